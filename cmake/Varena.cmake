@@ -1,0 +1,28 @@
+# Compiler settings shared by every target, and the helper that declares a module library.
+
+add_compile_options(-Wall -Wextra)
+# The simulation runs on the server and in every client's prediction: both must compute the
+# same bits, so no floating-point contraction and no fast-math anywhere.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(VARENA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VARENA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "VARENA_FUZZ needs clang (libFuzzer)")
+    endif()
+    # Coverage for the fuzzers: every library is instrumented, harnesses link libFuzzer itself.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# varena_module(<name> SOURCES <files...> [DEPS <targets...>] [SYSTEM_LIBS <libs...>])
+# declares the static library va_<name> for the folder src/<name>.
+function(varena_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
+    add_library(va_${name} STATIC ${ARG_SOURCES})
+    target_include_directories(va_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(va_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
+endfunction()

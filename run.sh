@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The one entry for people:
+#   ./run.sh                      build (Release) and start varena; it asks for server or client
+#   ./run.sh server [key value]...  build and start the dedicated server
+#   ./run.sh client [key value]...  build and start the client
+#   ./run.sh test                 build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
+#   ./run.sh bench [filter]       build Release and run the benchmarks
+# On a fresh Debian machine it first installs the packages listed in tools/debian-packages.txt.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v -E '^\s*(#|$)' tools/debian-packages.txt)
+    for pkg in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "run.sh: installing ${missing[*]}" >&2
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # dir, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$JOBS"
+}
+
+build_release() {
+    configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVARENA_TESTS=OFF
+}
+
+mode=${1:-}
+case "$mode" in
+test)
+    install_packages
+    configure_and_build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DVARENA_SANITIZE=ON -DVARENA_TESTS=ON -DVARENA_FUZZ=ON
+    cd "$ROOT/build-test"
+    exec ctest --output-on-failure -j "$JOBS"
+    ;;
+bench)
+    install_packages
+    configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVARENA_TESTS=OFF -DVARENA_BENCH=ON
+    shift
+    for b in "$ROOT"/build/bench/bench_*; do
+        [ -x "$b" ] && "$b" ${1:+--benchmark_filter="$1"}
+    done
+    ;;
+"" | server | client | *)
+    install_packages
+    build_release
+    cd "$ROOT/build/game"
+    exec "$ROOT/build/bin/varena" "$@"
+    ;;
+esac

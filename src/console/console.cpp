@@ -1,0 +1,249 @@
+#include "console/console.h"
+
+#include "console/var_store.h"
+#include "platform/clipboard.h"
+
+#include <algorithm>
+#include <set>
+#include <streambuf>
+
+namespace va {
+
+// Collects what is written to out(); a flush hands the text to print().
+class Console::OutputBuffer : public std::streambuf {
+public:
+    explicit OutputBuffer(Console& console) : m_console(console) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) m_text += char(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        m_text.append(s, size_t(n));
+        return n;
+    }
+    int sync() override {
+        std::string text;
+        text.swap(m_text);  // print may write to out() again
+        m_console.print(text);
+        return 0;
+    }
+
+private:
+    Console& m_console;
+    std::string m_text;
+};
+
+Console::Console(int maxLines) : m_maxLines(size_t(std::max(maxLines, 1))) {}
+Console::~Console() = default;
+
+void Console::registerCommand(const std::string& name, Command* command) {
+    m_commands[name] = command;
+}
+
+Command* Console::findCommand(const std::string& name) const {
+    auto it = m_commands.find(name);
+    return it == m_commands.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Console::commandNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_commands.size());
+    for (const auto& entry : m_commands) names.push_back(entry.first);
+    return names;
+}
+
+std::ostream& Console::out() {
+    if (!m_out) {
+        m_outBuffer = std::make_unique<OutputBuffer>(*this);
+        m_out = std::make_unique<std::ostream>(m_outBuffer.get());
+    }
+    return *m_out;
+}
+
+void Console::execute(const std::string& text, bool down) {
+    if (m_unwinding) return;
+    if (m_depth >= kMaxNesting) {
+        // A file or variable that runs itself would otherwise recurse until the stack is gone.
+        out() << "error: commands nested more than " << kMaxNesting
+              << " deep, stopped running them." << std::flush;
+        m_unwinding = true;
+        return;
+    }
+    ++m_depth;
+    for (const std::string& statement : splitStatements(text)) {
+        if (m_unwinding) break;
+        executeStatement(statement, down);
+    }
+    if (--m_depth == 0) m_unwinding = false;
+}
+
+void Console::executeStatement(const std::string& statement, bool down) {
+    const Tokens tokens = tokenize(expandReferences(statement, *m_vars));
+    if (tokens.empty()) return;
+    const std::string& name = tokens[0];
+    auto command = m_commands.find(name);
+    if (command != m_commands.end()) {
+        command->second->execute(*this, tokens, down);
+    } else if (m_vars->exists(name)) {
+        if (!down) return;
+        if (tokens.size() == 1)
+            out() << "'" << name << "' -> '" << m_vars->get(name) << "'" << std::flush;
+        else
+            m_vars->set(name, joinTokens(tokens, 1));
+    } else {
+        out() << "Unknown command '" << name << "'." << std::flush;
+    }
+}
+
+void Console::print(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        addLine(text.substr(start, end - start), false);
+        start = end + 1;
+    }
+}
+
+void Console::addLine(const std::string& text, bool input) {
+    m_lines.push_front(ConsoleLine{text, input, m_lineClass});
+    ++m_linesAdded;
+    if (m_scrollOffset != 0) ++m_scrollOffset;  // a scrolled-back view keeps its lines
+    m_rows += double(text.size() / kWrapWidth + 1);
+    while (m_lines.size() >= m_maxLines) m_lines.pop_back();
+    if (m_mirror) *m_mirror << text << '\n' << std::flush;
+}
+
+void Console::setInputLine(const std::string& text) {
+    m_input = text;
+    m_cursor = m_input.size();
+}
+
+void Console::onKey(int key, int character, bool down) {
+    if (!down) return;
+    if (character == keys::kPasteCharacter) {
+        paste();
+        return;
+    }
+    switch (key) {
+    case keys::kBackspace:
+        if (m_cursor > 0) m_input.erase(--m_cursor, 1);
+        break;
+    case keys::kTab:
+        completeName();
+        break;
+    case keys::kEnter:
+        enterInputLine();
+        break;
+    case keys::kEscape:
+        setInputLine("");
+        break;
+    case keys::kDelete:
+        if (m_cursor < m_input.size()) m_input.erase(m_cursor, 1);
+        break;
+    case keys::kUpArrow:
+        showHistoryOlder();
+        break;
+    case keys::kDownArrow:
+        showHistoryNewer();
+        break;
+    case keys::kLeftArrow:
+        if (m_cursor > 0) --m_cursor;
+        break;
+    case keys::kRightArrow:
+        if (m_cursor < m_input.size()) ++m_cursor;
+        break;
+    case keys::kIns:
+        m_insertMode = !m_insertMode;
+        break;
+    case keys::kPgDn:
+        if (m_scrollOffset > 0) --m_scrollOffset;
+        break;
+    case keys::kPgUp:
+        ++m_scrollOffset;
+        break;
+    case keys::kHome:
+        m_cursor = 0;
+        break;
+    case keys::kEnd:
+        m_cursor = m_input.size();
+        break;
+    default:
+        if (key >= 32 && key <= 126 && character >= 32 && character <= 126)
+            typeCharacter(char(character));
+        break;
+    }
+}
+
+void Console::typeCharacter(char c) {
+    if (m_insertMode || m_cursor == m_input.size())
+        m_input.insert(m_cursor, 1, c);
+    else
+        m_input[m_cursor] = c;
+    ++m_cursor;
+}
+
+void Console::enterInputLine() {
+    const std::string line = m_input;
+    addLine(line, true);
+    m_history.insert(m_history.begin(), line);
+    m_historyShown = -1;
+    execute(line, true);
+    setInputLine("");
+}
+
+void Console::showHistoryOlder() {
+    if (m_history.empty()) return;
+    m_historyShown = std::min(m_historyShown + 1, int(m_history.size()) - 1);
+    setInputLine(m_history[size_t(m_historyShown)]);
+}
+
+void Console::showHistoryNewer() {
+    if (m_history.empty()) return;
+    if (m_historyShown <= 0) {
+        m_historyShown = -1;
+        setInputLine("");
+        return;
+    }
+    --m_historyShown;
+    setInputLine(m_history[size_t(m_historyShown)]);
+}
+
+void Console::completeName() {
+    if (m_input.empty()) return;
+    std::set<std::string> candidates;
+    for (const auto& entry : m_commands) candidates.insert(entry.first);
+    m_vars->collectNames(candidates);
+    std::vector<std::string> matches;
+    for (auto it = candidates.lower_bound(m_input);
+         it != candidates.end() && it->compare(0, m_input.size(), m_input) == 0; ++it)
+        matches.push_back(*it);
+    if (matches.empty()) return;
+    if (matches.size() == 1) {
+        setInputLine(matches[0] + " ");
+        return;
+    }
+    size_t common = matches.front().size();
+    for (const std::string& match : matches) {
+        addLine(match, false);
+        size_t n = 0;
+        while (n < common && n < match.size() && match[n] == matches.front()[n]) ++n;
+        common = n;
+    }
+    setInputLine(matches.front().substr(0, common));
+}
+
+void Console::paste() {
+    Clipboard* clipboard = systemClipboard();
+    std::string text;
+    if (!clipboard || !clipboard->getText(text)) return;
+    for (const char c : text) {
+        const int byte = static_cast<unsigned char>(c);
+        if (byte == 0 || byte == keys::kPasteCharacter) break;
+        onKey(byte, byte, true);
+    }
+}
+
+}  // namespace va

@@ -1,0 +1,114 @@
+// The interpreter of one application: runs lines of the console language against its commands
+// and variables, keeps the scroll-back that the client draws, and edits the input line.
+#pragma once
+
+#include "console/command.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace va {
+
+class Clipboard;
+class VarStore;
+
+// Key codes the input line reacts to (the client's key table uses the same codes).
+namespace keys {
+constexpr int kBackspace = 8, kTab = 9, kEnter = 10, kEscape = 27, kDelete = 127;
+constexpr int kUpArrow = 132, kDownArrow = 133, kLeftArrow = 134, kRightArrow = 135;
+constexpr int kIns = 139, kPgDn = 140, kPgUp = 141, kHome = 142, kEnd = 143;
+constexpr int kPasteCharacter = 22;  // control-V
+}  // namespace keys
+
+struct ConsoleLine {
+    std::string text;
+    bool input = false;  // the echo of a line entered at the input line
+    int lineClass = 0;
+};
+
+class Console {
+public:
+    static constexpr int kWrapWidth = 76;
+    // Nested execution (exec, do, bound commands running lines) deeper than this is stopped.
+    static constexpr int kMaxNesting = 64;
+
+    explicit Console(int maxLines = 256);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void setVariables(VarStore* vars) { m_vars = vars; }
+    VarStore& vars() { return *m_vars; }
+    const VarStore& vars() const { return *m_vars; }
+
+    void registerCommand(const std::string& name, Command* command);
+    Command* findCommand(const std::string& name) const;
+    std::vector<std::string> commandNames() const;
+
+    void execute(const std::string& text, bool down);
+
+    // Compose a message, then flush: each flush prints what was written since the last one.
+    std::ostream& out();
+    void print(const std::string& text);
+
+    void onKey(int key, int character, bool down);
+
+    // Scroll-back, newest first.
+    size_t lineCount() const { return m_lines.size(); }
+    const ConsoleLine& line(size_t newestFirst) const { return m_lines[newestFirst]; }
+    // Lines ever added; unlike lineCount it keeps growing once the scroll-back is full.
+    uint64_t linesAdded() const { return m_linesAdded; }
+    void setLineClass(int lineClass) { m_lineClass = lineClass; }
+    int lineClass() const { return m_lineClass; }
+    double rows() const { return m_rows; }
+    int scrollOffset() const { return m_scrollOffset; }
+
+    const std::string& inputLine() const { return m_input; }
+    size_t cursor() const { return m_cursor; }
+    void setInputLine(const std::string& text);  // cursor at the end
+    bool insertMode() const { return m_insertMode; }
+
+    // Every printed line is also handed to this sink (the server mirrors its console to
+    // standard error); nullptr for none.
+    void setMirror(std::ostream* mirror) { m_mirror = mirror; }
+
+private:
+    class OutputBuffer;
+
+    void executeStatement(const std::string& statement, bool down);
+    void addLine(const std::string& text, bool input);
+    void enterInputLine();
+    void completeName();
+    void showHistoryOlder();
+    void showHistoryNewer();
+    void paste();
+    void typeCharacter(char c);
+
+    std::map<std::string, Command*> m_commands;  // not owned
+    VarStore* m_vars = nullptr;
+    std::deque<ConsoleLine> m_lines;
+    size_t m_maxLines;
+    uint64_t m_linesAdded = 0;
+    int m_lineClass = 0;
+    double m_rows = 0.0;
+    int m_scrollOffset = 0;
+
+    std::string m_input;
+    size_t m_cursor = 0;
+    bool m_insertMode = true;
+    std::vector<std::string> m_history;  // most recent first
+    int m_historyShown = -1;             // index last shown by the arrows, -1 since enter
+
+    std::unique_ptr<OutputBuffer> m_outBuffer;
+    std::unique_ptr<std::ostream> m_out;
+    std::ostream* m_mirror = nullptr;
+
+    int m_depth = 0;
+    bool m_unwinding = false;  // the nesting limit was hit: skip everything until the top returns
+};
+
+}  // namespace va

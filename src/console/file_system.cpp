@@ -1,0 +1,33 @@
+#include "console/file_system.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace va {
+
+FileSystem::~FileSystem() = default;
+
+std::string FileSystem::nativeName(const std::string& name) {
+    std::string native = name;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+std::unique_ptr<std::istream> FileSystem::openRead(const std::string& name) {
+    return std::make_unique<std::ifstream>(nativeName(name));
+}
+
+std::unique_ptr<std::ostream> FileSystem::openWrite(const std::string& name) {
+    return std::make_unique<std::ofstream>(nativeName(name), std::ios::out | std::ios::trunc);
+}
+
+std::unique_ptr<std::istream> FileSystem::openReadBinary(const std::string& name) {
+    return std::make_unique<std::ifstream>(nativeName(name), std::ios::in | std::ios::binary);
+}
+
+std::unique_ptr<std::ostream> FileSystem::openWriteBinary(const std::string& name) {
+    return std::make_unique<std::ofstream>(nativeName(name),
+                                           std::ios::out | std::ios::trunc | std::ios::binary);
+}
+
+}  // namespace va

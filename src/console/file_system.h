@@ -1,0 +1,25 @@
+// File access shared by an application's parts. Names are relative to the working directory (the
+// game directory); a name written with backslashes ("sounds\sounds.ini") opens with "/".
+// A file that cannot be opened still yields a stream, in the failed state.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace va {
+
+class FileSystem {
+public:
+    virtual ~FileSystem();
+    virtual std::unique_ptr<std::istream> openRead(const std::string& name);
+    virtual std::unique_ptr<std::ostream> openWrite(const std::string& name);
+    virtual std::unique_ptr<std::istream> openReadBinary(const std::string& name);
+    virtual std::unique_ptr<std::ostream> openWriteBinary(const std::string& name);
+
+    // The name as this platform opens it.
+    static std::string nativeName(const std::string& name);
+};
+
+}  // namespace va

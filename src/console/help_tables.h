@@ -1,0 +1,19 @@
+// The help texts printed by each program's help command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace va {
+
+struct HelpEntry {
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+using HelpTable = std::vector<HelpEntry>;
+
+const HelpTable& serverHelpTable();
+const HelpTable& clientHelpTable();
+
+}  // namespace va

@@ -1,0 +1,14 @@
+// The process-wide millisecond clock shared by the server's stopwatches, the transport and the
+// client's frame loop.
+#pragma once
+
+#include <cstdint>
+
+namespace va {
+
+// Unsigned 32-bit milliseconds since the clock's first use, from the monotonic counter,
+// truncated downward. It never moves backwards: a reading below the largest one returned so far
+// returns that largest one.
+uint32_t nowMillis();
+
+}  // namespace va

@@ -1,0 +1,250 @@
+#include "console_fixture.h"
+
+#include "platform/clipboard.h"
+
+namespace va::test {
+namespace {
+
+// Records the tokens and the down flag it was called with.
+class TokenProbe : public Command {
+public:
+    void execute(Console&, const Tokens& tokens, bool down) override {
+        calls.push_back(tokens);
+        downs.push_back(down);
+    }
+    std::vector<Tokens> calls;
+    std::vector<bool> downs;
+};
+
+class ConsoleTest : public ConsoleFixture {};
+
+TEST_F(ConsoleTest, InterpretsLines) {
+    const struct {
+        const char* setup;
+        const char* line;
+        Strings output;
+    } cases[] = {
+        {"", "set a 1;echo $a", {"1"}},  // each statement sees the previous one
+        {"", "echo \"x;y\"", {"x;y"}},
+        {"set a 1", "echo $$a", {"$a"}},
+        {"", "echo $ a", {"a"}},
+        {"set fo 1", "echo $foo", {"foo"}},
+        {"", ";;", {}},
+        {"", "   ", {}},
+        {"set sens 1", "sens", {"'sens' -> '1'"}},
+        {"set sens 1", "sens 1  2;sens", {"'sens' -> '1 2'"}},
+        {"", "nosuch arg", {"Unknown command 'nosuch'."}},
+        {"", "echo a\nnosuch\recho b", {"a", "Unknown command 'nosuch'.", "b"}},
+        {"", "echo \"two  blanks\"", {"two  blanks"}},
+    };
+    for (const auto& c : cases) {
+        run(c.setup);
+        EXPECT_EQ(run(c.line), c.output) << c.line;
+    }
+}
+
+TEST_F(ConsoleTest, ReleasesOnlyReportUnknownWords) {
+    vars.set("v", "1");
+    EXPECT_EQ(run("nosuch", false), Strings{"Unknown command 'nosuch'."});
+    EXPECT_EQ(run("v", false), Strings{});
+    EXPECT_EQ(run("v 2", false), Strings{});
+    EXPECT_EQ(vars.get("v"), "1");
+}
+
+TEST_F(ConsoleTest, CommandsGetTheirTokensAndTheDownFlag) {
+    TokenProbe probe;
+    con.registerCommand("probe", &probe);
+    con.execute("probe \"\" a\"b c\"", false);
+    ASSERT_EQ(probe.calls.size(), 1u);
+    EXPECT_EQ(probe.calls[0], (Tokens{"probe", "", "a", "b c"}));
+    EXPECT_FALSE(probe.downs[0]);
+    TokenProbe replacement;
+    con.registerCommand("probe", &replacement);  // registering again replaces
+    con.execute("probe", true);
+    EXPECT_EQ(probe.calls.size(), 1u);
+    EXPECT_EQ(replacement.calls.size(), 1u);
+}
+
+TEST_F(ConsoleTest, PrintCutsAtEveryLineBreak) {
+    EXPECT_EQ(run("echo x"), Strings{"x"});
+    const uint64_t before = con.linesAdded();
+    con.print("one\r\ntwo\r\nthree");
+    EXPECT_EQ(linesSince(before), (Strings{"one", "", "two", "", "three"}));
+    const uint64_t after = con.linesAdded();
+    con.print("last\n");
+    con.print("");
+    EXPECT_EQ(linesSince(after), Strings{"last"});
+}
+
+TEST_F(ConsoleTest, OutputFlushesPrintWhatWasWritten) {
+    con.out() << "part " << 1;
+    EXPECT_EQ(con.lineCount(), 0u);
+    con.out() << " and more" << std::flush;
+    con.out() << std::flush;  // nothing new: no line
+    ASSERT_EQ(con.lineCount(), 1u);
+    EXPECT_EQ(con.line(0).text, "part 1 and more");
+}
+
+TEST_F(ConsoleTest, ScrollBackKeepsTheNewest255Lines) {
+    for (int i = 0; i < 300; ++i) con.print(std::to_string(i));
+    EXPECT_EQ(con.lineCount(), 255u);
+    EXPECT_EQ(con.line(0).text, "299");
+    EXPECT_EQ(con.line(254).text, "45");
+    EXPECT_EQ(con.rows(), 300.0);
+}
+
+TEST_F(ConsoleTest, RowsCountWrappedLinesAndClassesAreKept) {
+    con.print(std::string(75, 'x'));
+    con.print(std::string(76, 'x'));
+    con.print(std::string(152, 'x'));
+    EXPECT_EQ(con.rows(), 1.0 + 2.0 + 3.0);
+    con.setLineClass(1);
+    con.print("server text");
+    con.setLineClass(0);
+    EXPECT_EQ(con.line(0).lineClass, 1);
+    EXPECT_EQ(con.line(1).lineClass, 0);
+}
+
+TEST_F(ConsoleTest, AScrolledBackViewKeepsShowingTheSameLines) {
+    con.print("a");
+    con.onKey(keys::kPgDn, 0, true);
+    EXPECT_EQ(con.scrollOffset(), 0);
+    con.onKey(keys::kPgUp, 0, true);
+    con.onKey(keys::kPgUp, 0, true);
+    con.print("b");
+    EXPECT_EQ(con.scrollOffset(), 3);
+    con.onKey(keys::kPgDn, 0, true);
+    EXPECT_EQ(con.scrollOffset(), 2);
+}
+
+class InputLineTest : public ConsoleFixture {
+protected:
+    void type(const std::string& text) {
+        for (char c : text) con.onKey(c, c, true);
+    }
+    void press(int key) { con.onKey(key, 0, true); }
+};
+
+TEST_F(InputLineTest, EditsAtTheCursor) {
+    type("helo");
+    press(keys::kLeftArrow);
+    type("l");
+    EXPECT_EQ(con.inputLine(), "hello");
+    press(keys::kHome);
+    press(keys::kDelete);
+    press(keys::kIns);  // overwrite mode
+    type("J");
+    press(keys::kEnd);
+    type("!");
+    EXPECT_EQ(con.inputLine(), "Jllo!");
+    press(keys::kBackspace);
+    press(keys::kHome);
+    press(keys::kBackspace);  // nothing left of the cursor
+    press(keys::kLeftArrow);
+    EXPECT_EQ(con.cursor(), 0u);
+    EXPECT_EQ(con.inputLine(), "Jllo");
+    con.onKey('a', 'a', false);  // releases are ignored
+    con.onKey(200, 200, true);   // not a printable key
+    con.onKey('a', 1, true);     // not a printable character
+    EXPECT_EQ(con.inputLine(), "Jllo");
+    press(keys::kEscape);
+    EXPECT_EQ(con.inputLine(), "");
+    EXPECT_EQ(con.cursor(), 0u);
+}
+
+TEST_F(InputLineTest, EnterEchoesExecutesAndClears) {
+    type("echo hi");
+    press(keys::kEnter);
+    ASSERT_EQ(con.lineCount(), 2u);
+    EXPECT_EQ(con.line(1).text, "echo hi");
+    EXPECT_TRUE(con.line(1).input);
+    EXPECT_EQ(con.line(0).text, "hi");
+    EXPECT_FALSE(con.line(0).input);
+    EXPECT_EQ(con.inputLine(), "");
+}
+
+TEST_F(InputLineTest, HistoryWalksOlderAndNewer) {
+    for (const char* line : {"echo 1", "echo 2", "echo 3"}) {
+        type(line);
+        press(keys::kEnter);
+    }
+    press(keys::kDownArrow);  // nothing shown since enter: clears
+    EXPECT_EQ(con.inputLine(), "");
+    const struct {
+        int key;
+        const char* shown;
+    } steps[] = {
+        {keys::kUpArrow, "echo 3"},  {keys::kUpArrow, "echo 2"},   {keys::kUpArrow, "echo 1"},
+        {keys::kUpArrow, "echo 1"},  {keys::kDownArrow, "echo 2"}, {keys::kDownArrow, "echo 3"},
+        {keys::kDownArrow, ""},      {keys::kUpArrow, "echo 3"},
+    };
+    for (const auto& step : steps) {
+        press(step.key);
+        EXPECT_EQ(con.inputLine(), step.shown);
+        EXPECT_EQ(con.cursor(), con.inputLine().size());
+    }
+    press(keys::kEnter);  // runs "echo 3" again and resets the walk
+    press(keys::kUpArrow);
+    EXPECT_EQ(con.inputLine(), "echo 3");
+}
+
+TEST_F(InputLineTest, TabCompletesCommandAndVariableNames) {
+    Console bare(256);
+    VarStore bareVars;
+    bare.setVariables(&bareVars);
+    TokenProbe say, set, spec;
+    bare.registerCommand("say", &say);
+    bare.registerCommand("set", &set);
+    bare.registerCommand("spec", &spec);
+    bareVars.set("sens", "1");
+    const struct {
+        const char* input;
+        const char* completed;
+        Strings printed;
+    } cases[] = {
+        {"s", "s", {"say", "sens", "set", "spec"}},
+        {"sa", "say ", {}},
+        {"se", "se", {"sens", "set"}},
+        {"sp", "spec ", {}},
+        {"x", "x", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        bare.setInputLine(c.input);
+        const uint64_t before = bare.linesAdded();
+        bare.onKey(keys::kTab, 9, true);
+        EXPECT_EQ(bare.inputLine(), c.completed) << c.input;
+        Strings printed;
+        for (size_t i = size_t(bare.linesAdded() - before); i-- > 0;)
+            printed.push_back(bare.line(i).text);
+        EXPECT_EQ(printed, c.printed) << c.input;
+    }
+}
+
+class FakeClipboard : public Clipboard {
+public:
+    explicit FakeClipboard(std::string text) : m_text(std::move(text)) {}
+    bool getText(std::string& text) override {
+        text = m_text;
+        return true;
+    }
+
+private:
+    std::string m_text;
+};
+
+TEST_F(InputLineTest, PasteTypesTheClipboardUpToAZeroOrControlV) {
+    EXPECT_EQ(systemClipboard(), nullptr);
+    con.onKey('v', keys::kPasteCharacter, true);  // no clipboard: nothing happens
+    EXPECT_EQ(con.inputLine(), "");
+
+    FakeClipboard clipboard(std::string("echo pasted\nab\x16" "cd", 16));
+    setSystemClipboard(&clipboard);
+    con.onKey('v', keys::kPasteCharacter, true);
+    setSystemClipboard(nullptr);
+    EXPECT_EQ(con.line(0).text, "pasted");  // the line feed entered the first line
+    EXPECT_EQ(con.inputLine(), "ab");
+}
+
+}  // namespace
+}  // namespace va::test

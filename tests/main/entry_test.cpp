@@ -1,0 +1,87 @@
+// The program entry through the real binary: arguments, the prompt on standard input, exit
+// status and standard error.
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace va::test {
+namespace {
+
+const std::string kPrompt = "Type s for server, or c for client, and press enter to begin.\n";
+const std::string kServerMarker = "varena server:";
+const std::string kClientMarker = "varena client:";
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Entry, ABadModePrintsUsageAndFails) {
+    for (const char* mode : {"Server", "servers", "serve", "CLIENT", "", "x"}) {
+        TempDir dir;
+        const ProcessResult r = runProcess({VARENA_BINARY, mode, "k", "v"}, "", dir.path());
+        EXPECT_EQ(r.exitStatus, 1) << mode;
+        EXPECT_EQ(r.err, std::string("Usage: ") + VARENA_BINARY + " [server|client] [[key] [value]]*\n")
+            << mode;
+        EXPECT_EQ(r.out, "") << mode;
+    }
+}
+
+TEST(Entry, ThePromptChoosesTheMode) {
+    const struct {
+        const char* input;
+        const std::string& marker;
+    } cases[] = {
+        {"x\ny\ns\n", kServerMarker},
+        {"  c", kClientMarker},
+        {"", kClientMarker},       // standard input ends: client
+        {"xyz", kClientMarker},
+        {"S\nc", kClientMarker},  // only lower case counts
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const ProcessResult r = runProcess({VARENA_BINARY}, c.input, dir.path());
+        EXPECT_EQ(r.exitStatus, 0) << c.input;
+        EXPECT_EQ(r.out, kPrompt) << c.input;
+        EXPECT_NE(r.err.find(c.marker), std::string::npos) << c.input << "\n" << r.err;
+        EXPECT_EQ(count(r.err, " set to "), 0) << c.input;
+    }
+}
+
+TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
+    TempDir dir;
+    dir.write("server.cfg", "echo maxclients=$sv_maxclients name=$sv_name\nlv\n");
+    const ProcessResult r = runProcess({VARENA_BINARY, "server", "sv_name", "first", "sv_maxclients",
+                                        "4", "sv_name", "second", "dangling"},
+                                       "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(count(r.err, " set to "), 3);
+    EXPECT_NE(r.err.find("sv_name set to first\nsv_maxclients set to 4\nsv_name set to second\n"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("maxclients=4 name=second\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Variables ("), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("dangling"), std::string::npos) << r.err;
+}
+
+TEST(Entry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
+    TempDir dir;
+    dir.write("server.cfg", "echo from config\nquit\necho never\n");
+    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.err.find("from config\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("never"), std::string::npos);
+    EXPECT_EQ(r.err.find(kServerMarker), std::string::npos);
+}
+
+TEST(Entry, AMissingServerConfigIsReported) {
+    TempDir dir;
+    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.err.find("error: couldn't open 'server.cfg'.\n"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace va::test
