@@ -26,3 +26,16 @@ function(varena_module name)
     target_include_directories(va_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(va_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
 endfunction()
+
+# The modules, lowest layer first: a module uses only modules listed before it.
+set(VARENA_MODULES platform console world game net server client render sound editor main)
+
+# Adds the subfolder of every module that has one (src/, tests/, bench/ and fuzz/ each keep one
+# folder per module).
+macro(varena_add_module_dirs)
+    foreach(module ${VARENA_MODULES})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/CMakeLists.txt)
+            add_subdirectory(${module})
+        endif()
+    endforeach()
+endmacro()
