@@ -1,0 +1,47 @@
+// The client's transport: one socket talking to one server (the game connection, and each
+// short-lived query and heartbeat socket). Every init starts a new connection number; datagrams
+// that carry an older one, or come from anyone but the server, never reach the handler.
+#pragma once
+
+#include "net/packet_header.h"
+#include "net/reassembly.h"
+#include "net/transport.h"
+#include "platform/udp_socket.h"
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+namespace va {
+
+class NetClient : public ClientTransport {
+public:
+    explicit NetClient(std::ostream& log);
+    ~NetClient() override;
+
+    bool init(const std::string& host, uint16_t port) override;
+    bool loop(NetClientHandler& handler) override;
+    bool send(const uint8_t* data, size_t length) override;
+    bool shutdown() override;
+
+    uint32_t connNumber() const { return m_connNumber; }
+    uint16_t boundPort() const { return m_socket.localPort(); }
+    const Reassembler& reassembly() const { return m_reassembly; }
+
+private:
+    bool socketFailure(const char* call);
+    // Receives one datagram: message and length are the message it brings or completes, else
+    // (nullptr, -1). False after a receive error other than nothing pending.
+    bool receiveOne(const uint8_t*& message, int32_t& length);
+
+    std::ostream& m_log;
+    bool m_initialized = false;
+    UdpSocket m_socket;
+    Ipv4Address m_server;
+    std::vector<uint8_t> m_receive;
+    std::array<uint8_t, kDatagramBufferSize> m_send{};
+    uint32_t m_connNumber = 0;
+    Reassembler m_reassembly;
+};
+
+}  // namespace va

@@ -1,0 +1,47 @@
+// The 60-byte header in front of every datagram, both directions, little-endian:
+//
+//   0          4    5               36              40          44          48          60
+//   +----------+----+---------------+---------------+-----------+-----------+-----------+-----
+//   |connNumber|frag| reserved (31) | fragMessageId | fragIndex | fragCount | reserved  | payload
+//   +----------+----+---------------+---------------+-----------+-----------+-----------+-----
+//
+// connNumber is the client's connection number (the server echoes the one it recorded); only
+// the server splits, and only messages longer than 1024 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace va {
+
+struct PacketHeader {
+    uint32_t connNumber;
+    uint8_t fragmented;  // 1: the payload is piece fragIndex of fragCount
+    uint8_t reserved1[31];
+    uint32_t fragMessageId;
+    uint32_t fragIndex;
+    uint32_t fragCount;
+    uint8_t reserved2[12];
+};
+
+static_assert(sizeof(PacketHeader) == 60);
+static_assert(offsetof(PacketHeader, connNumber) == 0);
+static_assert(offsetof(PacketHeader, fragmented) == 4);
+static_assert(offsetof(PacketHeader, reserved1) == 5);
+static_assert(offsetof(PacketHeader, fragMessageId) == 36);
+static_assert(offsetof(PacketHeader, fragIndex) == 40);
+static_assert(offsetof(PacketHeader, fragCount) == 44);
+static_assert(offsetof(PacketHeader, reserved2) == 48);
+
+constexpr size_t kPacketHeaderSize = sizeof(PacketHeader);
+// Receive and staging buffers hold any datagram, header included.
+constexpr size_t kDatagramBufferSize = 65536;
+// Messages longer than this go as pieces of this size, the last one shorter.
+constexpr size_t kMaxUnsplitPayload = 1024;
+
+// Writes the header into the first 60 bytes of out (reserved bytes zero).
+void writePacketHeader(const PacketHeader& header, uint8_t* out);
+// Reads the header from a datagram; false when it is shorter than 60 bytes.
+bool readPacketHeader(const uint8_t* datagram, size_t size, PacketHeader& header);
+
+}  // namespace va

@@ -1,0 +1,148 @@
+#include "platform/udp_socket.h"
+
+#include "platform/winsock_errors.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace va {
+namespace {
+
+sockaddr_in toSockaddr(const Ipv4Address& address) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(address.port());
+    std::memcpy(&sa.sin_addr, address.raw().data() + 4, 4);
+    return sa;
+}
+
+Ipv4Address fromSockaddr(const sockaddr_in& sa) {
+    std::array<uint8_t, 4> bytes;
+    std::memcpy(bytes.data(), &sa.sin_addr, 4);
+    return Ipv4Address(bytes, ntohs(sa.sin_port));
+}
+
+}  // namespace
+
+Ipv4Address::Ipv4Address(std::array<uint8_t, 4> address, uint16_t port) {
+    m_raw[0] = AF_INET & 0xff;
+    m_raw[1] = AF_INET >> 8;
+    m_raw[2] = uint8_t(port >> 8);
+    m_raw[3] = uint8_t(port);
+    std::memcpy(m_raw.data() + 4, address.data(), 4);
+}
+
+uint32_t Ipv4Address::networkAddress() const {
+    uint32_t address;
+    std::memcpy(&address, m_raw.data() + 4, 4);
+    return address;
+}
+
+uint16_t Ipv4Address::port() const { return uint16_t(m_raw[2] << 8 | m_raw[3]); }
+
+std::string Ipv4Address::dotted() const {
+    return std::to_string(m_raw[4]) + "." + std::to_string(m_raw[5]) + "." +
+           std::to_string(m_raw[6]) + "." + std::to_string(m_raw[7]);
+}
+
+UdpSocket::~UdpSocket() {
+    if (isOpen()) ::close(m_fd);
+}
+
+bool UdpSocket::fail() {
+    m_lastError = wsaCodeFromErrno(errno);
+    return false;
+}
+
+bool UdpSocket::open() {
+    m_fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    return m_fd >= 0 || fail();
+}
+
+bool UdpSocket::setNonBlocking() {
+    const int flags = ::fcntl(m_fd, F_GETFL, 0);
+    return (flags >= 0 && ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) == 0) || fail();
+}
+
+bool UdpSocket::bind(uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 || fail();
+}
+
+void UdpSocket::waitReadable(int microseconds) {
+    // poll rather than select: select cannot watch descriptors above FD_SETSIZE.
+    pollfd entry{m_fd, POLLIN, 0};
+    const timespec timeout{0, long(microseconds) * 1000};
+    ::ppoll(&entry, 1, &timeout, nullptr);
+}
+
+int UdpSocket::receive(uint8_t* buffer, size_t capacity, Ipv4Address& from) {
+    sockaddr_in sa{};
+    socklen_t length = sizeof sa;
+    ssize_t received;
+    do {
+        received = ::recvfrom(m_fd, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&sa), &length);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        fail();
+        return -1;
+    }
+    from = fromSockaddr(sa);
+    return int(received);
+}
+
+bool UdpSocket::send(const uint8_t* data, size_t size, const Ipv4Address& to) {
+    const sockaddr_in sa = toSockaddr(to);
+    ssize_t sent;
+    do {
+        sent = ::sendto(m_fd, data, size, 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+    } while (sent < 0 && errno == EINTR);
+    return sent >= 0 || fail();
+}
+
+bool UdpSocket::shutdown() {
+    // An unconnected datagram socket reports "not connected" here although the shutdown took
+    // place; Winsock does not, so neither do we.
+    return ::shutdown(m_fd, SHUT_RDWR) == 0 || errno == ENOTCONN || fail();
+}
+
+bool UdpSocket::close() {
+    const int fd = m_fd;
+    m_fd = -1;  // closed even when close reports an error: the descriptor must not be reused
+    return ::close(fd) == 0 || fail();
+}
+
+uint16_t UdpSocket::localPort() const {
+    sockaddr_in sa{};
+    socklen_t length = sizeof sa;
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) return 0;
+    return ntohs(sa.sin_port);
+}
+
+bool lookupIpv4Host(const std::string& host, std::array<uint8_t, 4>& address, int& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* result = nullptr;
+    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    if (status != 0 || !result) {
+        error = status != 0 ? wsaCodeFromLookupError(status, errno) : wsa::kHostNotFound;
+        return false;
+    }
+    const auto* sa = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
+    std::memcpy(address.data(), &sa->sin_addr, 4);
+    ::freeaddrinfo(result);
+    return true;
+}
+
+}  // namespace va

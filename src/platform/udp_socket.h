@@ -1,0 +1,68 @@
+// UDP over IPv4 for the transports: one non-blocking datagram socket, its peer addresses and the
+// host-name lookup. Failures are kept as Winsock codes (platform/winsock_errors.h).
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace va {
+
+// An IPv4 socket address as its 16 raw bytes: family (2, little-endian), port (network order),
+// address (network order), 8 zero bytes. The server orders its peers by these bytes.
+class Ipv4Address {
+public:
+    Ipv4Address() = default;
+    // address: the four bytes in network order, as the first byte of a.b.c.d is a.
+    Ipv4Address(std::array<uint8_t, 4> address, uint16_t port);
+    static Ipv4Address loopback(uint16_t port) { return Ipv4Address({127, 0, 0, 1}, port); }
+
+    // The 32-bit address in network order (its first byte in memory is a of a.b.c.d).
+    uint32_t networkAddress() const;
+    uint16_t port() const;
+    std::string dotted() const;  // "a.b.c.d"
+    const std::array<uint8_t, 16>& raw() const { return m_raw; }
+
+    auto operator<=>(const Ipv4Address&) const = default;
+
+private:
+    std::array<uint8_t, 16> m_raw{};
+};
+
+class UdpSocket {
+public:
+    UdpSocket() = default;
+    ~UdpSocket();  // closes the socket when still open
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Each operation returns false on failure and keeps the Winsock code in lastError().
+    bool open();
+    bool setNonBlocking();
+    bool bind(uint16_t port);  // any local address; port 0 lets the system choose
+    // Waits until a datagram is pending or the time is up; the answer is only a hint.
+    void waitReadable(int microseconds);
+    // The length of the datagram received into buffer (cut to capacity), or -1.
+    int receive(uint8_t* buffer, size_t capacity, Ipv4Address& from);
+    bool send(const uint8_t* data, size_t size, const Ipv4Address& to);
+    bool shutdown();  // both directions
+    bool close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    int lastError() const { return m_lastError; }
+    uint16_t localPort() const;  // 0 when not bound
+
+private:
+    bool fail();
+
+    int m_fd = -1;
+    int m_lastError = 0;
+};
+
+// Looks up host as an IPv4 name or dotted address; the first address found. On failure error
+// holds the Winsock code (WSAHOST_NOT_FOUND when the name is unknown).
+bool lookupIpv4Host(const std::string& host, std::array<uint8_t, 4>& address, int& error);
+
+}  // namespace va
