@@ -1,0 +1,374 @@
+// The transports over real sockets on 127.0.0.1. A plain UdpSocket stands in for the other
+// side where a test needs to see or forge the raw datagrams.
+#include "net/net_client.h"
+#include "net/net_server.h"
+#include "net/packet_header.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace va {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kPatienceMillis = 2000;
+
+Bytes pattern(size_t size) {
+    Bytes bytes(size);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(1));
+    return bytes;
+}
+
+Bytes datagram(const PacketHeader& header, const Bytes& payload) {
+    Bytes bytes(kPacketHeaderSize);
+    writePacketHeader(header, bytes.data());
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+PacketHeader piece(uint32_t connNumber, uint32_t messageId, uint32_t index, uint32_t count) {
+    PacketHeader header{};
+    header.connNumber = connNumber;
+    header.fragmented = 1;
+    header.fragMessageId = messageId;
+    header.fragIndex = index;
+    header.fragCount = count;
+    return header;
+}
+
+// A socket on an ephemeral loopback port that sends and receives raw datagrams.
+class RawPeer {
+public:
+    RawPeer() {
+        EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0));
+    }
+    uint16_t port() const { return m_socket.localPort(); }
+    void sendTo(uint16_t port, const Bytes& bytes) {
+        ASSERT_TRUE(m_socket.send(bytes.data(), bytes.size(), Ipv4Address::loopback(port)));
+    }
+    // The next datagram, or an empty one when none came in time.
+    Bytes receive() {
+        const uint32_t deadline = nowMillis() + kPatienceMillis;
+        Bytes buffer(kDatagramBufferSize);
+        Ipv4Address from;
+        while (nowMillis() < deadline) {
+            m_socket.waitReadable(10000);
+            const int received = m_socket.receive(buffer.data(), buffer.size(), from);
+            if (received >= 0) {
+                buffer.resize(size_t(received));
+                return buffer;
+            }
+        }
+        return {};
+    }
+
+private:
+    UdpSocket m_socket;
+};
+
+// Collects what a transport hands over until enough messages came or time is up.
+struct Received {
+    Bytes bytes;
+    uint32_t clientId;
+};
+
+class Collector : public NetServerHandler, public NetClientHandler {
+public:
+    explicit Collector(size_t wanted) : m_wanted(wanted), m_deadline(nowMillis() + kPatienceMillis) {}
+
+    bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) override {
+        if (length >= 0) messages.push_back({Bytes(data, data + length), clientId});
+        return messages.size() < m_wanted && nowMillis() < m_deadline;
+    }
+    bool handleDatagram(const uint8_t* data, int32_t length) override {
+        return handleDatagram(data, length, kNoClientId);
+    }
+
+    std::vector<Received> messages;
+
+private:
+    size_t m_wanted;
+    uint32_t m_deadline;
+};
+
+class ServerTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.init(0)) << server.errorText(); }
+
+    // Each peer says hello with its connection number; returns the ids the server gave them.
+    std::vector<uint32_t> hello(std::vector<RawPeer*> peers, uint32_t connNumber = 7) {
+        PacketHeader header{};
+        header.connNumber = connNumber;
+        for (RawPeer* peer : peers) peer->sendTo(server.boundPort(), datagram(header, {1}));
+        Collector collector(peers.size());
+        EXPECT_TRUE(server.loop(collector));
+        std::vector<uint32_t> ids;
+        for (const Received& r : collector.messages) ids.push_back(r.clientId);
+        return ids;
+    }
+
+    NetServer server;
+};
+
+TEST_F(ServerTransportTest, AMessageOf1024BytesGoesWhole) {
+    RawPeer peer;
+    ASSERT_EQ(hello({&peer}), std::vector<uint32_t>{0});
+    ASSERT_TRUE(server.send(0, pattern(1024).data(), 1024));
+    const Bytes got = peer.receive();
+    ASSERT_EQ(got.size(), 1084u);
+    PacketHeader header;
+    ASSERT_TRUE(readPacketHeader(got.data(), got.size(), header));
+    EXPECT_EQ(header.connNumber, 7u);  // echoes the peer's first datagram
+    EXPECT_EQ(header.fragmented, 0);
+    EXPECT_EQ(Bytes(got.begin() + 60, got.end()), pattern(1024));
+}
+
+TEST_F(ServerTransportTest, LongerMessagesGoAsPiecesOf1024) {
+    RawPeer peer;
+    hello({&peer});
+    for (size_t length : {size_t(1025), size_t(4096)}) {
+        const Bytes message = pattern(length);
+        ASSERT_TRUE(server.send(0, message.data(), message.size()));
+        const uint32_t count = uint32_t((length + 1023) / 1024);
+        Bytes joined;
+        uint32_t messageId = 0;
+        for (uint32_t index = 0; index < count; ++index) {
+            const Bytes got = peer.receive();
+            PacketHeader header;
+            ASSERT_TRUE(readPacketHeader(got.data(), got.size(), header));
+            if (index == 0) messageId = header.fragMessageId;
+            EXPECT_EQ(header.fragmented, 1);
+            EXPECT_EQ(header.fragMessageId, messageId);
+            EXPECT_EQ(header.fragIndex, index);
+            EXPECT_EQ(header.fragCount, count);
+            EXPECT_LE(got.size(), 1084u);
+            joined.insert(joined.end(), got.begin() + 60, got.end());
+        }
+        EXPECT_EQ(joined, message) << length;
+    }
+}
+
+TEST_F(ServerTransportTest, IdsAreTheSmallestFreeOnesAndComeBackAfterRemove) {
+    RawPeer a, b, c;
+    EXPECT_EQ(hello({&a, &b}), (std::vector<uint32_t>{0, 1}));
+    EXPECT_TRUE(server.remove(0));
+    EXPECT_EQ(hello({&c}), std::vector<uint32_t>{0});
+    EXPECT_EQ(hello({&b}), std::vector<uint32_t>{1});  // a known address keeps its id
+    uint32_t address = 0;
+    ASSERT_TRUE(server.getaddr(1, address));
+    EXPECT_EQ(Ipv4Address::loopback(0).networkAddress(), address);
+}
+
+TEST_F(ServerTransportTest, UnknownIdsFailWithTheirMessages) {
+    RawPeer peer;
+    hello({&peer});
+    ASSERT_TRUE(server.remove(0));
+    uint32_t address;
+    EXPECT_FALSE(server.send(0, pattern(10).data(), 10));
+    EXPECT_FALSE(server.remove(0));
+    EXPECT_FALSE(server.getaddr(4, address));
+    EXPECT_EQ(server.errorText(), "send() called with unrecognized client ID 0"
+                                  "remove() called with unrecognized client ID 0"
+                                  "getaddr() called with unrecognized client ID 4");
+}
+
+TEST_F(ServerTransportTest, RuntsFromNewAddressesTakeNoId) {
+    RawPeer runt, peer;
+    runt.sendTo(server.boundPort(), Bytes(10, 1));
+    PacketHeader header{};
+    peer.sendTo(server.boundPort(), datagram(header, {5}));
+    std::vector<std::pair<int32_t, uint32_t>> calls;
+    struct : NetServerHandler {
+        std::vector<std::pair<int32_t, uint32_t>>* calls;
+        uint32_t deadline = nowMillis() + kPatienceMillis;
+        bool handleDatagram(const uint8_t*, int32_t length, uint32_t id) override {
+            if (length != -61) calls->push_back({length, id});
+            return calls->size() < 2 && nowMillis() < deadline;
+        }
+    } handler;
+    handler.calls = &calls;
+    ASSERT_TRUE(server.loop(handler));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(int32_t(-50), kNoClientId));
+    EXPECT_EQ(calls[1], std::make_pair(int32_t(1), uint32_t(0)));
+}
+
+TEST_F(ServerTransportTest, LifecycleErrors) {
+    EXPECT_FALSE(server.init(0));
+    NetServer second;
+    EXPECT_FALSE(second.init(server.boundPort()));
+    Collector collector(1);
+    EXPECT_FALSE(second.loop(collector));
+    EXPECT_FALSE(second.shutdown());
+    EXPECT_EQ(second.errorText(), "Call to bind() returned error WSAEADDRINUSE"
+                                  "Can't loop, not initialized"
+                                  "Can't shut down, not initialized");
+    EXPECT_TRUE(server.shutdown());
+    EXPECT_EQ(server.errorText(), "Already initialized");
+    EXPECT_TRUE(server.init(0));  // and again
+}
+
+// A NetClient talking to a raw socket that plays the server.
+class ClientTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(client.init("127.0.0.1", fakeServer.port())) << client.errorText();
+    }
+
+    void fromServer(const PacketHeader& header, const Bytes& payload) {
+        fakeServer.sendTo(client.boundPort(), datagram(header, payload));
+    }
+    void wholeFromServer(const Bytes& payload) {
+        PacketHeader header{};
+        header.connNumber = client.connNumber();
+        fromServer(header, payload);
+    }
+    std::vector<Bytes> receive(size_t wanted) {
+        Collector collector(wanted);
+        EXPECT_TRUE(client.loop(collector)) << client.errorText();
+        std::vector<Bytes> messages;
+        for (const Received& r : collector.messages) messages.push_back(r.bytes);
+        return messages;
+    }
+
+    RawPeer fakeServer;
+    std::ostringstream log;
+    NetClient client{log};
+};
+
+TEST_F(ClientTransportTest, SendsWithItsConnectionNumber) {
+    EXPECT_EQ(client.connNumber(), 1u);
+    ASSERT_TRUE(client.send(pattern(3).data(), 3));
+    const Bytes got = fakeServer.receive();
+    ASSERT_EQ(got.size(), 63u);
+    PacketHeader header;
+    ASSERT_TRUE(readPacketHeader(got.data(), got.size(), header));
+    EXPECT_EQ(header.connNumber, 1u);
+    EXPECT_EQ(header.fragmented, 0);
+    EXPECT_EQ(Bytes(got.begin() + 60, got.end()), pattern(3));
+}
+
+TEST_F(ClientTransportTest, PiecesInAnyOrderAreJoinedOnce) {
+    const Bytes message = pattern(2500);
+    const std::vector<std::vector<uint32_t>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
+    uint32_t messageId = 40;
+    for (const auto& order : orders) {
+        for (uint32_t index : order) {
+            const size_t from = index * 1024, to = std::min(message.size(), from + 1024);
+            fromServer(piece(client.connNumber(), messageId, index, 3),
+                       Bytes(message.begin() + long(from), message.begin() + long(to)));
+        }
+        wholeFromServer({0xff});  // marks the end of this round
+        const std::vector<Bytes> got = receive(2);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0], message);
+        EXPECT_EQ(got[1], Bytes{0xff});
+        ++messageId;
+    }
+    EXPECT_EQ(client.reassembly().messageCount(), 0u);
+    EXPECT_EQ(log.str(), "");
+}
+
+TEST_F(ClientTransportTest, ARepeatedPieceIsReportedAndLeavesTheRecordIntact) {
+    fromServer(piece(1, 9, 1, 2), {2, 2});
+    fromServer(piece(1, 9, 1, 2), {6, 6, 6});
+    fromServer(piece(1, 9, 0, 2), {1});
+    const std::vector<Bytes> got = receive(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (Bytes{1, 2, 2}));
+    EXPECT_EQ(log.str(), "something is wrong: 1\n");
+}
+
+TEST_F(ClientTransportTest, DatagramsOfAnEarlierConnectionAreDroppedSilently) {
+    ASSERT_TRUE(client.shutdown());
+    ASSERT_TRUE(client.init("127.0.0.1", fakeServer.port()));
+    EXPECT_EQ(client.connNumber(), 2u);
+    PacketHeader stale{};
+    stale.connNumber = 1;
+    fromServer(stale, {1});
+    fromServer(piece(1, 3, 0, 1), {2});
+    fakeServer.sendTo(client.boundPort(), Bytes(59, 0));  // no header at all
+    wholeFromServer({3});
+    const std::vector<Bytes> got = receive(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], Bytes{3});
+    EXPECT_EQ(log.str(), "");
+}
+
+TEST_F(ClientTransportTest, DatagramsFromOtherAddressesAreIgnoredWithAWarning) {
+    RawPeer stranger;
+    PacketHeader header{};
+    header.connNumber = client.connNumber();
+    stranger.sendTo(client.boundPort(), datagram(header, {1}));
+    wholeFromServer({2});
+    const std::vector<Bytes> got = receive(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], Bytes{2});
+    EXPECT_EQ(log.str(), "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1\n");
+}
+
+TEST_F(ClientTransportTest, NothingPendingIsHandedOverAsNullAndMinusOne) {
+    struct : NetClientHandler {
+        const uint8_t* data = nullptr;
+        int32_t length = 0;
+        bool handleDatagram(const uint8_t* d, int32_t l) override {
+            data = d;
+            length = l;
+            return false;
+        }
+    } handler;
+    ASSERT_TRUE(client.loop(handler));
+    EXPECT_EQ(handler.data, nullptr);
+    EXPECT_EQ(handler.length, -1);
+}
+
+TEST_F(ClientTransportTest, LifecycleErrors) {
+    EXPECT_FALSE(client.init("127.0.0.1", 1));
+    EXPECT_EQ(client.connNumber(), 2u);  // counted even when refused
+    EXPECT_FALSE(client.send(nullptr, 0));
+    EXPECT_FALSE(client.send(pattern(1).data(), kDatagramBufferSize));
+    ASSERT_TRUE(client.shutdown());
+    EXPECT_FALSE(client.shutdown());
+    EXPECT_FALSE(client.send(pattern(1).data(), 1));
+    Collector collector(1);
+    EXPECT_FALSE(client.loop(collector));
+    EXPECT_EQ(client.errorText(), "Already initialized."
+                                  "NetClient::send() called with invalid pointer, ignored"
+                                  "Call to sendto() returned error WSAEMSGSIZE"
+                                  "Can't shut down, not initialized"
+                                  "Can't send, not initialized"
+                                  "Can't loop, not initialized");
+}
+
+TEST(Transports, ClientAndServerTalk) {
+    NetServer server;
+    ASSERT_TRUE(server.init(0));
+    std::ostringstream log;
+    NetClient client(log);
+    ASSERT_TRUE(client.init("localhost", server.boundPort()));
+    ASSERT_TRUE(client.send(pattern(25).data(), 25));
+    Collector atServer(1);
+    ASSERT_TRUE(server.loop(atServer));
+    ASSERT_EQ(atServer.messages.size(), 1u);
+    EXPECT_EQ(atServer.messages[0].bytes, pattern(25));
+    const uint32_t id = atServer.messages[0].clientId;
+
+    const Bytes snapshot = pattern(3000);
+    ASSERT_TRUE(server.send(id, snapshot.data(), snapshot.size()));
+    ASSERT_TRUE(server.send(id, pattern(5).data(), 5));
+    Collector atClient(2);
+    ASSERT_TRUE(client.loop(atClient));
+    ASSERT_EQ(atClient.messages.size(), 2u);
+    EXPECT_EQ(atClient.messages[0].bytes, snapshot);
+    EXPECT_EQ(atClient.messages[1].bytes, pattern(5));
+    EXPECT_EQ(log.str(), "");
+}
+
+}  // namespace
+}  // namespace va
