@@ -10,11 +10,20 @@ namespace {
 constexpr size_t kMaxRun = 32768;
 
 // The length of the run of p[0] that starts at p, at most limit bytes. Runs of zeros make up
-// most of a snapshot, so equal bytes are compared eight at a time.
+// most of a snapshot, so equal bytes are compared 32 and then 8 at a time.
 inline size_t runLength(const uint8_t* p, size_t limit) {
     const uint8_t b = p[0];
-    size_t n = 1;
+    if (limit < 2 || p[1] != b) return 1;  // most bytes that are not zeros stand alone
+    size_t n = 2;
     const uint64_t pattern = 0x0101010101010101ull * b;
+    while (n + 32 <= limit) {
+        uint64_t words[4];
+        std::memcpy(words, p + n, 32);
+        if ((words[0] ^ pattern) | (words[1] ^ pattern) | (words[2] ^ pattern) |
+            (words[3] ^ pattern))
+            break;
+        n += 32;
+    }
     while (n + 8 <= limit) {
         uint64_t word;
         std::memcpy(&word, p + n, 8);
@@ -30,44 +39,57 @@ inline size_t runLength(const uint8_t* p, size_t limit) {
     return n;
 }
 
-uint8_t leastFrequentByte(const uint8_t* in, size_t size) {
-    uint32_t counts[256] = {};
-    for (size_t i = 0; i < size;) {
-        const size_t n = runLength(in + i, size - i);
-        counts[in[i]] += uint32_t(n);
-        i += n;
+// Writes one run of n bytes b.
+inline uint8_t* emitRun(uint8_t* o, uint8_t b, size_t n, uint8_t marker) {
+    if (n >= 4) {
+        const size_t count = n - 1;
+        *o++ = marker;
+        if (count < 128) {
+            *o++ = uint8_t(count);
+        } else {
+            *o++ = uint8_t(0x80 | count >> 8);
+            *o++ = uint8_t(count);
+        }
+        *o++ = b;
+    } else if (b == marker) {
+        *o++ = marker;
+        *o++ = uint8_t(n - 1);
+    } else {
+        std::memset(o, b, n);
+        o += n;
     }
-    return uint8_t(std::min_element(counts, counts + 256) - counts);
+    return o;
 }
 
 }  // namespace
 
 size_t runLengthEncode(const uint8_t* in, size_t size, uint8_t* out) {
     if (size == 0) return 0;
-    const uint8_t marker = leastFrequentByte(in, size);
+    // The first pass counts the byte values run by run and remembers the first runs, so that
+    // the second pass, which needs the marker, does not have to find them again.
+    constexpr size_t kRememberedRuns = 2048;
+    uint16_t runs[kRememberedRuns];
+    size_t remembered = 0;
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < size;) {
+        const size_t n = runLength(in + i, std::min(kMaxRun, size - i));
+        counts[in[i]] += uint32_t(n);
+        if (remembered < kRememberedRuns) runs[remembered++] = uint16_t(n);
+        i += n;
+    }
+    const uint8_t marker = uint8_t(std::min_element(counts, counts + 256) - counts);
+
     uint8_t* o = out;
     *o++ = marker;
-    for (size_t i = 0; i < size;) {
-        const uint8_t b = in[i];
+    size_t i = 0;
+    for (size_t r = 0; r < remembered; ++r) {
+        o = emitRun(o, in[i], runs[r], marker);
+        i += runs[r];
+    }
+    while (i < size) {
         const size_t n = runLength(in + i, std::min(kMaxRun, size - i));
+        o = emitRun(o, in[i], n, marker);
         i += n;
-        if (n >= 4) {
-            const size_t count = n - 1;
-            *o++ = marker;
-            if (count < 128) {
-                *o++ = uint8_t(count);
-            } else {
-                *o++ = uint8_t(0x80 | count >> 8);
-                *o++ = uint8_t(count);
-            }
-            *o++ = b;
-        } else if (b == marker) {
-            *o++ = marker;
-            *o++ = uint8_t(n - 1);
-        } else {
-            std::memset(o, b, n);
-            o += n;
-        }
     }
     return size_t(o - out);
 }
