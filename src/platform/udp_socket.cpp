@@ -82,7 +82,7 @@ bool UdpSocket::bind(uint16_t port) {
 void UdpSocket::waitReadable(int microseconds) {
     // poll rather than select: select cannot watch descriptors above FD_SETSIZE.
     pollfd entry{m_fd, POLLIN, 0};
-    const timespec timeout{0, long(microseconds) * 1000};
+    const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
     ::ppoll(&entry, 1, &timeout, nullptr);
 }
 
