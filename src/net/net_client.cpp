@@ -26,12 +26,6 @@ NetClient::~NetClient() {
     if (m_initialized) shutdown();
 }
 
-bool NetClient::socketFailure(const char* call) {
-    appendError(std::string("Call to ") + call + "() returned error " +
-                wsaErrorName(m_socket.lastError()));
-    return false;
-}
-
 bool NetClient::init(const std::string& host, uint16_t port) {
     ++m_connNumber;
     if (m_initialized) {
@@ -44,15 +38,11 @@ bool NetClient::init(const std::string& host, uint16_t port) {
     int lookupError = 0;
     bool ok = m_socket.open() || socketFailure("socket");
     ok = ok && (m_socket.setNonBlocking() || socketFailure("ioctlsocket"));
-    if (ok && !lookupIpv4Host(host, address, lookupError)) {
-        appendError(std::string("Call to gethost...() returned error ") +
-                    wsaErrorName(lookupError));
-        ok = false;
-    }
+    if (ok && !lookupIpv4Host(host, address, lookupError))
+        ok = callFailed("gethost...", lookupError);
     if (ok && !m_socket.bind(0)) {
         socketFailure("bind");
-        if (!m_socket.shutdown()) socketFailure("shutdown");
-        if (!m_socket.close()) socketFailure("closesocket");
+        closeSocket(m_socket);
         return false;
     }
     if (!ok) {
@@ -137,8 +127,7 @@ bool NetClient::shutdown() {
         appendError("Can't shut down, not initialized");
         return false;
     }
-    if (!m_socket.shutdown()) return socketFailure("shutdown");
-    if (!m_socket.close()) return socketFailure("closesocket");
+    if (!closeSocket(m_socket)) return false;
     m_reassembly.dropExpired(nowMillis());
     m_initialized = false;
     return true;

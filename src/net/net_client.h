@@ -29,7 +29,7 @@ public:
     const Reassembler& reassembly() const { return m_reassembly; }
 
 private:
-    bool socketFailure(const char* call);
+    bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
     // Receives one datagram: message and length are the message it brings or completes, else
     // (nullptr, -1). False after a receive error other than nothing pending.
     bool receiveOne(const uint8_t*& message, int32_t& length);

@@ -18,12 +18,6 @@ NetServer::~NetServer() {
     if (m_initialized) shutdown();
 }
 
-bool NetServer::socketFailure(const char* call) {
-    appendError(std::string("Call to ") + call + "() returned error " +
-                wsaErrorName(m_socket.lastError()));
-    return false;
-}
-
 bool NetServer::init(uint16_t port) {
     if (m_initialized) {
         appendError("Already initialized");
@@ -148,8 +142,7 @@ bool NetServer::shutdown() {
         appendError("Can't shut down, not initialized");
         return false;
     }
-    if (!m_socket.shutdown()) return socketFailure("shutdown");
-    if (!m_socket.close()) return socketFailure("closesocket");
+    if (!closeSocket(m_socket)) return false;
     m_initialized = false;
     return true;
 }

@@ -33,7 +33,7 @@ private:
         uint32_t connNumber;
     };
 
-    bool socketFailure(const char* call);
+    bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
     // The id of a datagram's source, registering a new address; false when none is left.
     bool identify(const Ipv4Address& from, int received, uint32_t& clientId);
     bool sendDatagram(const Peer& peer, const PacketHeader& header, const uint8_t* payload,

@@ -12,6 +12,8 @@
 
 namespace va {
 
+class UdpSocket;
+
 constexpr uint32_t kNoClientId = 0xffffffffu;
 
 class NetServerHandler {
@@ -36,6 +38,10 @@ public:
 
 protected:
     void appendError(const std::string& text) { m_error += text; }
+    // Appends "Call to <call>() returned error <Winsock name>"; returns false.
+    bool callFailed(const char* call, int wsaCode);
+    // Shuts the socket down and closes it, reporting the call that failed.
+    bool closeSocket(UdpSocket& socket);
 
 private:
     std::string m_error;

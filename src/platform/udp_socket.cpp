@@ -62,6 +62,7 @@ bool UdpSocket::fail() {
 }
 
 bool UdpSocket::open() {
+    if (isOpen()) ::close(m_fd);
     m_fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     return m_fd >= 0 || fail();
 }

@@ -229,6 +229,14 @@ protected:
         header.connNumber = client.connNumber();
         fromServer(header, payload);
     }
+    // Sends one more whole message and expects it to be all that is handed over.
+    void expectOnly(uint8_t last, const std::string& expectedLog) {
+        wholeFromServer({last});
+        const std::vector<Bytes> got = receive(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], Bytes{last});
+        EXPECT_EQ(log.str(), expectedLog);
+    }
     std::vector<Bytes> receive(size_t wanted) {
         Collector collector(wanted);
         EXPECT_TRUE(client.loop(collector)) << client.errorText();
@@ -294,11 +302,7 @@ TEST_F(ClientTransportTest, DatagramsOfAnEarlierConnectionAreDroppedSilently) {
     fromServer(stale, {1});
     fromServer(piece(1, 3, 0, 1), {2});
     fakeServer.sendTo(client.boundPort(), Bytes(59, 0));  // no header at all
-    wholeFromServer({3});
-    const std::vector<Bytes> got = receive(1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], Bytes{3});
-    EXPECT_EQ(log.str(), "");
+    expectOnly(3, "");
 }
 
 TEST_F(ClientTransportTest, DatagramsFromOtherAddressesAreIgnoredWithAWarning) {
@@ -306,11 +310,7 @@ TEST_F(ClientTransportTest, DatagramsFromOtherAddressesAreIgnoredWithAWarning) {
     PacketHeader header{};
     header.connNumber = client.connNumber();
     stranger.sendTo(client.boundPort(), datagram(header, {1}));
-    wholeFromServer({2});
-    const std::vector<Bytes> got = receive(1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], Bytes{2});
-    EXPECT_EQ(log.str(), "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1\n");
+    expectOnly(2, "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1\n");
 }
 
 TEST_F(ClientTransportTest, NothingPendingIsHandedOverAsNullAndMinusOne) {
