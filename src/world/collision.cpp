@@ -335,8 +335,74 @@ bool sweep_sphere_world(const World& world, const Sphere& sphere, const Vector& 
     return sweep_sphere_polygons(world, candidates, sphere, velocity, t_max, contact);
 }
 
+namespace {
+
+// The box of the ray between two parameters, widened by margin: the hit point computed on a
+// polygon's plane can stray from the plane by rounding, so its box is met with some room.
+void rayPieceBox(const Vector& o, const Vector& dir, float ta, float tb, float margin,
+                 Vector& lo, Vector& hi) {
+    const Vector a = o + dir * ta, b = o + dir * tb;
+    lo = Vector{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - margin;
+    hi = Vector{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + margin;
+}
+
+// A ray much longer than a cell would query a box over most of the map. It is walked instead in
+// pieces about one cell long, nearest first, until a hit lies within the pieces done. Every
+// candidate is tested against the whole ray (a hit does not depend on the bound it is tested
+// with), and the best hit is the lowest t, then the lowest polygon number: what the walk over
+// all candidates in ascending order with a shrinking bound returns. Returns false (and leaves
+// the contact alone) when the ray is short enough for one query.
+bool traceLongRay(const World& world, const Vector& o, const Vector& dir, float t_max,
+                  Contact& contact) {
+    const PolygonIndex& index = world.index();
+    const Vector extent = index.hi() - index.lo();
+    float step = kFloatMax;
+    int cellsAlong = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float along = std::fabs(dir[a]);
+        const float cell = extent[a] / float(index.cells(a));
+        if (along > 0.0f && cell / along < step) step = cell / along;
+        cellsAlong += index.cells(a);
+    }
+    // Short rays, and rays so long that the pieces would outnumber the cells, take one query.
+    if (!(step > 0.0f && step < kFloatMax) || !(t_max > 2.0f * step) ||
+        t_max / step > 4.0f * float(cellsAlong))
+        return false;
+    const float reach = std::max({std::fabs(index.lo().x), std::fabs(index.lo().y),
+                                  std::fabs(index.lo().z), std::fabs(index.hi().x),
+                                  std::fabs(index.hi().y), std::fabs(index.hi().z)});
+    const float margin = 1.0f + reach * 1e-5f;
+    const std::vector<Polygon>& polygons = world.polygons();
+    Contact best;
+    uint32_t bestNumber = 0;
+    PolygonList& candidates = candidateList();
+    for (float ta = 0.0f; ta < t_max;) {
+        const float tb = std::min(ta + step, t_max);
+        Vector lo, hi;
+        rayPieceBox(o, dir, ta, tb, margin, lo, hi);
+        candidates.clear();
+        world.queryBox(lo, hi, candidates);
+        for (uint32_t i : candidates) {
+            if (i >= polygons.size() || !polygons[i].valid) continue;
+            Contact hit;
+            if (ray_polygon_front(polygons[i], o, dir, t_max, hit) &&
+                (hit.t < best.t || (hit.t == best.t && i < bestNumber))) {
+                best = hit;
+                bestNumber = i;
+            }
+        }
+        if (best.t <= tb) break;
+        ta = tb;
+    }
+    contact = best;
+    return true;
+}
+
+}  // namespace
+
 bool trace_ray_world(const World& world, const Vector& origin, const Vector& direction,
                      float t_max, Contact& contact) {
+    if (traceLongRay(world, origin, direction, t_max, contact)) return contact.t < kNoContact;
     PolygonList& candidates = candidateList();
     world.querySweep(origin, origin, direction, t_max, candidates);
     return trace_ray_polygons(world, candidates, origin, direction, t_max, contact);

@@ -72,23 +72,23 @@ public:
 private:
     bool readPolygon(std::string_view content, Polygon& polygon);
     bool readVertex(std::string_view content, Vertex& vertex);
-    bool readPosition(std::string_view content, Vector& position);
     bool readItem(std::string_view content);
     bool readSpawn(std::string_view content);
     bool readTrigger(std::string_view content);
 
-    // Stream extraction from the first element of the tag, when there is one: the target keeps
-    // its value when the content is blank, and becomes 0 when it does not start with a number.
+    // All three coordinates from the fields at first, first + 1, first + 2, or none: a point
+    // without z stays at 0, 0, 0.
+    void position(const FirstElements& fields, size_t first, Vector& target);
+    // Stream extraction of the field, when present: the target keeps its value when the content
+    // is blank, and becomes 0 when it does not start with a number.
     template <class T>
-    bool extract(std::string_view content, const Tag& tag, T& target);
-    template <class T>
-    void extractFrom(std::string_view content, T& target);
-    // The first element converted like atof; 0 when absent.
-    bool number(std::string_view content, const Tag& tag, double& value);
-    bool number(std::string_view content, const Tag& tag, float& value);
-    bool angle(std::string_view content, const Tag& tag, uint16_t& value);
+    void extract(const FirstElements& fields, size_t k, T& target);
+    // The field converted like atof; 0 when absent.
+    static double number(const FirstElements& fields, size_t k);
+    static uint16_t angle(const FirstElements& fields, size_t k);
 
     World& m_world;
+    FirstElements m_pointFields, m_polygonFields, m_recordFields;
     std::istringstream m_stream;  // reused: a fresh stream per field costs more than the field
 };
 
@@ -135,17 +135,16 @@ bool MapReader::readPolygon(std::string_view content, Polygon& polygon) {
         polygon.vertices.emplace_back();
         return readVertex(point, polygon.vertices.back());
     });
-    std::string_view texname, forceuv;
-    bool hasTexname, hasForceuv;
-    if (!pointsRead || !firstElement(content, kTexname, texname, hasTexname) ||
-        !extract(content, kTexscale, polygon.texscale) ||
-        !extract(content, kTexscales, polygon.texscales) ||
-        !extract(content, kTexscalet, polygon.texscalet) ||
-        !extract(content, kTexangle, polygon.texangle) ||
-        !firstElement(content, kForceuv, forceuv, hasForceuv))
+    FirstElements& f = m_polygonFields;
+    if (!pointsRead ||
+        !f.scan(content, {&kTexname, &kTexscale, &kTexscales, &kTexscalet, &kTexangle, &kForceuv}))
         return false;
-    if (hasTexname) extractFrom(texname, polygon.texname);  // the first word
-    polygon.forceuv = hasForceuv ? 1 : 0;
+    extract(f, 0, polygon.texname);  // the first word
+    extract(f, 1, polygon.texscale);
+    extract(f, 2, polygon.texscales);
+    extract(f, 3, polygon.texscalet);
+    extract(f, 4, polygon.texangle);
+    polygon.forceuv = f.present(5) ? 1 : 0;
     polygon.visible = 1;
     polygon.highlighted = 0;
     World::updatePolygon(polygon);
@@ -153,104 +152,74 @@ bool MapReader::readPolygon(std::string_view content, Polygon& polygon) {
 }
 
 bool MapReader::readVertex(std::string_view content, Vertex& vertex) {
-    if (!readPosition(content, vertex.position)) return false;
-    std::string_view parts[4];
-    bool present[4];
-    const Tag* tags[4] = {&kR, &kG, &kB, &kA};
-    for (int i = 0; i < 4; ++i)
-        if (!firstElement(content, *tags[i], parts[i], present[i])) return false;
-    if (present[0] && present[1] && present[2] && present[3])
-        for (int i = 0; i < 4; ++i) extractFrom(parts[i], vertex.colour[i]);
-    return true;
-}
-
-// All three coordinates or none: a point without z stays at 0, 0, 0.
-bool MapReader::readPosition(std::string_view content, Vector& position) {
-    std::string_view x, y, z;
-    bool hasX, hasY, hasZ;
-    if (!firstElement(content, kX, x, hasX) || !firstElement(content, kY, y, hasY) ||
-        !firstElement(content, kZ, z, hasZ))
-        return false;
-    if (hasX && hasY && hasZ) {
-        extractFrom(x, position.x);
-        extractFrom(y, position.y);
-        extractFrom(z, position.z);
-    }
+    FirstElements& f = m_pointFields;
+    if (!f.scan(content, {&kX, &kY, &kZ, &kR, &kG, &kB, &kA})) return false;
+    position(f, 0, vertex.position);
+    // All four colour parts or the default white.
+    if (f.present(3) && f.present(4) && f.present(5) && f.present(6))
+        for (int i = 0; i < 4; ++i) extract(f, size_t(3 + i), vertex.colour[i]);
     return true;
 }
 
 bool MapReader::readItem(std::string_view content) {
+    FirstElements& f = m_recordFields;
+    if (!f.scan(content, {&kName, &kX, &kY, &kZ, &kRt, &kVal})) return false;
     ItemRecord item;
-    std::string_view name;
-    bool hasName;
-    double rt = 0.0;
-    if (!firstElement(content, kName, name, hasName) || !readPosition(content, item.position) ||
-        !number(content, kRt, rt) || !number(content, kVal, item.val))
-        return false;
-    if (hasName) item.name = std::string(name);
-    item.rt = truncateToInt32(rt);
+    item.name = std::string(f.content(0));
+    position(f, 1, item.position);
+    item.rt = truncateToInt32(number(f, 4));
+    item.val = float(number(f, 5));
     m_world.items().push_back(std::move(item));
     return true;
 }
 
 bool MapReader::readSpawn(std::string_view content) {
+    FirstElements& f = m_recordFields;
+    if (!f.scan(content, {&kX, &kY, &kZ, &kYaw})) return false;
     SpawnPoint spawn;
-    if (!readPosition(content, spawn.position) || !angle(content, kYaw, spawn.yaw)) return false;
+    position(f, 0, spawn.position);
+    spawn.yaw = angle(f, 3);
     m_world.spawns().push_back(spawn);
     return true;
 }
 
 bool MapReader::readTrigger(std::string_view content) {
-    TriggerRecord trigger;
-    std::string_view name;
-    bool hasName;
-    if (!firstElement(content, kName, name, hasName) || !angle(content, kYaw, trigger.yaw) ||
-        !angle(content, kPitch, trigger.pitch) || !number(content, kPx, trigger.p.x) ||
-        !number(content, kPy, trigger.p.y) || !number(content, kPz, trigger.p.z) ||
-        !number(content, kVx, trigger.v.x) || !number(content, kVy, trigger.v.y) ||
-        !number(content, kVz, trigger.v.z) || !readPolygon(content, trigger.polygon))
+    FirstElements& f = m_recordFields;
+    if (!f.scan(content, {&kName, &kYaw, &kPitch, &kPx, &kPy, &kPz, &kVx, &kVy, &kVz}))
         return false;
-    if (hasName) trigger.name = std::string(name);
+    TriggerRecord trigger;
+    trigger.name = std::string(f.content(0));
+    trigger.yaw = angle(f, 1);
+    trigger.pitch = angle(f, 2);
+    trigger.p = {float(number(f, 3)), float(number(f, 4)), float(number(f, 5))};
+    trigger.v = {float(number(f, 6)), float(number(f, 7)), float(number(f, 8))};
+    if (!readPolygon(content, trigger.polygon)) return false;
     m_world.triggers().push_back(std::move(trigger));
     return true;
 }
 
-template <class T>
-bool MapReader::extract(std::string_view content, const Tag& tag, T& target) {
-    std::string_view text;
-    bool present;
-    if (!firstElement(content, tag, text, present)) return false;
-    if (present) extractFrom(text, target);
-    return true;
+void MapReader::position(const FirstElements& fields, size_t first, Vector& target) {
+    if (!fields.present(first) || !fields.present(first + 1) || !fields.present(first + 2))
+        return;
+    extract(fields, first, target.x);
+    extract(fields, first + 1, target.y);
+    extract(fields, first + 2, target.z);
 }
 
 template <class T>
-void MapReader::extractFrom(std::string_view content, T& target) {
+void MapReader::extract(const FirstElements& fields, size_t k, T& target) {
+    if (!fields.present(k)) return;
     m_stream.clear();
-    m_stream.str(std::string(content));
+    m_stream.str(std::string(fields.content(k)));
     m_stream >> target;
 }
 
-bool MapReader::number(std::string_view content, const Tag& tag, double& value) {
-    std::string_view text;
-    bool present;
-    if (!firstElement(content, tag, text, present)) return false;
-    value = present ? parseFloatPrefix(text) : 0.0;
-    return true;
+double MapReader::number(const FirstElements& fields, size_t k) {
+    return fields.present(k) ? parseFloatPrefix(fields.content(k)) : 0.0;
 }
 
-bool MapReader::number(std::string_view content, const Tag& tag, float& value) {
-    double wide;
-    if (!number(content, tag, wide)) return false;
-    value = float(wide);
-    return true;
-}
-
-bool MapReader::angle(std::string_view content, const Tag& tag, uint16_t& value) {
-    double degrees;
-    if (!number(content, tag, degrees)) return false;
-    value = wrapToAngle(degrees * kAngleUnitsPerDegree);
-    return true;
+uint16_t MapReader::angle(const FirstElements& fields, size_t k) {
+    return wrapToAngle(number(fields, k) * kAngleUnitsPerDegree);
 }
 
 }  // namespace
