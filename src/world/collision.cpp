@@ -381,7 +381,7 @@ bool traceLongRay(const World& world, const Vector& o, const Vector& dir, float 
         Vector lo, hi;
         rayPieceBox(o, dir, ta, tb, margin, lo, hi);
         candidates.clear();
-        world.queryBox(lo, hi, candidates);
+        world.index().collect(lo, hi, candidates);
         for (uint32_t i : candidates) {
             if (i >= polygons.size() || !polygons[i].valid) continue;
             Contact hit;

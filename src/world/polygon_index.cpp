@@ -11,9 +11,11 @@ namespace {
 // About one cell per polygon: a sphere query then visits a handful of cells of a few entries.
 constexpr double kCellsPerPolygon = 1.0;
 
+// Without short circuits: the outcome of each comparison is hard to predict, one combined
+// branch is cheaper than six.
 bool meets(const Vector& aMin, const Vector& aMax, const Vector& bMin, const Vector& bMax) {
-    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y &&
-           aMin.z <= bMax.z && aMax.z >= bMin.z;
+    return (aMin.x <= bMax.x) & (aMax.x >= bMin.x) & (aMin.y <= bMax.y) & (aMax.y >= bMin.y) &
+           (aMin.z <= bMax.z) & (aMax.z >= bMin.z);
 }
 
 void growBox(const Polygon& p, Vector& lo, Vector& hi) {
@@ -47,6 +49,7 @@ void PolygonIndex::build(const std::vector<Polygon>& polygons) {
         Entry& e = m_polygons[i];
         e.min = polygons[i].min;
         e.max = polygons[i].max;
+        e.number = uint32_t(i);
         cellRange(e.min, e.max, e.cellLo, e.cellHi);
     }
     fillCells();
@@ -93,14 +96,15 @@ void PolygonIndex::fillCells() {
     std::vector<uint32_t> next(m_cellStart.begin(), m_cellStart.end() - 1);
     for (size_t p = 0; p < m_polygons.size(); ++p)
         if (!isLarge[p])
-            forEachCell(m_polygons[p], [&](size_t c) { m_entries[next[c]++] = uint32_t(p); });
+            forEachCell(m_polygons[p], [&](size_t c) { m_entries[next[c]++] = m_polygons[p]; });
 }
 
 int PolygonIndex::cellOf(float coordinate, int axis) const {
     const float lo = axis == 0 ? m_lo.x : (axis == 1 ? m_lo.y : m_lo.z);
     const float scale = m_scale[axis];
-    const float cell = std::floor((coordinate - lo) * scale);
-    // Clamped before the conversion, so that far-away or invalid coordinates stay defined.
+    const float cell = (coordinate - lo) * scale;
+    // Clamped before the conversion, so that far-away or invalid coordinates stay defined; from
+    // 0 up, the conversion's truncation is the floor.
     if (!(cell >= 0.0f)) return 0;
     if (cell >= float(m_cells[axis] - 1)) return m_cells[axis] - 1;
     return int(cell);
@@ -115,7 +119,18 @@ void PolygonIndex::cellRange(const Vector& min, const Vector& max, uint8_t lo[3]
 }
 
 void PolygonIndex::query(const Vector& min, const Vector& max, PolygonList& list) const {
-    if (m_polygons.empty()) return;
+    const size_t first = list.size();
+    if (collectUnordered(min, max, list))
+        std::sort(list.begin() + std::ptrdiff_t(first), list.end());
+}
+
+void PolygonIndex::collect(const Vector& min, const Vector& max, PolygonList& list) const {
+    collectUnordered(min, max, list);
+}
+
+bool PolygonIndex::collectUnordered(const Vector& min, const Vector& max,
+                                    PolygonList& list) const {
+    if (m_polygons.empty()) return false;
     const Box box{min, max};
     uint8_t lo[3], hi[3];
     cellRange(min, max, lo, hi);
@@ -124,13 +139,12 @@ void PolygonIndex::query(const Vector& min, const Vector& max, PolygonList& list
     // A box over most of the world is answered faster by looking at every polygon once.
     if (visited > m_polygons.size()) {
         scanAll(box, list);
-        return;
+        return false;
     }
-    const size_t first = list.size();
     queryCells(lo, hi, box, list);
     for (uint32_t p : m_large)
         if (meets(m_polygons[p].min, m_polygons[p].max, box.min, box.max)) list.push_back(p);
-    std::sort(list.begin() + std::ptrdiff_t(first), list.end());
+    return true;
 }
 
 void PolygonIndex::queryCells(const uint8_t lo[3], const uint8_t hi[3], const Box& box,
@@ -140,13 +154,12 @@ void PolygonIndex::queryCells(const uint8_t lo[3], const uint8_t hi[3], const Bo
             for (int k = lo[2]; k <= hi[2]; ++k) {
                 const size_t c = cellNumber(i, j, k);
                 for (uint32_t n = m_cellStart[c]; n < m_cellStart[c + 1]; ++n) {
-                    const uint32_t p = m_entries[n];
-                    const Entry& e = m_polygons[p];
+                    const Entry& e = m_entries[n];
                     // A polygon that fills several cells of the range is taken from the first.
-                    if (i != std::max(e.cellLo[0], lo[0]) || j != std::max(e.cellLo[1], lo[1]) ||
-                        k != std::max(e.cellLo[2], lo[2]))
-                        continue;
-                    if (meets(e.min, e.max, box.min, box.max)) list.push_back(p);
+                    const bool first = (i == std::max(e.cellLo[0], lo[0])) &
+                                       (j == std::max(e.cellLo[1], lo[1])) &
+                                       (k == std::max(e.cellLo[2], lo[2]));
+                    if (first & meets(e.min, e.max, box.min, box.max)) list.push_back(e.number);
                 }
             }
         }

@@ -25,6 +25,8 @@ public:
     // Appends, each once and in ascending order, every indexed polygon whose box meets the box
     // [min, max] (boundaries included). Allocates only when the list has to grow.
     void query(const Vector& min, const Vector& max, PolygonList& list) const;
+    // The same polygons in no particular order, for callers that do not need it.
+    void collect(const Vector& min, const Vector& max, PolygonList& list) const;
 
     size_t polygonCount() const { return m_polygons.size(); }
     int cells(int axis) const { return m_cells[axis]; }
@@ -39,6 +41,7 @@ public:
 private:
     struct Entry {
         Vector min, max;                // the polygon's box when the index was built
+        uint32_t number;                // the polygon's
         uint8_t cellLo[3], cellHi[3];   // the cells it fills
     };
     struct Box {
@@ -50,6 +53,8 @@ private:
     size_t cellNumber(int i, int j, int k) const {
         return (size_t(i) * size_t(m_cells[1]) + size_t(j)) * size_t(m_cells[2]) + size_t(k);
     }
+    // Appends the answer of query; true when it still needs sorting (a full scan is in order).
+    bool collectUnordered(const Vector& min, const Vector& max, PolygonList& list) const;
     void chooseCells();
     void fillCells();
     void queryCells(const uint8_t lo[3], const uint8_t hi[3], const Box& box,
@@ -60,7 +65,9 @@ private:
     int m_cells[3] = {1, 1, 1};
     std::vector<Entry> m_polygons;      // by polygon number
     std::vector<uint32_t> m_cellStart;  // cell c holds m_entries[m_cellStart[c] .. [c + 1])
-    std::vector<uint32_t> m_entries;    // polygon numbers, ascending within a cell
+    // Copies of the entries of each cell's polygons, ascending within a cell: a query reads a
+    // cell's boxes in one sweep through memory.
+    std::vector<Entry> m_entries;
     std::vector<uint32_t> m_large;      // polygons filling more than kMaxCellsPerPolygon cells
 };
 
