@@ -156,10 +156,11 @@ void PolygonIndex::queryCells(const uint8_t lo[3], const uint8_t hi[3], const Bo
                 for (uint32_t n = m_cellStart[c]; n < m_cellStart[c + 1]; ++n) {
                     const Entry& e = m_entries[n];
                     // A polygon that fills several cells of the range is taken from the first.
-                    const bool first = (i == std::max(e.cellLo[0], lo[0])) &
-                                       (j == std::max(e.cellLo[1], lo[1])) &
-                                       (k == std::max(e.cellLo[2], lo[2]));
-                    if (first & meets(e.min, e.max, box.min, box.max)) list.push_back(e.number);
+                    const int first = int(i == std::max(e.cellLo[0], lo[0])) &
+                                      int(j == std::max(e.cellLo[1], lo[1])) &
+                                      int(k == std::max(e.cellLo[2], lo[2]));
+                    if (first & int(meets(e.min, e.max, box.min, box.max)))
+                        list.push_back(e.number);
                 }
             }
         }
