@@ -17,7 +17,7 @@ void ClientApp::registerCommands(FileSystem& files) {
     registerSharedBuiltins(m_console);
 }
 
-bool ClientApp::run(FileSystem& files, VarStore& settings) {
+bool ClientApp::run(Game&, FileSystem& files, ClientTransport&, VarStore& settings) {
     settings.copyAll(m_vars);
     registerCommands(files);
     // The window and the frame loop join here as they are built.

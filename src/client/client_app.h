@@ -11,7 +11,9 @@
 
 namespace va {
 
+class ClientTransport;
 class FileSystem;
+class Game;
 
 class ClientApp {
 public:
@@ -19,7 +21,7 @@ public:
     virtual ~ClientApp();
 
     // Runs the client until its window closes; false with errorText() on failure.
-    bool run(FileSystem& files, VarStore& settings);
+    bool run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings);
 
     std::string errorText() const { return m_error.str(); }
     Console& console() { return m_console; }

@@ -100,6 +100,16 @@ uint16_t lowSixteenBits(double value) {
 
 }  // namespace
 
+const std::vector<std::string>& gameVarNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const FloatVar& v : kFloatVars) all.push_back(v.name);
+        for (const ShortVar& v : kShortVars) all.push_back(v.name);
+        return all;
+    }();
+    return names;
+}
+
 void registerGameVars(VarStore& vars) {
     for (const Default& d : kDefaults) {
         vars.declare(d.name);

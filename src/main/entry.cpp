@@ -3,6 +3,8 @@
 #include "client/client_app.h"
 #include "console/file_system.h"
 #include "console/var_store.h"
+#include "game/game.h"
+#include "net/transport.h"
 #include "server/server_app.h"
 
 #include <cstdlib>
@@ -36,25 +38,31 @@ void collectSettings(int argc, char** argv, VarStore& settings) {
     }
 }
 
-// Teardown order: transport, file system, game, application (the reverse of building).
-int runServer(VarStore& settings) {
-    auto app = std::make_unique<ServerApp>();
+// Builds the application, the game, the file access and the transport, runs, and tears them down
+// in reverse: transport, file system, game, application.
+template <class App, class Transport>
+int runApplication(std::unique_ptr<App> app, std::unique_ptr<Game> game,
+                   std::unique_ptr<Transport> net, VarStore& settings) {
     auto files = std::make_unique<FileSystem>();
-    const bool ok = app->run(*files, settings);
+    const bool ok = app->run(*game, *files, *net, settings);
     if (!ok) std::cerr << app->errorText() << std::endl;
+    net.reset();
     files.reset();
+    game.reset();
     app.reset();
     return ok ? 0 : 1;
 }
 
+int runServer(VarStore& settings) {
+    auto app = std::make_unique<ServerApp>();
+    auto game = createGame(&app->broadcast());
+    return runApplication(std::move(app), std::move(game), makeNetServer(), settings);
+}
+
 int runClient(VarStore& settings) {
     auto app = std::make_unique<ClientApp>();
-    auto files = std::make_unique<FileSystem>();
-    const bool ok = app->run(*files, settings);
-    if (!ok) std::cerr << app->errorText() << std::endl;
-    files.reset();
-    app.reset();
-    return ok ? 0 : 1;
+    auto game = createGame(&std::cerr);
+    return runApplication(std::move(app), std::move(game), makeNetClient(), settings);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace va {
 namespace {
 
-constexpr int kSelectMicroseconds = 100;
 
 }  // namespace
 
@@ -69,7 +68,7 @@ bool NetServer::loop(NetServerHandler& handler) {
     }
     uint32_t lastId = kNoClientId;
     for (;;) {
-        m_socket.waitReadable(kSelectMicroseconds);
+        m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));
         Ipv4Address from;
         const int received = m_socket.receive(m_receive.data(), m_receive.size(), from);
         bool keepGoing;

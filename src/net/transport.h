@@ -21,6 +21,9 @@ public:
     virtual ~NetServerHandler() = default;
     // A negative length means nothing was received in this pass. Returns true to keep looping.
     virtual bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) = 0;
+    // How long the loop may wait for a datagram before the next idle pass: the server sleeps
+    // until its next frame is due instead of polling.
+    virtual uint32_t idleWaitMicros() { return 100; }
 };
 
 class NetClientHandler {

@@ -1,37 +1,228 @@
 #include "server/server_app.h"
 
+#include "console/file_system.h"
+#include "console/number_text.h"
+#include "game/game.h"
+#include "game/game_vars.h"
+
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace va {
+namespace {
 
-ServerApp::ServerApp() : m_console(256) {
+// Settings that keep a value given on the command line; the g_ variables and g_map do not.
+const std::pair<const char*, const char*> kServerDefaults[] = {
+    {"sv_adminpass", "dqvrnel"},  // change it in server.cfg; it is never logged
+    {"net_port", "15050"},
+    {"net_master", "localhost"},
+    {"sv_name", "VA Server"},
+    {"sv_maxclients", "6"},
+    {"sv_password", ""},
+    {"sv_forceversion", "0"},
+    {"sv_website", "https://varena.example.org"},  // where old clients are told to update
+};
+
+// A map name that a client chose (a vote, a remote command) stays inside the game directory.
+bool isSafeMapName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..") return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+ServerApp::ServerApp()
+    : m_console(256), m_broadcast([this](const std::string& text) { to_everyone(text); }) {
     m_console.setVariables(&m_vars);
     m_console.setMirror(&std::cerr);
 }
 
 ServerApp::~ServerApp() = default;
 
+bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStore& settings) {
+    m_game = &game;
+    m_files = &files;
+    m_net = &net;
+    m_messages = std::make_unique<ServerMessages>(net, std::cerr);
+    m_snapshots = std::make_unique<SnapshotServer>(*m_messages);
+    settings.copyAll(m_vars);
+
+    m_frameClock.start(0);
+    m_heartbeatClock.start(kHeartbeatMs);  // the first heartbeat goes out at once
+    m_serverClock.start(0);
+
+    registerVars();
+    registerCommands(files);
+    installPolicy(0);
+    m_console.execute("do mode_ffa", true);
+    m_console.execute("exec server.cfg", true);
+
+    auto map = files.openRead(m_vars.get("g_map"));
+    if (map && !map->fail())
+        loadWorld(*map);
+    else
+        std::cerr << "error, can't load world...crap" << std::endl;
+
+    m_port = uint16_t(m_vars.getInt("net_port"));
+    if (!net.init(m_port)) {
+        m_error << "Error running server: " << net.errorText();
+        return false;
+    }
+    if (!net.loop(*this)) {
+        m_error << "Error running server: " << net.errorText();
+        net.clearError();
+        return false;
+    }
+    if (!net.shutdown()) {
+        m_error << "Error running server: " << net.errorText();
+        return false;
+    }
+    return true;
+}
+
+void ServerApp::registerVars() {
+    for (const auto& [name, value] : kServerDefaults)
+        if (!m_vars.exists(name)) m_vars.set(name, value);
+    m_vars.set("g_map", "vamap1");
+    registerGameVars(m_vars);
+    m_vars.set("bandwidth", "0 up, 0 down");
+    for (const std::string& name : gameVarNames()) m_vars.setListener(name, &m_gameVarListener);
+    m_vars.setListener("g_mode", &m_modeListener);
+    m_vars.setListener("g_map", &m_mapListener);
+    syncGameVars();
+}
+
 void ServerApp::registerCommands(FileSystem& files) {
     registerSharedBuiltins(m_console);
     m_exec = std::make_unique<ExecCommand>(files);
     m_console.registerCommand("exec", m_exec.get());
     m_console.registerCommand("help", &m_help);
+    m_console.registerCommand("addbot", &m_addbot);
+    m_console.registerCommand("rembot", &m_rembot);
+    m_console.registerCommand("maprestart", &m_maprestart);
     m_console.registerCommand("quit", &m_quit);
+    m_console.registerCommand("readyall", &m_readyall);
+    m_console.registerCommand("say", &m_say);
+    m_console.registerCommand("kick", &m_kick);
 }
 
-void ServerApp::quit(const Tokens&, bool down) {
-    if (down) std::exit(0);
-}
+void ServerApp::syncGameVars() { load_game_vars(m_vars, m_gs); }
 
-bool ServerApp::run(FileSystem& files, VarStore& settings) {
-    settings.copyAll(m_vars);
-    registerCommands(files);
-    m_console.execute("exec server.cfg", true);
-    // The game, the map and the transport join here as they are built; until then the server
-    // reads its configuration and ends.
-    m_console.out() << "varena server: configured; the game loop is not built yet." << std::flush;
+bool ServerApp::loadWorld(std::istream& in) {
+    World fresh;
+    if (!fresh.load(in)) {
+        m_console.out() << "Error loading world file: " << fresh.errorText() << std::flush;
+        return false;
+    }
+    m_world = std::move(fresh);
+    m_game->event(m_gs, m_world, kEvResetMap, 0, 0, 0, nullptr);
+    if (m_policy) m_policy->activate();
     return true;
+}
+
+void ServerApp::onGameVarChanged(const std::string&, const std::string&, const std::string&) {
+    syncGameVars();
+}
+
+void ServerApp::onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) {
+    if (m_revertingVar) return;
+    std::unique_ptr<std::istream> in;
+    if (!m_remoteCommand || isSafeMapName(newValue)) in = m_files->openRead(newValue);
+    const bool opened = in && !in->fail();
+    if (opened) {
+        for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot) m_gs.ent[slot].head.type = kEntFree;
+    }
+    if (!opened || !loadWorld(*in)) {
+        m_revertingVar = true;
+        m_vars.set(name, oldValue);
+        m_revertingVar = false;
+        m_console.out() << "Couldn't change map.: failbit " << 2 << std::flush;
+        return;
+    }
+    if (m_vars.getInt("debugmap") == 0) restartMatch();
+    m_messages->sendToAll(connectedFlags(), S2C_MAPCHANGE, mapChangeParams(newValue));
+}
+
+void ServerApp::onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) {
+    if (m_revertingVar) return;
+    const int mode = parseIntPrefix(newValue);
+    if (mode != 0 && mode != 1) {
+        m_revertingVar = true;
+        m_vars.set(name, oldValue);
+        m_revertingVar = false;
+        m_console.out() << "Couldn't change mode: invalid mode." << std::flush;
+        return;
+    }
+    syncGameVars();
+    installPolicy(mode);
+    to_everyone(std::string("Game mode changed to '") + (mode == 0 ? "free for all" : "tournament") + "'.");
+    m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
+}
+
+void ServerApp::installPolicy(int mode) {
+    m_policy.reset();
+    m_policy = makeJoinPolicy(mode, *this);
+    m_policy->activate();
+}
+
+void ServerApp::cmdAddBot(const Tokens& tokens, bool down) {
+    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press) || m_bots >= kMaxBots) return;
+    const int slot = kFirstBotSlot + m_bots;
+    const BotIdentity& bot = botIdentity(slot);
+    player_info_t& info = m_gs.player[slot];
+    std::strncpy(info.name, bot.name, sizeof info.name - 1);
+    std::memcpy(info.body_color, bot.body, 3);
+    std::memcpy(info.eye_color, bot.eye, 3);
+    if (!m_game->create_player(m_gs, m_world, slot)) {
+        std::cerr << "couldn't add bot: " << m_game->errorText() << std::endl;
+        m_game->clearError();
+        if (m_gs.ent[slot].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, slot);
+        m_gs.player[slot] = player_info_t{};
+        return;
+    }
+    m_botMemory[size_t(m_bots)] = BotMemory{};
+    ++m_bots;
+}
+
+void ServerApp::cmdRemBot(const Tokens& tokens, bool down) {
+    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press) || m_bots == 0) return;
+    --m_bots;
+    m_game->destroy_player(m_gs, m_world, kFirstBotSlot + m_bots);
+}
+
+void ServerApp::cmdMapRestart(const Tokens& tokens, bool down) {
+    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) restartMatch();
+}
+
+void ServerApp::cmdQuit(const Tokens& tokens, bool down) {
+    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) std::exit(0);
+}
+
+void ServerApp::cmdReadyAll(const Tokens& tokens, bool down) {
+    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) return;
+    for (int id = 0; id < kSlots; ++id)
+        if (m_slots[size_t(id)].connected && m_gs.ent[id].head.type == kEntPlayer &&
+            !(m_gs.input[id].flags & input::kReady))
+            sendText("An admin has issued the 'readyall' command.", text_info::kForceReady, id);
+}
+
+void ServerApp::cmdSay(const Tokens& tokens, bool down) {
+    if (commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) to_everyone(joinTokens(tokens, 1));
+}
+
+void ServerApp::cmdKick(const Tokens& tokens, bool down) {
+    if (!commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) return;
+    const int id = parseIntPrefix(tokens[1]);
+    if (id >= 0 && id < kSlots && m_slots[size_t(id)].connected) dropClient(id, 3);
 }
 
 }  // namespace va

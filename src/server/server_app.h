@@ -1,41 +1,169 @@
-// The dedicated server application. Its console has no keyboard: it is steered by the command
-// line, "server.cfg", votes and remote commands, and everything it prints also goes to standard
-// error for the operator.
+// The dedicated server. It owns the authoritative game state, the client slots, the snapshot
+// history and its console, and drives everything from the transport's loop: each received
+// datagram and each idle pass calls handleDatagram, which also runs the frame and the heartbeat
+// when they are due. There is no keyboard: the command line, "server.cfg", votes and remote
+// commands of administrators steer it. Everything its console prints also goes to standard error.
 #pragma once
 
 #include "console/builtins.h"
 #include "console/console.h"
 #include "console/var_store.h"
+#include "game/bots.h"
+#include "game/game_state.h"
+#include "net/message_sender.h"
+#include "net/snapshot_server.h"
+#include "net/transport.h"
+#include "platform/stopwatch.h"
+#include "server/join_policy.h"
+#include "server/text_stream.h"
+#include "server/vote_box.h"
+#include "world/world.h"
 
+#include <array>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace va {
 
 class FileSystem;
+class Game;
 
-class ServerApp {
+class ServerApp : public NetServerHandler, public ClientControl {
 public:
+    static constexpr int kSlots = 8;
+    static constexpr int kMaxHumanClients = 6;  // ids 6 and 7 belong to the bots
+    static constexpr uint32_t kClientTimeoutMs = 20000;
+    static constexpr uint32_t kHeartbeatMs = 15000;
+
     ServerApp();
-    virtual ~ServerApp();
+    ~ServerApp() override;
 
-    // Runs the server until it ends; false with errorText() on failure.
-    bool run(FileSystem& files, VarStore& settings);
+    // Runs until a socket error (false, with errorText) or the quit command (process exit).
+    bool run(Game& game, FileSystem& files, ServerTransport& net, VarStore& settings);
 
+    // The stream the game writes its kill messages to: every flush goes to all clients.
+    std::ostream& broadcast() { return m_broadcast; }
     std::string errorText() const { return m_error.str(); }
     Console& console() { return m_console; }
     VarStore& vars() { return m_vars; }
 
+    bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) override;
+    uint32_t idleWaitMicros() override;
+
+    // ClientControl, for the join policies.
+    int max_clients() const override { return kSlots; }
+    bool is_connected(int id) const override;
+    int getClientState(int id) override;
+    void setClientState(int id, int state) override;
+    bool match_on() const override { return m_gs.match_on != 0; }
+    void end_match() override;
+    void to_everyone(const std::string& text) override;
+    void to_client(int id, const std::string& text) override;
+
 private:
+    struct Slot {
+        bool connected = false;
+        bool admin = false;
+        uint32_t deadline = 0xffffffffu;
+        uint32_t teamTime = 0, voteTime = 0, chatTime = 0;
+        uint32_t adminLockedUntil = 0;  // wrong passwords lock further attempts out for a while
+    };
+
+    // server_app.cpp: set-up, variables, commands, map and mode changes.
+    void registerVars();
     void registerCommands(FileSystem& files);
-    void quit(const Tokens& tokens, bool down);
+    void syncGameVars();
+    bool loadWorld(std::istream& in);
+    void onGameVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void installPolicy(int mode);
+    void cmdAddBot(const Tokens& tokens, bool down);
+    void cmdRemBot(const Tokens& tokens, bool down);
+    void cmdMapRestart(const Tokens& tokens, bool down);
+    void cmdQuit(const Tokens& tokens, bool down);
+    void cmdReadyAll(const Tokens& tokens, bool down);
+    void cmdSay(const Tokens& tokens, bool down);
+    void cmdKick(const Tokens& tokens, bool down);
+
+    // server_loop.cpp: bandwidth, frames, heartbeats, slot check, snapshots.
+    void accountBandwidth(int32_t length);
+    void runFrameIfDue();
+    void runFrame(uint32_t ms);
+    void sendHeartbeatIfDue();
+    void checkSlots();
+    uint32_t frameInterval() const;
+
+    // dispatch.cpp: decode, validate, act.
+    void dispatch(const uint8_t* data, int32_t length, uint32_t id);
+    void handleStranger(int type, const uint8_t* data, int32_t length, uint32_t id);
+    void handleAdmin(int id, const VarStore& block);
+    void handleRcon(int id, const VarStore& block);
+    void handleTeam(int id, int want);
+    void handleVote(int id, const VarStore& block);
+    void handleInput(int id, const InputCmd& cmd);
+    void handleSay(int id, const VarStore& block);
+
+    // sessions.cpp: connecting, dropping, names and colours, queries.
+    bool addClient(const VarStore& block, int id);
+    bool dropClient(int id, int reason);
+    void applyUserInfo(const VarStore& block, int id, bool silent);
+    void sendQueryReply(uint32_t id);
+    bool queryAllowed(uint32_t id);
+    std::string playerName(int id) const;
+    void sendText(const std::string& text, const char* info, int target, bool log = true);
+    std::array<bool, kSlots> connectedFlags() const;
+
+    // match_flow.cpp: warm-up, ready check, countdown, limits, scoreboard, bots.
+    void match_flow();
+    bool all_ready() const;
+    int findLoser() const;
+    void printScores();
+    void announceReady(int id, const InputCmd& cmd);
+    void restartMatch();
 
     VarStore m_vars;
     Console m_console;
     std::ostringstream m_error;
+    TextStream m_broadcast;
+
+    Game* m_game = nullptr;
+    FileSystem* m_files = nullptr;
+    ServerTransport* m_net = nullptr;
+    std::unique_ptr<ClientTransport> m_heartbeat;
+    std::unique_ptr<ServerMessages> m_messages;
+    std::unique_ptr<SnapshotServer> m_snapshots;
+
+    Stopwatch m_serverClock, m_gameClock, m_frameClock, m_heartbeatClock;
+    uint32_t m_serverTime = 0;
+    uint32_t m_lastCall = 0;
+    uint64_t m_receivedBytes = 0, m_receivedMs = 0, m_sentBytes = 0, m_sentMs = 0;
+    uint64_t m_receivedRate = 0, m_sentRate = 0;
+
+    GameState m_gs{};
+    World m_world;
+    std::array<Slot, kSlots> m_slots;
+    uint16_t m_port = 0;
+    std::unique_ptr<JoinPolicy> m_policy;
+    VoteBox m_votes;
+    int m_bots = 0;
+    std::array<BotMemory, kMaxBots> m_botMemory{};
+    bool m_remoteCommand = false;   // a vote or an admin's remote command is running
+    bool m_revertingVar = false;    // a refused g_map or g_mode is being set back
+    std::map<uint32_t, int> m_queryCounts;  // address -> replies in the current second
+    std::pair<uint32_t, int> m_queryTotal{0, 0};  // (second, replies in it)
+
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{serverHelpTable()};
-    AppCommand<ServerApp> m_quit{this, &ServerApp::quit};
+    MemberVarListener<ServerApp> m_gameVarListener{this, &ServerApp::onGameVarChanged};
+    MemberVarListener<ServerApp> m_mapListener{this, &ServerApp::onMapChanged};
+    MemberVarListener<ServerApp> m_modeListener{this, &ServerApp::onModeChanged};
+    AppCommand<ServerApp> m_addbot{this, &ServerApp::cmdAddBot}, m_rembot{this, &ServerApp::cmdRemBot},
+        m_maprestart{this, &ServerApp::cmdMapRestart}, m_quit{this, &ServerApp::cmdQuit},
+        m_readyall{this, &ServerApp::cmdReadyAll}, m_say{this, &ServerApp::cmdSay},
+        m_kick{this, &ServerApp::cmdKick};
 };
 
 }  // namespace va

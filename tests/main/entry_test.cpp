@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace va::test {
 namespace {
 
 const std::string kPrompt = "Type s for server, or c for client, and press enter to begin.\n";
-const std::string kServerMarker = "varena server:";
+const std::string kServerMarker = "server mode chosen";
+// The server runs until it is told to quit: this configuration makes it say so and end.
+const std::string kQuittingConfig = "echo server mode chosen\nquit\n";
 const std::string kClientMarker = "varena client:";
 
 int count(const std::string& text, const std::string& what) {
@@ -42,6 +49,7 @@ TEST(Entry, ThePromptChoosesTheMode) {
     };
     for (const auto& c : cases) {
         TempDir dir;
+        dir.write("server.cfg", kQuittingConfig);
         const ProcessResult r = runProcess({VARENA_BINARY}, c.input, dir.path());
         EXPECT_EQ(r.exitStatus, 0) << c.input;
         EXPECT_EQ(r.out, kPrompt) << c.input;
@@ -52,7 +60,7 @@ TEST(Entry, ThePromptChoosesTheMode) {
 
 TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     TempDir dir;
-    dir.write("server.cfg", "echo maxclients=$sv_maxclients name=$sv_name\nlv\n");
+    dir.write("server.cfg", "echo maxclients=$sv_maxclients name=$sv_name\nlv\nquit\n");
     const ProcessResult r = runProcess({VARENA_BINARY, "server", "sv_name", "first", "sv_maxclients",
                                         "4", "sv_name", "second", "dangling"},
                                        "", dir.path());
@@ -73,14 +81,27 @@ TEST(Entry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.err.find("from config\n"), std::string::npos);
     EXPECT_EQ(r.err.find("never"), std::string::npos);
-    EXPECT_EQ(r.err.find(kServerMarker), std::string::npos);
 }
 
-TEST(Entry, AMissingServerConfigIsReported) {
+// Nothing to run and a port that is taken: the missing files are reported, and the failed run
+// ends with the application's error text and status 1.
+TEST(Entry, AFailedRunEndsWithStatusOne) {
     TempDir dir;
-    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
-    EXPECT_EQ(r.exitStatus, 0);
+    const int taken = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    const ProcessResult r = runProcess({VARENA_BINARY, "server", "net_port", port}, "", dir.path());
+    close(taken);
+    EXPECT_EQ(r.exitStatus, 1);
     EXPECT_NE(r.err.find("error: couldn't open 'server.cfg'.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error, can't load world...crap\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Error running server: Call to bind() returned error WSAEADDRINUSE\n"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "server/join_policy.h"
+
+#include <algorithm>
+
+namespace va {
+
+std::unique_ptr<JoinPolicy> makeJoinPolicy(int mode, ClientControl& control) {
+    if (mode == 1) return std::make_unique<TournamentQueue>(control);
+    return std::make_unique<FfaPolicy>(control);
+}
+
+int FfaPolicy::on_connect(int id) {
+    m_control.setClientState(id, kStatePlayer);
+    return kStatePlayer;
+}
+
+void FfaPolicy::on_disconnect(int) {}
+
+void FfaPolicy::on_request(int id, int want) {
+    if (m_control.match_on() && !m_allowMidmatch) {
+        m_control.to_client(id, "You are not allowed to join mid-match.");
+        return;
+    }
+    m_control.setClientState(id, want);
+}
+
+void FfaPolicy::on_match_over(int) { m_control.end_match(); }
+
+void FfaPolicy::activate() {
+    if (m_control.match_on()) m_control.end_match();
+}
+
+int TournamentQueue::players() const {
+    return int(std::count_if(m_desired.begin(), m_desired.end(),
+                             [](const auto& entry) { return entry.second == kStatePlayer; }));
+}
+
+void TournamentQueue::enqueue(int id) {
+    m_control.to_client(id, "You are now in line to play.  There are " + std::to_string(m_line.size()) +
+                                " players ahead of you.");
+    m_line.push_back(id);
+}
+
+void TournamentQueue::removeFromLine(int id) {
+    m_line.erase(std::remove(m_line.begin(), m_line.end(), id), m_line.end());
+}
+
+bool TournamentQueue::inLine(int id) const {
+    return std::find(m_line.begin(), m_line.end(), id) != m_line.end();
+}
+
+void TournamentQueue::fill() {
+    while (players() < 2 && !m_line.empty()) {
+        const int id = m_line.front();
+        m_line.pop_front();
+        m_desired[id] = kStatePlayer;
+        m_control.setClientState(id, kStatePlayer);
+    }
+}
+
+int TournamentQueue::on_connect(int id) {
+    if (players() >= 2) {
+        m_desired[id] = kStateSpectator;
+        enqueue(id);
+        m_control.setClientState(id, kStateSpectator);
+        return kStateSpectator;
+    }
+    m_desired[id] = kStatePlayer;
+    m_control.setClientState(id, kStatePlayer);
+    return kStatePlayer;
+}
+
+void TournamentQueue::on_disconnect(int id) {
+    auto entry = m_desired.find(id);
+    const bool wasPlayer = entry == m_desired.end() || entry->second == kStatePlayer;
+    if (wasPlayer && m_control.match_on()) m_control.end_match();
+    if (entry != m_desired.end()) m_desired.erase(entry);
+    removeFromLine(id);
+    fill();
+}
+
+void TournamentQueue::on_request(int id, int want) {
+    const int count = players();
+    const int current = m_desired.count(id) ? m_desired[id] : kStatePlayer;
+    if (current == kStatePlayer) {
+        if (want == kStatePlayer) {
+            m_control.to_client(id, "You are already playing.");
+            return;
+        }
+        m_desired[id] = kStateSpectator;
+        m_control.setClientState(id, kStateSpectator);
+        enqueue(id);
+        if (m_control.match_on()) m_control.end_match();
+        return;
+    }
+    if (want == kStateSpectator) {
+        removeFromLine(id);
+        m_control.to_client(id, "You are no longer in line to play.");
+        m_desired[id] = kStateSpectator;
+        m_control.setClientState(id, kStateSpectator);
+    } else if (count < 2) {
+        m_desired[id] = kStatePlayer;
+        m_control.setClientState(id, kStatePlayer);
+        removeFromLine(id);
+    } else if (inLine(id)) {
+        m_control.to_client(id, "You are already in line to play.");
+    } else {
+        enqueue(id);
+    }
+}
+
+void TournamentQueue::on_match_over(int loser) {
+    if (loser < 0) return;
+    m_control.end_match();
+    m_desired[loser] = kStateSpectator;
+    m_control.setClientState(loser, kStateSpectator);
+    enqueue(loser);
+    fill();
+}
+
+// Keeps the line it had and lines up every connected spectator behind it; a client already in the
+// line keeps its place instead of standing in it twice.
+void TournamentQueue::activate() {
+    m_desired.clear();
+    int counted = 0;
+    for (int id = 0; id < m_control.max_clients(); ++id) {
+        if (!m_control.is_connected(id)) continue;
+        if (m_control.getClientState(id) == kStateSpectator) {
+            m_desired[id] = kStateSpectator;
+            if (!inLine(id)) enqueue(id);
+        } else if (counted < 2) {
+            m_desired[id] = kStatePlayer;
+            ++counted;
+        } else {
+            m_desired[id] = kStateSpectator;
+            m_control.setClientState(id, kStateSpectator);
+            if (!inLine(id)) enqueue(id);
+        }
+    }
+    if (counted < 2) fill();
+    if (m_control.match_on()) m_control.end_match();
+}
+
+}  // namespace va

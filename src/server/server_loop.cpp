@@ -1,0 +1,125 @@
+// The timed work of the server's loop: bandwidth figures, frames at g_fps that keep their phase,
+// heartbeats to the master server and the check that slots and transport ids agree.
+#include "server/server_app.h"
+
+#include "game/game.h"
+#include "net/messages.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace va {
+
+bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) {
+    accountBandwidth(length);
+    if (length > 0) dispatch(data, length, clientId);
+    runFrameIfDue();
+    sendHeartbeatIfDue();
+    checkSlots();
+    m_net->clearError();
+    return true;
+}
+
+// Nothing else happens until a datagram arrives or the next frame or heartbeat is due.
+uint32_t ServerApp::idleWaitMicros() {
+    const uint32_t frameIn = frameInterval() - std::min(frameInterval(), m_frameClock.elapsed());
+    const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
+    return std::min(frameIn, heartbeatIn) * 1000u;
+}
+
+void ServerApp::accountBandwidth(int32_t length) {
+    if (length > 0) m_receivedBytes += uint64_t(length);
+    m_sentBytes += m_messages->takeSentBytes();
+    const uint32_t now = m_serverClock.elapsed();
+    const uint32_t passed = now - m_lastCall;
+    m_lastCall = now;
+    m_receivedMs += passed;
+    m_sentMs += passed;
+    if (m_receivedMs >= 1000) {
+        m_receivedRate = m_receivedBytes * 1000 / m_receivedMs;
+        m_receivedBytes = m_receivedMs = 0;
+    }
+    if (m_sentMs >= 1000) {
+        m_sentRate = m_sentBytes * 1000 / m_sentMs;
+        m_sentBytes = m_sentMs = 0;
+    }
+    m_vars.set("bandwidth", std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) + " down");
+    m_serverTime = now;
+}
+
+// 1000 / g_fps milliseconds; g_fps 0 counts as 1, and an interval of 0 as 1 ms.
+uint32_t ServerApp::frameInterval() const {
+    const uint32_t fps = std::max<uint32_t>(m_gs.vars.g_fps, 1);
+    return std::max<uint32_t>(1000 / fps, 1);
+}
+
+void ServerApp::runFrameIfDue() {
+    const uint32_t interval = frameInterval();
+    const uint32_t reading = m_frameClock.elapsed();
+    if (reading < interval) return;
+    // Keep the rhythm after a small delay; drop frames that were missed altogether.
+    m_frameClock.start(reading < 2 * interval ? reading - interval : 0);
+
+    for (int id = 0; id < kSlots; ++id) {
+        if (m_slots[size_t(id)].connected && m_slots[size_t(id)].deadline <= m_serverTime &&
+            !dropClient(id, 2)) {
+            std::cerr << "couldn't drop client: " << m_error.str() << std::endl;
+            m_error.str("");
+        }
+    }
+    runFrame(interval);
+    m_gameClock.start(m_gs.game_time);
+    ++m_gs.gameseq;
+    const auto* state = reinterpret_cast<const uint8_t*>(&m_gs);
+    for (uint32_t id = 0; id < kSlots; ++id) {
+        if (m_slots[id].connected && !m_snapshots->sendState(id, state)) {
+            std::cerr << "couldn't send state to client " << id << ": " << m_net->errorText() << std::endl;
+            m_net->clearError();
+        }
+    }
+    m_snapshots->fileState(state);
+}
+
+void ServerApp::runFrame(uint32_t ms) {
+    match_flow();
+    m_game->advance(m_gs, m_world, ms);
+    const std::string errors = m_game->errorText();
+    if (!errors.empty()) {
+        std::cerr << errors << std::endl;
+        m_game->clearError();
+    }
+}
+
+void ServerApp::sendHeartbeatIfDue() {
+    if (m_heartbeatClock.elapsed() < kHeartbeatMs) return;
+    m_heartbeatClock.start(0);
+    if (!m_heartbeat) {
+        m_heartbeat = makeNetClient();
+        if (!m_heartbeat->init(m_vars.get("net_master"), kMasterPort)) {
+            std::cerr << "couldn't send heartbeat to master (init): " << m_heartbeat->errorText() << std::endl;
+            m_heartbeat.reset();
+            return;
+        }
+    }
+    uint8_t message[3];
+    const size_t length = writeHeartbeat(m_port, message, sizeof message);
+    if (!m_heartbeat->send(message, length)) {
+        std::cerr << "Couldn't send heartbeat to master (send): " << m_heartbeat->errorText() << std::endl;
+        m_heartbeat->clearError();
+    }
+}
+
+void ServerApp::checkSlots() {
+    for (uint32_t id = 0; id < kSlots; ++id) {
+        uint32_t address = 0;
+        const bool known = m_net->getaddr(id, address);
+        if (m_slots[id].connected && !known) {
+            std::cerr << "crap, client " << id << "not known, tell velkor" << std::endl;
+        } else if (!m_slots[id].connected && known) {
+            std::cerr << "crap, ghost client " << id << ", tell velkor" << std::endl;
+            m_net->remove(id);
+        }
+    }
+}
+
+}  // namespace va

@@ -1,0 +1,195 @@
+// A client's life on the server: connecting with password and version checks, names and colours,
+// the seven drop reasons, and answers to anonymous queries.
+#include "server/server_app.h"
+
+#include "console/number_text.h"
+#include "game/game.h"
+#include "game/random.h"
+#include "net/messages.h"
+#include "platform/clock.h"
+#include "server/printable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+namespace va {
+namespace {
+
+const char* const kAdjectives[36] = {
+    "Slick", "Super", "Mega",  "Ultra", "Uber",  "Cool",   "Quick",   "Death", "Rabid",
+    "Funky", "Fresh", "The",   "Another", "Xtreme", "Ass", "Freaky",  "Phat",  "Sneaky",
+    "Silent", "Elite", "Crazy", "Master", "Scary", "Grumpy", "Stealth", "Arch", "Fire",
+    "Ice",   "Dark",  "Light", "Earth", "Moon",  "Sun",    "Fast",    "Alpha", "Omega"};
+const char* const kNouns[40] = {
+    "Demon",  "Devil",    "Reaper",   "Lord",    "Warrior", "Killer",  "Marauder", "Knight",
+    "Dragon", "Ninja",    "Monkey",   "Bunny",   "Wolf",    "Slayer",  "Wookie",   "Elf",
+    "Ogre",   "Dwarf",    "Thief",    "Monk",    "Android", "Sniper",  "Commando", "Paladin",
+    "Mage",   "Peon",     "Goblin",   "Ranger",  "Grunt",   "Warlock", "Priest",   "Sorcerer",
+    "Druid",  "Shaman",   "Rogue",    "Nomad",   "Llama",   "Princess", "Hero",    "Archer"};
+
+constexpr size_t kMaxNameLength = 16;
+
+std::string randomName() {
+    srand(nowMillis());
+    const int adjective = rand() % 36;
+    const int noun = rand() % 40;
+    return std::string(kAdjectives[adjective]) + kNouns[noun];
+}
+
+// Three blank-separated numbers, each floor(x * 255) clamped to a byte; missing ones are 0.
+void readColour(const std::string& text, uint8_t out[3]) {
+    std::istringstream in(text);
+    for (int i = 0; i < 3; ++i) {
+        double value = 0.0;
+        if (!(in >> value)) value = 0.0;
+        const double scaled = std::floor(value * 255.0);
+        out[i] = uint8_t(std::isnan(scaled) ? 0.0 : std::clamp(scaled, 0.0, 255.0));
+    }
+}
+
+}  // namespace
+
+std::string ServerApp::playerName(int id) const {
+    if (id < 0 || id >= kSlots) return "";
+    const char* name = m_gs.player[id].name;
+    return std::string(name, strnlen(name, sizeof m_gs.player[id].name));
+}
+
+std::array<bool, ServerApp::kSlots> ServerApp::connectedFlags() const {
+    std::array<bool, kSlots> flags{};
+    for (int id = 0; id < kSlots; ++id) flags[size_t(id)] = m_slots[size_t(id)].connected;
+    return flags;
+}
+
+bool ServerApp::is_connected(int id) const { return id >= 0 && id < kSlots && m_slots[size_t(id)].connected; }
+
+void ServerApp::sendText(const std::string& text, const char* info, int target, bool log) {
+    const VarStore params = textParams(text, info);
+    if (target < 0)
+        m_messages->sendToAll(connectedFlags(), S2C_TEXT, params);
+    else
+        m_messages->send(uint32_t(target), S2C_TEXT, params);
+    if (log) std::cerr << target << ": " << text << std::endl;
+}
+
+void ServerApp::to_everyone(const std::string& text) { sendText(text, text_info::kPlain, -1); }
+
+void ServerApp::to_client(int id, const std::string& text) { sendText(text, text_info::kPlain, id); }
+
+bool ServerApp::addClient(const VarStore& block, int id) {
+    const std::string& password = m_vars.get("sv_password");
+    if (!password.empty() && block.get("password") != password) return dropClient(id, 6);
+    const bool current = block.getInt("version") == 2;
+    const bool guest = !current && id < 3 && m_vars.getInt("sv_forceversion") == 0;
+    if (!current && !guest) return dropClient(id, 5);
+
+    if (!m_game->create_player(m_gs, m_world, id)) {
+        m_error << "can't add client: " << m_game->errorText();
+        std::cerr << "can't add client: " << m_game->errorText() << std::endl;
+        m_game->clearError();
+        // A player that was made but could not spawn must not block the slot for the next try.
+        if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
+        return false;
+    }
+    m_messages->send(uint32_t(id), S2C_INIT, initParams(m_vars.get("g_map"), uint32_t(id)));
+    applyUserInfo(block, id, true);
+    Slot& slot = m_slots[size_t(id)];
+    slot.connected = true;
+    slot.admin = false;
+    slot.deadline = m_serverTime + kClientTimeoutMs;
+    slot.teamTime = m_serverTime;
+    slot.voteTime = slot.chatTime = slot.adminLockedUntil = 0;
+    m_votes.clear(id);
+    m_policy->on_connect(id);
+    const std::string name = playerName(id);
+    to_everyone("'" + name + "' connected.");
+    if (guest)
+        to_everyone("'" + name + " is running an old version and should download an update from " +
+                    m_vars.get("sv_website") + ", but is currently permitted to play because he is one of "
+                    "the first 3 players.");
+    return true;
+}
+
+bool ServerApp::dropClient(int id, int reason) {
+    const std::string website = m_vars.get("sv_website");
+    const std::string texts[7][2] = {
+        {"Error.", "' removed due to an error."},
+        {"Good bye.", "' left the server."},
+        {"Timed out.", "' timed out."},
+        {"You were kicked.", "' was kicked."},
+        {"Server is full.", "' tried to join a full server."},
+        {"Old client version, update at " + website + ".",
+         "' is running an old version of the client and needs to update at " + website + "."},
+        {"Server requires a password and yours was unset or invalid.\nSee Menu.Multiplayer.EnterPassword "
+         "or console variable 'password'.",
+         "' dropped due to invalid password."},
+    };
+    const int r = std::clamp(reason, 0, 6);
+    m_messages->send(uint32_t(id), S2C_DROP, dropParams(texts[r][0]));
+    to_everyone("'" + playerName(id) + texts[r][1]);
+    if (id >= 0 && id < kSlots) {
+        Slot& slot = m_slots[size_t(id)];
+        if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
+        m_game->clearError();
+        if (slot.connected) {
+            slot.connected = false;
+            m_policy->on_disconnect(id);  // a refused stranger never joined the line
+        }
+        slot.admin = false;
+        slot.deadline = 0xffffffffu;
+        m_votes.clear(id);
+    }
+    if (!m_net->remove(uint32_t(id))) {
+        m_error << "error dropping client " << id << ": " << m_net->errorText();
+        m_net->clearError();
+        return false;
+    }
+    return true;
+}
+
+void ServerApp::applyUserInfo(const VarStore& block, int id, bool silent) {
+    player_info_t& info = m_gs.player[id];
+    if (block.exists("name")) {
+        std::string name = printable(block.get("name"));
+        if (name == "Player") name = randomName();
+        name = name.substr(0, kMaxNameLength);
+        if (!silent) to_everyone("'" + playerName(id) + "' is now known as '" + name + "'");
+        std::memset(info.name, 0, sizeof info.name);
+        std::memcpy(info.name, name.data(), name.size());
+    }
+    if (block.exists("cl_color_body")) readColour(block.get("cl_color_body"), info.body_color);
+    if (block.exists("cl_color_eye")) readColour(block.get("cl_color_eye"), info.eye_color);
+}
+
+// Anonymous queries are answered at most a few times a second per address and overall, so the
+// server cannot be used to flood a forged source address.
+bool ServerApp::queryAllowed(uint32_t id) {
+    constexpr int kPerAddress = 4, kOverall = 100;
+    uint32_t address = 0;
+    if (!m_net->getaddr(id, address)) return false;
+    const uint32_t second = m_serverTime / 1000;
+    if (m_queryTotal.first != second) {
+        m_queryTotal = {second, 0};
+        m_queryCounts.clear();  // the per-address counts only cover the current second
+    }
+    if (m_queryTotal.second >= kOverall) return false;
+    int& count = m_queryCounts[address];  // at most kOverall addresses a second
+    if (count >= kPerAddress) return false;
+    ++count;
+    ++m_queryTotal.second;
+    return true;
+}
+
+void ServerApp::sendQueryReply(uint32_t id) {
+    int players = 0;
+    for (const Slot& slot : m_slots) players += slot.connected;
+    const int maxClients = m_vars.getInt("sv_maxclients");
+    m_messages->send(id, S2C_QUERYREPLY,
+                     queryReplyParams(m_vars.get("g_map"), players, maxClients < 7 ? maxClients : 6,
+                                      m_vars.get("sv_name")));
+}
+
+}  // namespace va

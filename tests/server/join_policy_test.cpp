@@ -1,0 +1,115 @@
+#include "server/join_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace va {
+namespace {
+
+// Eight slots the policy can move between playing and spectating; records what it says.
+class FakeControl : public ClientControl {
+public:
+    int max_clients() const override { return 8; }
+    bool is_connected(int id) const override { return connected[size_t(id)]; }
+    int getClientState(int id) override { return state[size_t(id)]; }
+    void setClientState(int id, int s) override { state[size_t(id)] = s; }
+    bool match_on() const override { return matchOn; }
+    void end_match() override {
+        ++matchesEnded;
+        matchOn = false;
+    }
+    void to_everyone(const std::string& text) override { everyone.push_back(text); }
+    void to_client(int id, const std::string& text) override { told.push_back(std::to_string(id) + ":" + text); }
+
+    std::array<bool, 8> connected{};
+    std::array<int, 8> state{};
+    bool matchOn = false;
+    int matchesEnded = 0;
+    std::vector<std::string> everyone, told;
+};
+
+class TournamentTest : public ::testing::Test {
+protected:
+    void connect(int id) {
+        control.connected[size_t(id)] = true;
+        queue.on_connect(id);
+    }
+    FakeControl control;
+    TournamentQueue queue{control};
+};
+
+TEST_F(TournamentTest, TwoPlayAndTheRestWaitInLine) {
+    connect(0);
+    connect(1);
+    control.matchOn = true;
+    connect(2);
+    connect(3);
+    EXPECT_EQ(control.state, (std::array<int, 8>{0, 0, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(control.told[0], "2:You are now in line to play.  There are 0 players ahead of you.");
+    EXPECT_EQ(control.told[1], "3:You are now in line to play.  There are 1 players ahead of you.");
+    EXPECT_EQ(control.matchesEnded, 0);
+}
+
+TEST_F(TournamentTest, TheLoserGoesToTheBackOfTheLine) {
+    for (int id = 0; id < 3; ++id) connect(id);
+    control.matchOn = true;
+    queue.on_match_over(1);
+    EXPECT_EQ(control.matchesEnded, 1);
+    EXPECT_EQ(control.state[1], kStateSpectator);
+    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_EQ(queue.line(), (std::deque<int>{1}));
+    queue.on_match_over(-1);
+    EXPECT_EQ(control.matchesEnded, 1);
+}
+
+TEST_F(TournamentTest, APlayerLeavingMidMatchEndsItAndTheLineFillsUp) {
+    for (int id = 0; id < 3; ++id) connect(id);
+    control.matchOn = true;
+    control.connected[0] = false;
+    queue.on_disconnect(0);
+    EXPECT_EQ(control.matchesEnded, 1);
+    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_TRUE(queue.line().empty());
+}
+
+TEST_F(TournamentTest, Requests) {
+    for (int id = 0; id < 3; ++id) connect(id);
+    queue.on_request(0, kStatePlayer);
+    queue.on_request(2, kStatePlayer);
+    EXPECT_EQ(control.told.back(), "2:You are already in line to play.");
+    queue.on_request(2, kStateSpectator);
+    EXPECT_EQ(control.told.back(), "2:You are no longer in line to play.");
+    EXPECT_TRUE(queue.line().empty());
+    queue.on_request(1, kStateSpectator);  // a player steps down: the line moves up
+    EXPECT_EQ(control.state[1], kStateSpectator);
+    EXPECT_EQ(queue.line(), (std::deque<int>{1}));
+    queue.on_request(2, kStatePlayer);  // a free place: straight in
+    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_NE(std::find(control.told.begin(), control.told.end(), "0:You are already playing."), control.told.end());
+}
+
+TEST_F(TournamentTest, ActivateKeepsTheLineWithoutDuplicates) {
+    for (int id = 0; id < 4; ++id) connect(id);
+    control.matchOn = true;
+    queue.activate();
+    EXPECT_EQ(queue.line(), (std::deque<int>{2, 3}));
+    EXPECT_EQ(control.matchesEnded, 1);
+}
+
+TEST(FfaPolicyTest, EveryonePlaysAndLimitsEndTheMatch) {
+    FakeControl control;
+    FfaPolicy policy(control);
+    control.connected[4] = true;
+    control.state[4] = kStateSpectator;
+    EXPECT_EQ(policy.on_connect(4), kStatePlayer);
+    EXPECT_EQ(control.state[4], kStatePlayer);
+    policy.on_request(4, kStateSpectator);
+    EXPECT_EQ(control.state[4], kStateSpectator);
+    control.matchOn = true;
+    policy.on_match_over(-1);
+    EXPECT_EQ(control.matchesEnded, 1);
+}
+
+}  // namespace
+}  // namespace va

@@ -1,0 +1,278 @@
+// The real server process on loopback, driven by scripted clients.
+#include "server_fixture.h"
+
+#include "net/packet_header.h"
+#include "platform/udp_socket.h"
+
+#include <thread>
+
+namespace va::test {
+namespace {
+
+class ServerE2E : public ServerFixture {};
+
+TEST_F(ServerE2E, AClientGetsItsSlotThenWholeAndDeltaSnapshotsAndMoves) {
+    start();
+    auto a = join("alpha");
+    EXPECT_EQ(a->localId(), 0);
+    EXPECT_EQ(a->initParams().get("g_map"), "arena");
+    ASSERT_TRUE(a->waitFor([&] { return a->haveState(); }));
+    EXPECT_EQ(a->wholeSnapshots(), 1);
+    const Vec3 start = a->state().ent[0].pl.pos;
+    for (int i = 0; i < 40; ++i) {
+        a->sendInput(input::kForward, 16384);
+        a->pump(25);
+    }
+    EXPECT_TRUE(a->waitFor([&] { return a->state().input[0].cmdseq == a->outgoing().cmdseq; }));
+    EXPECT_GT(a->deltaSnapshots(), 10);
+    EXPECT_EQ(a->wholeSnapshots(), 1);
+    EXPECT_GT(length(a->state().ent[0].pl.pos - start), 100.0f);
+    auto b = join("beta");
+    EXPECT_EQ(b->localId(), 1);
+    EXPECT_TRUE(a->waitForText("'beta' connected."));
+}
+
+TEST_F(ServerE2E, NamesAndColoursAreCleanedAndAnnounced) {
+    start();
+    auto a = join("Player", params({{"cl_color_body", "2 -1 0.5"}}));
+    auto b = join("b\nfake line");
+    ASSERT_TRUE(b->waitFor([&] { return b->haveState(); }));
+    const std::string generated = b->state().player[0].name;
+    EXPECT_NE(generated, "Player");
+    EXPECT_LE(generated.size(), 16u);
+    EXPECT_FALSE(a->hasText("is now known as"));
+    EXPECT_EQ(std::string(b->state().player[1].name), "bfake line");
+    const uint8_t* body = b->state().player[0].body_color;
+    EXPECT_EQ(body[0], 255);
+    EXPECT_EQ(body[1], 0);
+    EXPECT_EQ(body[2], 127);
+    a->send(C2S_USERINFO, params({{"name", "a-very-long-name-indeed"}}));
+    EXPECT_TRUE(b->waitForText("'" + generated + "' is now known as 'a-very-long-name'"));
+}
+
+TEST_F(ServerE2E, ChatReachesEveryoneWithACooldown) {
+    start();
+    auto a = join("alpha");
+    auto b = join("beta");
+    a->send(C2S_SAY, params({{"msg", "hello\rthere"}}));
+    a->send(C2S_SAY, params({{"msg", "again"}}));
+    ASSERT_TRUE(b->waitForText("alpha: hellothere"));
+    EXPECT_EQ(b->texts().back().info, "chat");
+    EXPECT_TRUE(a->waitForText("msec to chat."));
+    EXPECT_FALSE(b->hasText("alpha: again"));
+}
+
+TEST_F(ServerE2E, RefusedAndDroppedClientsGetTheirReason) {
+    start("set sv_password secret\nset sv_maxclients 2\n");
+    ScriptedClient wrong(server->port());
+    EXPECT_FALSE(wrong.connect("w", params({{"password", "nope"}})));
+    ASSERT_EQ(wrong.drops().size(), 1u);
+    EXPECT_EQ(wrong.drops()[0], "Server requires a password and yours was unset or invalid.\nSee "
+                                "Menu.Multiplayer.EnterPassword or console variable 'password'.");
+
+    auto a = join("alpha", params({{"password", "secret"}}));
+    auto b = join("beta", params({{"password", "secret"}}));
+    ScriptedClient third(server->port());
+    EXPECT_FALSE(third.connect("c", params({{"password", "secret"}})));
+    ASSERT_FALSE(third.drops().empty());
+    EXPECT_EQ(third.drops()[0], "Server is full.");
+
+    b->send(C2S_DISCONNECT, params({{"msg", "bye"}}));
+    EXPECT_TRUE(a->waitForText("'beta' left the server."));
+    EXPECT_TRUE(b->waitFor([&] { return !b->drops().empty(); }));
+    EXPECT_EQ(b->drops()[0], "Good bye.");
+
+    // A parameter block whose count runs past the end: reason 0.
+    a->sendRaw({C2S_SAY, 5, 0, 0, 0, 1, 0});
+    EXPECT_TRUE(a->waitFor([&] { return !a->drops().empty(); }));
+    EXPECT_EQ(a->drops()[0], "Error.");
+}
+
+TEST_F(ServerE2E, OldClientsPlayOnlyInTheFirstThreeSlots) {
+    start();
+    auto guests = std::vector<std::unique_ptr<ScriptedClient>>();
+    for (int i = 0; i < 3; ++i) guests.push_back(join("old" + std::to_string(i), params({{"version", "1"}})));
+    EXPECT_TRUE(guests[0]->waitForText("'old2 is running an old version and should download an update from"));
+    ScriptedClient late(server->port());
+    EXPECT_FALSE(late.connect("old3", params({{"version", "1"}})));
+    ASSERT_FALSE(late.drops().empty());
+    EXPECT_EQ(late.drops()[0].rfind("Old client version, update at ", 0), 0u);
+}
+
+TEST_F(ServerE2E, ASilentClientTimesOut) {
+    start();
+    auto a = join("quiet");
+    auto b = join("talker");
+    for (int i = 0; i < 90 && !b->hasText("'quiet' timed out."); ++i) {
+        b->sendInput(0);
+        b->pump(250);
+    }
+    EXPECT_TRUE(b->hasText("'quiet' timed out."));
+    EXPECT_TRUE(a->waitFor([&] { return !a->drops().empty(); }, 1000));
+    EXPECT_EQ(a->drops()[0], "Timed out.");
+}
+
+TEST_F(ServerE2E, QueriesAreAnsweredAndRateLimited) {
+    start("set sv_name \"Test Server\"\nset sv_maxclients 9\n");
+    auto a = join("alpha");
+    ScriptedClient query(server->port());
+    query.send(C2S_QUERY, VarStore());
+    ASSERT_TRUE(query.waitFor([&] { return query.gotQueryReply(); }));
+    const VarStore& reply = query.queryReply();
+    EXPECT_EQ(reply.get("version"), "2");
+    EXPECT_EQ(reply.get("map"), "arena");
+    EXPECT_EQ(reply.get("players"), "1");
+    EXPECT_EQ(reply.get("maxplayers"), "6");
+    EXPECT_EQ(reply.get("name"), "Test Server");
+
+    // A flood from one address gets a few answers a second, and the players keep playing.
+    UdpSocket flood;
+    ASSERT_TRUE(flood.open() && flood.setNonBlocking() && flood.bind(0));
+    std::vector<uint8_t> datagram(kPacketHeaderSize + 1, 0);
+    datagram.back() = C2S_QUERY;
+    for (int i = 0; i < 200; ++i) flood.send(datagram.data(), datagram.size(), Ipv4Address::loopback(server->port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int answers = 0;
+    uint8_t buffer[2048];
+    Ipv4Address from;
+    while (flood.receive(buffer, sizeof buffer, from) > 0) ++answers;
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, 8);
+    const int before = a->snapshots();
+    a->pump(300);
+    EXPECT_GT(a->snapshots(), before);
+}
+
+TEST_F(ServerE2E, HeartbeatsGoToTheMaster) {
+    UdpSocket master;
+    if (!(master.open() && master.setNonBlocking() && master.bind(15049)))
+        GTEST_SKIP() << "the master port is taken on this machine";
+    start();
+    uint8_t buffer[2048];
+    Ipv4Address from;
+    int length = -1;
+    for (int i = 0; i < 300 && length < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        length = master.receive(buffer, sizeof buffer, from);
+    }
+    ASSERT_EQ(length, int(kPacketHeaderSize + 3));
+    EXPECT_EQ(buffer[kPacketHeaderSize], S2M_HEARTBEAT);
+    EXPECT_EQ(buffer[kPacketHeaderSize + 1] | buffer[kPacketHeaderSize + 2] << 8, server->port());
+}
+
+TEST_F(ServerE2E, VotesPassWithAMajorityAndUnsafeValuesAreRefused) {
+    start();
+    auto a = join("alpha");
+    auto b = join("beta");
+    auto c = join("gamma");
+    a->send(C2S_VOTE, params({{"key", "fraglimit"}, {"value", "7;quit"}}));
+    a->pump(300);
+    EXPECT_FALSE(b->hasText("voted"));
+    a->send(C2S_VOTE, params({{"key", "fraglimit"}, {"value", "7"}}));
+    ASSERT_TRUE(c->waitForText("'alpha' voted 'fraglimit 7'."));
+    EXPECT_FALSE(c->hasText("passed"));
+    b->send(C2S_VOTE, params({{"key", "fraglimit"}, {"value", "7"}}));
+    ASSERT_TRUE(c->waitForText("Vote 'fraglimit 7' passed."));
+    EXPECT_TRUE(c->waitFor([&] { return c->state().vars.g_fraglimit == 7; }));
+
+    a->pump(300);  // past the vote cooldown
+    a->send(C2S_VOTE, params({{"key", "map"}, {"value", "../arena"}}));
+    b->send(C2S_VOTE, params({{"key", "map"}, {"value", "../arena"}}));
+    ASSERT_TRUE(c->waitForText("Vote 'map ../arena' passed."));
+    EXPECT_TRUE(server->waitForLog("Couldn't change map.: failbit 2"));
+
+    a->pump(300);
+    a->send(C2S_VOTE, params({{"key", "mode"}, {"value", "1v1"}}));
+    b->send(C2S_VOTE, params({{"key", "mode"}, {"value", "1v1"}}));
+    EXPECT_TRUE(c->waitForText("Game mode changed to 'tournament'."));
+    EXPECT_TRUE(server->running());
+}
+
+TEST_F(ServerE2E, AdminsLogInAndRunRemoteCommands) {
+    start("set sv_adminpass hunter2\n");
+    auto a = join("alpha");
+    auto b = join("beta");
+    a->send(C2S_RCON, params({{"cmd", "echo hi"}}));
+    ASSERT_TRUE(a->waitForText("You are not an admin."));
+    a->send(C2S_ADMIN, params({{"arg", "wrong"}}));
+    ASSERT_TRUE(a->waitForText("Invalid password."));
+    a->send(C2S_ADMIN, params({{"arg", "hunter2"}}));  // locked out for a while: refused too
+    a->pump(300);
+    EXPECT_FALSE(b->hasText("has become an admin."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    a->send(C2S_ADMIN, params({{"arg", "hunter2"}}));
+    ASSERT_TRUE(b->waitForText("'alpha' has become an admin."));
+    ASSERT_TRUE(a->waitForText("'alpha' has become an admin."));
+
+    const size_t before = a->texts().size();
+    a->send(C2S_RCON, params({{"cmd", "echo one;echo two;sv_adminpass"}}));
+    ASSERT_TRUE(a->waitForText("'sv_adminpass' -> 'hunter2'"));
+    ASSERT_GE(a->texts().size(), before + 3);
+    EXPECT_EQ(a->texts()[before].msg, "one");
+    EXPECT_EQ(a->texts()[before + 1].msg, "two");
+    EXPECT_EQ(server->log().find("hunter2"), std::string::npos);
+
+    a->send(C2S_RCON, params({{"cmd", "kick 1"}}));
+    EXPECT_TRUE(b->waitFor([&] { return !b->drops().empty(); }));
+    EXPECT_EQ(b->drops()[0], "You were kicked.");
+}
+
+TEST_F(ServerE2E, TheTournamentLinesUpTheThirdClient) {
+    start("set g_mode 1\n");
+    auto a = join("alpha");
+    auto b = join("beta");
+    auto c = join("gamma");
+    EXPECT_TRUE(c->waitForText("You are now in line to play.  There are 0 players ahead of you."));
+    ASSERT_TRUE(c->waitFor([&] { return c->haveState() && c->state().ent[2].head.type == kEntSpectator; }));
+    c->send(C2S_PLAY, params({{"arg", ""}}));
+    EXPECT_TRUE(c->waitForText("You are already in line to play."));
+    b->send(C2S_SPEC, params({{"arg", ""}}));
+    EXPECT_TRUE(a->waitForText("Player 'beta' has become a spectator."));
+    c->pump(1000);  // past gamma's side-change cooldown: a place is free now
+    c->send(C2S_PLAY, params({{"arg", ""}}));
+    EXPECT_TRUE(a->waitForText("Spectator 'gamma' has become a player."));
+}
+
+TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
+    start("set g_fraglimit 2\nset bot_inacc 0\naddbot\naddbot\n");
+    ScriptedClient watcher(server->port());
+    ASSERT_TRUE(watcher.connect("watcher"));
+    watcher.send(C2S_SPEC, params({{"arg", ""}}));
+    ASSERT_TRUE(watcher.waitForText("Match begins in 5.", 10000));
+    ASSERT_TRUE(watcher.waitForText("Match has begun.", 10000));
+    for (int i = 0; i < 1200 && !watcher.hasText("Fraglimit hit."); ++i) {
+        watcher.sendInput(0);
+        watcher.pump(100);
+    }
+    EXPECT_TRUE(watcher.hasText("Fraglimit hit."));
+    EXPECT_TRUE(watcher.waitForText("Match has ended."));
+}
+
+TEST_F(ServerE2E, HostileDatagramsDoNotStopTheServer) {
+    start();
+    auto a = join("alpha");
+    UdpSocket raw;
+    ASSERT_TRUE(raw.open() && raw.setNonBlocking() && raw.bind(0));
+    const std::vector<std::vector<uint8_t>> garbage = {
+        {},
+        {1, 2, 3},
+        std::vector<uint8_t>(60, 0xff),
+        std::vector<uint8_t>(61, 0),
+        std::vector<uint8_t>(3000, 0x41),
+    };
+    for (int round = 0; round < 50; ++round)
+        for (const auto& bytes : garbage) raw.send(bytes.data(), bytes.size(), Ipv4Address::loopback(server->port()));
+    ScriptedClient hostile(server->port());
+    hostile.sendRaw({C2S_CONNECT, 0xff, 0xff, 0xff, 0x7f});  // a truncated connect: refused
+    hostile.sendRaw({99, 1, 2});
+    a->sendRaw({C2S_INPUT, 1, 2, 3});  // too short for an input: ignored
+    a->sendRaw({77});
+    a->pump(500);
+    EXPECT_TRUE(a->drops().empty());
+    auto b = join("beta");
+    ASSERT_TRUE(b->waitFor([&] { return b->snapshots() > 5; }));
+    EXPECT_TRUE(server->running());
+}
+
+}  // namespace
+}  // namespace va::test

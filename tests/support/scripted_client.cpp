@@ -1,0 +1,116 @@
+#include "support/scripted_client.h"
+
+#include "platform/clock.h"
+
+#include <thread>
+
+namespace va::test {
+
+ScriptedClient::ScriptedClient(uint16_t port)
+    : m_net(makeNetClient(m_log)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {
+    m_net->init("127.0.0.1", port);
+}
+
+bool ScriptedClient::send(int type, const VarStore& params) {
+    uint8_t buffer[kMessageBufferSize];
+    const size_t length = type == C2S_QUERY ? writeBareMessage(uint8_t(type), buffer, sizeof buffer)
+                                            : writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
+    return length > 0 && m_net->send(buffer, length);
+}
+
+bool ScriptedClient::sendRaw(const std::vector<uint8_t>& bytes) { return m_net->send(bytes.data(), bytes.size()); }
+
+bool ScriptedClient::connect(const std::string& name, const VarStore& overrides) {
+    VarStore params;
+    params.set("name", name);
+    params.set("cl_color_body", "1.0 0.3 0.3");
+    params.set("cl_color_eye", "0.8 0.8 0.8");
+    params.set("password", "");
+    params.set("version", kProtocolVersion);
+    overrides.copyAll(params);
+    // Sent again now and then: the server may still be starting up.
+    for (int attempt = 0; attempt < 25 && m_localId < 0 && m_drops.empty(); ++attempt) {
+        send(C2S_CONNECT, params);
+        waitFor([this] { return m_localId >= 0 || !m_drops.empty(); }, 200);
+    }
+    return m_localId >= 0;
+}
+
+void ScriptedClient::sendInput(uint32_t flags, uint16_t yaw, int16_t pitch) {
+    m_outgoing.type = C2S_INPUT;
+    m_outgoing.flags = flags;
+    m_outgoing.yaw = yaw;
+    m_outgoing.pitch = pitch;
+    m_outgoing.time = nowMillis();
+    ++m_outgoing.cmdseq;
+    uint8_t buffer[kInputMessageSize];
+    writeInputMessage(m_outgoing, buffer, sizeof buffer);
+    m_net->send(buffer, sizeof buffer);
+}
+
+void ScriptedClient::pump(int ms) {
+    const uint32_t until = nowMillis() + uint32_t(ms);
+    do {
+        m_receiver.startPump();
+        m_net->loop(*this);
+        m_net->clearError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (nowMillis() < until);
+}
+
+bool ScriptedClient::waitFor(const std::function<bool()>& condition, int ms) {
+    const uint32_t until = nowMillis() + uint32_t(ms);
+    while (!condition()) {
+        if (nowMillis() >= until) return false;
+        pump(5);
+    }
+    return true;
+}
+
+bool ScriptedClient::hasText(const std::string& part) const {
+    for (const ReceivedText& text : m_texts)
+        if (text.msg.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool ScriptedClient::waitForText(const std::string& part, int ms) {
+    return waitFor([&] { return hasText(part); }, ms);
+}
+
+bool ScriptedClient::handleDatagram(const uint8_t* data, int32_t length) {
+    int type = 0;
+    if (!data || !readMessageType(data, length, type)) return false;  // nothing more pending
+    VarStore params;
+    switch (type) {
+    case S2C_INIT:
+        if (readParams(data, length, params)) {
+            m_init = params;
+            m_localId = params.getInt("localid");
+        }
+        break;
+    case S2C_DROP:
+        if (readParams(data, length, params)) m_drops.push_back(params.get("msg"));
+        break;
+    case S2C_TEXT:
+        if (readParams(data, length, params)) m_texts.push_back({params.get("msg"), params.get("info")});
+        break;
+    case S2C_MAPCHANGE:
+        if (readParams(data, length, params)) m_mapChanges.push_back(params.get("g_map"));
+        break;
+    case S2C_QUERYREPLY:
+        m_gotQueryReply = readParams(data, length, m_queryReply);
+        break;
+    case S2C_GAMESTATE: {
+        SnapshotHeader header{};
+        if (readSnapshotHeader(data, size_t(length), header) &&
+            m_receiver.apply(data, length, m_localId) == SnapshotReceiver::Outcome::Applied)
+            (header.delta ? m_deltas : m_whole) += 1;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace va::test

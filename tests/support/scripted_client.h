@@ -1,0 +1,75 @@
+// A client for end-to-end tests, built on the game's own transport, message codec and snapshot
+// code: it connects, sends whatever a test asks, and records everything the server sends back.
+#pragma once
+
+#include "console/var_store.h"
+#include "game/game_state.h"
+#include "net/messages.h"
+#include "net/snapshot_client.h"
+#include "net/transport.h"
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace va::test {
+
+struct ReceivedText {
+    std::string msg, info;
+};
+
+class ScriptedClient : public NetClientHandler, public SnapshotHooks {
+public:
+    explicit ScriptedClient(uint16_t port);
+
+    // C2S_CONNECT with these settings (name, colours, password, version 2 unless overridden),
+    // then waits for S2C_INIT or S2C_DROP; true when S2C_INIT came.
+    bool connect(const std::string& name = "Tester", const VarStore& overrides = VarStore());
+    bool send(int type, const VarStore& params);
+    bool sendRaw(const std::vector<uint8_t>& bytes);
+    // A C2S_INPUT with the next cmdseq and the ack of the held state.
+    void sendInput(uint32_t flags, uint16_t yaw = 0, int16_t pitch = 0);
+
+    // Handles what arrives for about ms milliseconds.
+    void pump(int ms);
+    // Pumps until the condition holds; false when ms passed first.
+    bool waitFor(const std::function<bool()>& condition, int ms = 5000);
+    bool waitForText(const std::string& part, int ms = 5000);
+    bool hasText(const std::string& part) const;
+
+    bool handleDatagram(const uint8_t* data, int32_t length) override;
+    void stateReplaced(const uint8_t*) override {}
+    void synchronizeClock(const uint8_t*) override {}
+    void updatePrediction(const uint8_t*) override { ++m_applied; }
+
+    int localId() const { return m_localId; }
+    const VarStore& initParams() const { return m_init; }
+    const std::vector<ReceivedText>& texts() const { return m_texts; }
+    const std::vector<std::string>& drops() const { return m_drops; }
+    const std::vector<std::string>& mapChanges() const { return m_mapChanges; }
+    const VarStore& queryReply() const { return m_queryReply; }
+    bool gotQueryReply() const { return m_gotQueryReply; }
+    int snapshots() const { return m_applied; }
+    int wholeSnapshots() const { return m_whole; }
+    int deltaSnapshots() const { return m_deltas; }
+    bool haveState() const { return m_receiver.haveState(); }
+    const GameState& state() const { return *reinterpret_cast<const GameState*>(m_receiver.state().data()); }
+    const InputCmd& outgoing() const { return m_outgoing; }
+
+private:
+    std::unique_ptr<ClientTransport> m_net;
+    std::ostringstream m_console, m_log;
+    VarStore m_vars;
+    InputCmd m_outgoing{};
+    SnapshotReceiver m_receiver;
+    int m_localId = -1;
+    VarStore m_init, m_queryReply;
+    bool m_gotQueryReply = false;
+    std::vector<ReceivedText> m_texts;
+    std::vector<std::string> m_drops, m_mapChanges;
+    int m_applied = 0, m_whole = 0, m_deltas = 0;
+};
+
+}  // namespace va::test

@@ -1,0 +1,41 @@
+// A real `varena server` in a game directory of its own, on a free loopback port. Its standard
+// error (the server's console and log) is kept in a file the test can read at any time.
+#pragma once
+
+#include "support/temp_dir.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace va::test {
+
+// A UDP port on 127.0.0.1 that nothing is bound to right now.
+uint16_t freeUdpPort();
+
+class ServerProcess {
+public:
+    // Writes config as "server.cfg" and starts the server; extraArgs are key/value pairs.
+    ServerProcess(const TempDir& dir, const std::string& config,
+                  const std::vector<std::string>& extraArgs = {});
+    ~ServerProcess();  // stops the server
+
+    uint16_t port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
+    // Everything the server wrote to standard error so far.
+    std::string log() const;
+    // Waits until the log holds text; false on timeout.
+    bool waitForLog(const std::string& text, int timeoutMs = 5000) const;
+    // Whether the process still runs; when it ended, its exit status goes to status.
+    bool running(int* status = nullptr);
+    void stop();
+
+private:
+    const TempDir& m_dir;
+    uint16_t m_port = 0;
+    pid_t m_pid = -1;
+};
+
+}  // namespace va::test
