@@ -1,0 +1,352 @@
+#include "mapgen/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace va {
+namespace {
+
+// Stretches and pieces thinner than this are left out: they only arise where two sloped
+// heights cross, and a ray cannot slip through a gap this small between exact neighbours.
+constexpr float kSliver = 0.5f;
+// A ball is 400 units tall; a column must leave room to jump.
+constexpr float kLowestCeiling = 600.0f;
+
+void sortUnique(std::vector<float>& values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// One side of a column: the line where the fixed axis equals `at`, running along t (the other
+// horizontal axis), and the direction into the column.
+struct Side {
+    char fixed;
+    float at;
+    float t0, t1;
+    Vector facing;
+
+    Vector point(float t, float y) const { return fixed == 'x' ? Vector{at, y, t} : Vector{t, y, at}; }
+    float height(const Height& h, float t) const { return fixed == 'x' ? h.at(at, t) : h.at(t, at); }
+};
+
+// The part of a column's open height along a stretch of its side that is wall: between `lower`
+// and `upper`, both functions of t.
+struct PieceBounds {
+    const Side& side;
+    const Height& ownFloor;
+    const Height& ownCeiling;
+    const Height* otherFloor;    // nullptr: no neighbour, the whole height is wall
+    const Height* otherCeiling;
+    bool below;  // the piece under the neighbour's floor, else the one over its ceiling
+
+    float lower(float t) const {
+        const float floor = side.height(ownFloor, t);
+        if (!otherFloor || below) return floor;
+        return std::max(floor, side.height(*otherCeiling, t));
+    }
+    float upper(float t) const {
+        const float ceiling = side.height(ownCeiling, t);
+        if (!otherFloor || !below) return ceiling;
+        return std::min(ceiling, side.height(*otherFloor, t));
+    }
+};
+
+// Where the difference of two heights along the side changes sign strictly inside (t0, t1).
+void addCrossing(const Side& side, const Height& a, const Height& b, float t0, float t1,
+                 std::vector<float>& cuts) {
+    const float d0 = side.height(a, t0) - side.height(b, t0);
+    const float d1 = side.height(a, t1) - side.height(b, t1);
+    if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f)) cuts.push_back(t0 + (t1 - t0) * (d0 / (d0 - d1)));
+}
+
+}  // namespace
+
+float Height::at(float x, float z) const {
+    if (from == to) return from;
+    const float c = std::clamp(axis == 'x' ? x : z, std::min(lo, hi), std::max(lo, hi));
+    return from + (to - from) * ((c - lo) / (hi - lo));
+}
+
+void Layout::open(const Rect& area, const Height& floor, const Height& ceiling, const Look& look) {
+    m_regions.push_back({area, true, floor, ceiling, look});
+}
+
+void Layout::solid(const Rect& area) { m_regions.push_back({area, false, {}, {}, {}}); }
+
+void Layout::stairs(const Rect& area, char axis, float start, float yStart, float yEnd, int count,
+                    const Height& ceiling, const Look& look) {
+    const float lo = axis == 'x' ? area.x0 : area.z0, hi = axis == 'x' ? area.x1 : area.z1;
+    std::vector<float> edges;
+    for (int j = 0; j < count; ++j) edges.push_back(lo + (hi - lo) * float(j) / float(count));
+    edges.push_back(hi);
+    for (int i = 0; i < count; ++i) {
+        const float y = yStart + (yEnd - yStart) * float(i + 1) / float(count);
+        const size_t first = start == lo ? size_t(i) : size_t(count - 1 - i);
+        const float a = edges[first], b = edges[first + 1];
+        const Rect step = axis == 'x' ? Rect{a, area.z0, b, area.z1} : Rect{area.x0, a, area.x1, b};
+        open(step, Height::flat(y), ceiling, look);
+    }
+}
+
+namespace {
+
+// Degrees of yaw looking from (x, z) towards (faceX, faceZ): yaw 0 looks along -z, a quarter
+// turn along +x.
+float yawTowards(float x, float z, float faceX, float faceZ) {
+    return std::atan2(faceX - x, -(faceZ - z)) * 180.0f / std::numbers::pi_v<float>;
+}
+
+}  // namespace
+
+void Layout::spawn(float x, float z, float faceX, float faceZ) {
+    m_spawns.push_back({x, z, yawTowards(x, z, faceX, faceZ)});
+}
+
+void Layout::item(const std::string& name, float x, float z, int respawnMs, float value) {
+    m_items.push_back({name, {x, z, 0.0f}, respawnMs, value});
+}
+
+void Layout::teleporter(const Rect& pad, float toX, float toZ, float faceX, float faceZ,
+                        float exitSpeed) {
+    const float yaw = yawTowards(toX, toZ, faceX, faceZ);
+    const float radians = yaw * std::numbers::pi_v<float> / 180.0f;
+    const Vector exit{std::sin(radians) * exitSpeed, 0.0f, -std::cos(radians) * exitSpeed};
+    m_triggers.push_back({"trigger_teleport", pad, kPadHeight, {toX, toZ, yaw}, exit});
+}
+
+void Layout::jumpPad(const Rect& pad, float vx, float vy, float vz) {
+    m_triggers.push_back({"trigger_push", pad, kPadHeight, {}, {vx, vy, vz}});
+}
+
+void Layout::killZone(const Rect& area, float height) {
+    m_triggers.push_back({"trigger_kill", area, height, {}, {}});
+}
+
+bool Layout::fail(const std::string& message) {
+    if (m_error.empty()) m_error = message;
+    return false;
+}
+
+// The plan's edges cut the floor plan into cells; each cell belongs to the last region painted
+// over it. Cells of one region are merged into as few rectangles as a greedy sweep finds.
+void Layout::resolveColumns() {
+    std::vector<float> xs, zs;
+    for (const Region& r : m_regions) {
+        xs.insert(xs.end(), {r.area.x0, r.area.x1});
+        zs.insert(zs.end(), {r.area.z0, r.area.z1});
+    }
+    sortUnique(xs);
+    sortUnique(zs);
+    const size_t nx = xs.empty() ? 0 : xs.size() - 1, nz = zs.empty() ? 0 : zs.size() - 1;
+    std::vector<int> owner(nx * nz, -1);
+    for (size_t k = 0; k < nz; ++k) {
+        for (size_t i = 0; i < nx; ++i) {
+            const float cx = 0.5f * (xs[i] + xs[i + 1]), cz = 0.5f * (zs[k] + zs[k + 1]);
+            for (size_t r = m_regions.size(); r-- > 0;) {
+                if (!m_regions[r].area.contains(cx, cz)) continue;
+                if (m_regions[r].open) owner[k * nx + i] = int(r);
+                break;
+            }
+        }
+    }
+    std::vector<bool> taken(nx * nz, false);
+    auto free = [&](size_t i, size_t k, int region) {
+        return owner[k * nx + i] == region && !taken[k * nx + i];
+    };
+    m_columns.clear();
+    for (size_t k = 0; k < nz; ++k) {
+        for (size_t i = 0; i < nx; ++i) {
+            const int region = owner[k * nx + i];
+            if (region < 0 || taken[k * nx + i]) continue;
+            size_t i1 = i, k1 = k;
+            while (i1 + 1 < nx && free(i1 + 1, k, region)) ++i1;
+            auto rowFree = [&](size_t row) {
+                for (size_t c = i; c <= i1; ++c)
+                    if (!free(c, row, region)) return false;
+                return true;
+            };
+            while (k1 + 1 < nz && rowFree(k1 + 1)) ++k1;
+            for (size_t row = k; row <= k1; ++row)
+                for (size_t c = i; c <= i1; ++c) taken[row * nx + c] = true;
+            m_columns.push_back({{xs[i], zs[k], xs[i1 + 1], zs[k1 + 1]}, region});
+        }
+    }
+}
+
+void Layout::addPolygon(std::vector<Vector> points, const Vector& facing, const std::string& texname) {
+    // Corners run counter-clockwise about the normal: turn them round when they face away.
+    const Vector n = cross(points[1] - points[0], points[2] - points[0]);
+    if (dot(n, facing) < 0.0f) std::reverse(points.begin(), points.end());
+    Polygon polygon;
+    for (const Vector& p : points) polygon.vertices.push_back(Vertex{p});
+    polygon.texname = texname;
+    World::updatePolygon(polygon);
+    if (!polygon.valid) {
+        std::ostringstream message;
+        message << "polygon without a plane at " << points[0].x << " " << points[0].y << " " << points[0].z;
+        fail(message.str());
+    }
+    m_world->polygons().push_back(std::move(polygon));
+}
+
+void Layout::addFloorsAndCeilings() {
+    for (const Column& c : m_columns) {
+        const Region& r = m_regions[size_t(c.region)];
+        const Rect& a = c.area;
+        auto corners = [&](const Height& h) {
+            return std::vector<Vector>{{a.x0, h.at(a.x0, a.z0), a.z0}, {a.x0, h.at(a.x0, a.z1), a.z1},
+                                       {a.x1, h.at(a.x1, a.z1), a.z1}, {a.x1, h.at(a.x1, a.z0), a.z0}};
+        };
+        for (const float x : {a.x0, a.x1})
+            for (const float z : {a.z0, a.z1})
+                if (r.ceiling.at(x, z) - r.floor.at(x, z) < kLowestCeiling) {
+                    std::ostringstream message;
+                    message << "column too low at " << x << " " << z;
+                    fail(message.str());
+                }
+        addPolygon(corners(r.floor), {0, 1, 0}, r.look.floor);
+        addPolygon(corners(r.ceiling), {0, -1, 0}, r.look.ceiling);
+    }
+}
+
+// Each side of the column is walked from one end to the other: stretches with no open
+// neighbour are wall from floor to ceiling; along a neighbour, the wall is what lies below the
+// neighbour's floor and above its ceiling. The neighbour closes its own side the same way.
+void Layout::addWalls(const Column& column) {
+    const Region& own = m_regions[size_t(column.region)];
+    const Rect& a = column.area;
+    const Side sides[] = {
+        {'x', a.x0, a.z0, a.z1, {1, 0, 0}},
+        {'x', a.x1, a.z0, a.z1, {-1, 0, 0}},
+        {'z', a.z0, a.x0, a.x1, {0, 0, 1}},
+        {'z', a.z1, a.x0, a.x1, {0, 0, -1}},
+    };
+    for (const Side& side : sides) {
+        struct Stretch {
+            float t0, t1;
+            const Region* other;
+        };
+        std::vector<Stretch> along;
+        const bool lowSide = side.at == (side.fixed == 'x' ? a.x0 : a.z0);
+        for (const Column& c : m_columns) {
+            const Rect& b = c.area;
+            const float bFace = side.fixed == 'x' ? (lowSide ? b.x1 : b.x0) : (lowSide ? b.z1 : b.z0);
+            if (&c == &column || bFace != side.at) continue;
+            const float t0 = std::max(side.t0, side.fixed == 'x' ? b.z0 : b.x0);
+            const float t1 = std::min(side.t1, side.fixed == 'x' ? b.z1 : b.x1);
+            if (t1 > t0) along.push_back({t0, t1, &m_regions[size_t(c.region)]});
+        }
+        std::sort(along.begin(), along.end(), [](const Stretch& p, const Stretch& q) { return p.t0 < q.t0; });
+        std::vector<Stretch> stretches;
+        float t = side.t0;
+        for (const Stretch& s : along) {
+            if (s.t0 > t) stretches.push_back({t, s.t0, nullptr});
+            stretches.push_back(s);
+            t = s.t1;
+        }
+        if (t < side.t1) stretches.push_back({t, side.t1, nullptr});
+
+        for (const Stretch& s : stretches) {
+            std::vector<float> cuts{s.t0, s.t1};
+            if (s.other) {
+                for (const Height* mine : {&own.floor, &own.ceiling})
+                    for (const Height* theirs : {&s.other->floor, &s.other->ceiling})
+                        addCrossing(side, *mine, *theirs, s.t0, s.t1, cuts);
+            }
+            sortUnique(cuts);
+            for (const bool below : {true, false}) {
+                if (!s.other && !below) continue;
+                const PieceBounds bounds{side, own.floor, own.ceiling,
+                                         s.other ? &s.other->floor : nullptr,
+                                         s.other ? &s.other->ceiling : nullptr, below};
+                const std::string& texname =
+                    s.other && below && !own.look.step.empty() ? own.look.step : own.look.wall;
+                for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                    const float ta = cuts[i], tb = cuts[i + 1];
+                    if (tb - ta < kSliver) continue;
+                    const float loA = bounds.lower(ta), loB = bounds.lower(tb);
+                    const float upA = std::max(loA, bounds.upper(ta)), upB = std::max(loB, bounds.upper(tb));
+                    if (std::max(upA - loA, upB - loB) < kSliver) continue;
+                    std::vector<Vector> points{side.point(ta, loA), side.point(tb, loB)};
+                    if (upB > loB) points.push_back(side.point(tb, upB));
+                    if (upA > loA) points.push_back(side.point(ta, upA));
+                    addPolygon(points, side.facing, texname);
+                }
+            }
+        }
+    }
+}
+
+bool Layout::floorAt(float x, float z, float& y) const {
+    for (const Column& c : m_columns) {
+        if (!c.area.contains(x, z)) continue;
+        y = m_regions[size_t(c.region)].floor.at(x, z);
+        return true;
+    }
+    return false;
+}
+
+bool Layout::placeOnFloor(const Placed& at, float height, Vector& position) {
+    float y = 0.0f;
+    if (!floorAt(at.x, at.z, y)) {
+        std::ostringstream message;
+        message << "nothing to stand on at " << at.x << " " << at.z;
+        return fail(message.str());
+    }
+    position = {at.x, y + height, at.z};
+    return true;
+}
+
+bool Layout::build(World& world) {
+    m_error.clear();
+    world.clear();
+    m_world = &world;
+    resolveColumns();
+    addFloorsAndCeilings();
+    for (const Column& c : m_columns) addWalls(c);
+
+    auto toAngle = [](float degrees) {
+        return uint16_t(int32_t(std::trunc(degrees * kAngleUnitsPerDegree)) & 0xffff);
+    };
+    for (const Placed& p : m_spawns) {
+        SpawnPoint spawn;
+        placeOnFloor(p, kStandHeight, spawn.position);
+        spawn.yaw = toAngle(p.yawDegrees);
+        world.spawns().push_back(spawn);
+    }
+    for (const ItemPlan& plan : m_items) {
+        ItemRecord item{plan.name, {}, plan.respawnMs, plan.value};
+        placeOnFloor(plan.at, kItemHeight, item.position);
+        world.items().push_back(item);
+    }
+    for (const TriggerPlan& plan : m_triggers) {
+        TriggerRecord trigger;
+        trigger.name = plan.name;
+        Vector centre;
+        placeOnFloor({plan.pad.midX(), plan.pad.midZ(), 0.0f}, plan.height, centre);
+        const Rect& r = plan.pad;
+        for (const Vector& p : {Vector{r.x0, centre.y, r.z0}, Vector{r.x0, centre.y, r.z1},
+                                Vector{r.x1, centre.y, r.z1}, Vector{r.x1, centre.y, r.z0}})
+            trigger.polygon.vertices.push_back(Vertex{p});
+        trigger.polygon.texname = plan.name == "trigger_teleport" ? "pad_teleport.bmp"
+                                  : plan.name == "trigger_push"   ? "pad_jump.bmp"
+                                                                  : "pit_dark.jpg";
+        World::updatePolygon(trigger.polygon);
+        if (plan.name == "trigger_teleport") {
+            placeOnFloor(plan.destination, kStandHeight, trigger.p);
+            trigger.yaw = toAngle(plan.destination.yawDegrees);
+        }
+        trigger.v = plan.velocity;
+        world.triggers().push_back(std::move(trigger));
+    }
+    if (m_spawns.empty()) fail("no spawns");
+
+    world.flatColours().assign(world.polygons().size(), FlatColour{});
+    world.buildIndex();
+    m_world = nullptr;
+    return m_error.empty();
+}
+
+}  // namespace va

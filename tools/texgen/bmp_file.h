@@ -1,0 +1,13 @@
+// Uncompressed 24-bit BMP files, the form the game's texture reader takes.
+#pragma once
+
+#include "texgen/image.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace va {
+
+std::vector<uint8_t> encodeBmp(const Image& image);
+
+}  // namespace va
