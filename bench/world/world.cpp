@@ -66,42 +66,40 @@ const Scene& scene() {
     return instance;
 }
 
-template <bool kIndexed>
-void sweeps(benchmark::State& state, const std::vector<Sweep>& queries) {
-    const Scene& s = scene();
+// Runs one query after another over the set, each through `query` (query, contact) -> bool.
+template <class Query, class Run>
+void runQueries(benchmark::State& state, const std::vector<Query>& queries, Run&& query) {
     size_t i = 0;
     for (auto _ : state) {
-        const Sweep& q = queries[i++ % queries.size()];
         va::Contact contact;
-        const bool hit =
-            kIndexed ? va::sweep_sphere_world(s.world, q.sphere, q.velocity, q.tMax, contact)
-                     : va::sweep_sphere_polygons(s.world, s.all, q.sphere, q.velocity, q.tMax,
-                                                 contact);
+        const bool hit = query(queries[i++ % queries.size()], contact);
         benchmark::DoNotOptimize(hit);
         benchmark::DoNotOptimize(contact);
     }
-    state.counters["polygons"] = double(s.world.polygons().size());
+    state.counters["polygons"] = double(scene().world.polygons().size());
+}
+
+template <bool kIndexed>
+void sweeps(benchmark::State& state, const std::vector<Sweep>& queries) {
+    const Scene& s = scene();
+    runQueries(state, queries, [&s](const Sweep& q, va::Contact& contact) {
+        return kIndexed ? va::sweep_sphere_world(s.world, q.sphere, q.velocity, q.tMax, contact)
+                        : va::sweep_sphere_polygons(s.world, s.all, q.sphere, q.velocity,
+                                                    q.tMax, contact);
+    });
 }
 
 template <bool kIndexed>
 void rays(benchmark::State& state, const std::vector<Ray>& queries) {
     const Scene& s = scene();
-    size_t i = 0;
-    for (auto _ : state) {
-        const Ray& q = queries[i++ % queries.size()];
-        va::Contact contact;
-        const bool hit =
-            kIndexed ? va::trace_ray_world(s.world, q.origin, q.direction, q.tMax, contact)
-                     : va::trace_ray_polygons(s.world, s.all, q.origin, q.direction, q.tMax,
-                                              contact);
-        benchmark::DoNotOptimize(hit);
-        benchmark::DoNotOptimize(contact);
-    }
+    runQueries(state, queries, [&s](const Ray& q, va::Contact& contact) {
+        return kIndexed ? va::trace_ray_world(s.world, q.origin, q.direction, q.tMax, contact)
+                        : va::trace_ray_polygons(s.world, s.all, q.origin, q.direction, q.tMax,
+                                                 contact);
+    });
 }
 
-void BM_SweepSphereWorld_Step_Index(benchmark::State& state) {
-    sweeps<true>(state, scene().steps);
-}
+void BM_SweepSphereWorld_Step_Index(benchmark::State& state) { sweeps<true>(state, scene().steps); }
 void BM_SweepSphereWorld_Step_BruteForce(benchmark::State& state) {
     sweeps<false>(state, scene().steps);
 }

@@ -291,16 +291,20 @@ float sphere_polygon_depth(const Polygon& poly, const Sphere& s, Vector& normal)
     return 0.0f;
 }
 
-bool sweep_sphere_polygons(const World& world, std::span<const uint32_t> candidates,
-                           const Sphere& sphere, const Vector& velocity, float t_max,
-                           Contact& contact) {
+namespace {
+
+// The walk over candidates in ascending order with a shrinking bound: each contact found within
+// the current bound becomes the best, and its t the new bound.
+template <class Test>
+bool nearestContact(const World& world, std::span<const uint32_t> candidates, float t_max,
+                    Contact& contact, Test&& test) {
     const std::vector<Polygon>& polygons = world.polygons();
     Contact best;
     float bound = t_max;
     for (uint32_t i : candidates) {
         if (i >= polygons.size() || !polygons[i].valid) continue;
         Contact hit;
-        if (sweep_sphere_polygon(polygons[i], sphere, velocity, bound, hit)) {
+        if (test(polygons[i], bound, hit)) {
             best = hit;
             bound = hit.t;
         }
@@ -309,22 +313,24 @@ bool sweep_sphere_polygons(const World& world, std::span<const uint32_t> candida
     return best.t < kNoContact;
 }
 
+}  // namespace
+
+bool sweep_sphere_polygons(const World& world, std::span<const uint32_t> candidates,
+                           const Sphere& sphere, const Vector& velocity, float t_max,
+                           Contact& contact) {
+    return nearestContact(world, candidates, t_max, contact,
+                          [&](const Polygon& p, float bound, Contact& hit) {
+                              return sweep_sphere_polygon(p, sphere, velocity, bound, hit);
+                          });
+}
+
 bool trace_ray_polygons(const World& world, std::span<const uint32_t> candidates,
                         const Vector& origin, const Vector& direction, float t_max,
                         Contact& contact) {
-    const std::vector<Polygon>& polygons = world.polygons();
-    Contact best;
-    float bound = t_max;
-    for (uint32_t i : candidates) {
-        if (i >= polygons.size() || !polygons[i].valid) continue;
-        Contact hit;
-        if (ray_polygon_front(polygons[i], origin, direction, bound, hit)) {
-            best = hit;
-            bound = hit.t;
-        }
-    }
-    contact = best;
-    return best.t < kNoContact;
+    return nearestContact(world, candidates, t_max, contact,
+                          [&](const Polygon& p, float bound, Contact& hit) {
+                              return ray_polygon_front(p, origin, direction, bound, hit);
+                          });
 }
 
 bool sweep_sphere_world(const World& world, const Sphere& sphere, const Vector& velocity,
