@@ -55,7 +55,8 @@ struct Scene {
         for (size_t i = 0; i < kQueries; ++i) {
             steps.push_back({{point(), kBallRadius}, direction(2000), 0.05f});
             groundTests.push_back({{point(), kBallRadius}, {0, -1, 0}, 5.0f});
-            shortRays.push_back({point(), va::normalize(direction(1)), generator.uniform(100, 3000)});
+            shortRays.push_back(
+                {point(), va::normalize(direction(1)), generator.uniform(100, 3000)});
             longRays.push_back({point(), va::normalize(direction(1)), 100000.0f});
         }
     }
@@ -153,7 +154,8 @@ std::string repeatedTags(int kind) {
     switch (kind) {
     case 0: return "<map><world></world>" + body + "</map>";
     case 2: return "<map><world><poly>" + body + "</poly></world><spawn></spawn></map>";
-    case 3: return "<map><world><poly><point>" + body + "</point></poly></world><spawn></spawn></map>";
+    case 3:
+        return "<map><world><poly><point>" + body + "</point></poly></world><spawn></spawn></map>";
     default: return "<map><world>" + body + "</world><spawn></spawn></map>";
     }
 }

@@ -6,7 +6,8 @@
 //   <world>
 //   <poly>
 //   <index>0</index>
-//   <point><x>..</x><y>..</y><z>..</z><s>..</s><t>..</t><r>..</r><g>..</g><b>..</b><a>..</a></point>
+//   <point><x>..</x><y>..</y><z>..</z><s>..</s><t>..</t><r>..</r><g>..</g><b>..</b><a>..</a>
+//   </point>   (one line per point)
 //   <texname>..</texname>   (then texscale, texscales, texscalet, texangle, one per line)
 //   </poly>
 //   </world>

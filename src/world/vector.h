@@ -16,8 +16,12 @@ struct Vector {
 
 static_assert(sizeof(Vector) == 12);
 
-inline Vector operator+(const Vector& a, const Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vector operator-(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector operator+(const Vector& a, const Vector& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector operator-(const Vector& a, const Vector& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline Vector operator-(const Vector& a) { return {-a.x, -a.y, -a.z}; }
 inline Vector operator*(const Vector& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 // The same scalar added to or taken from every component (the box around a sphere).

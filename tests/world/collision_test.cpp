@@ -190,7 +190,8 @@ TEST(SweepSphereEdge, TouchesTheSegmentOnly) {
     EXPECT_EQ(contact.t, 2.0f);
     EXPECT_EQ(contact.point.y, 1.0f);  // the centre at contact
     EXPECT_EQ(contact.normal.y, 1.0f);
-    EXPECT_FALSE(sweep_sphere_edge({{12, 3, 0}, 1}, {0, 0, 0}, {10, 0, 0}, {0, -1, 0}, 10, contact));
+    EXPECT_FALSE(
+        sweep_sphere_edge({{12, 3, 0}, 1}, {0, 0, 0}, {10, 0, 0}, {0, -1, 0}, 10, contact));
     EXPECT_FALSE(sweep_sphere_edge({{5, 3, 0}, 1}, {0, 0, 0}, {10, 0, 0}, {0, -1, 0}, 2, contact));
 }
 
@@ -319,7 +320,8 @@ class WorldTies : public ::testing::Test {
 protected:
     static Polygon plusZero() { return floorSquare(-1024, -1024, 1024, 1024, 0); }
     static Polygon minusZero() {
-        return makePolygon({{-1024, 0, 1024}, {1024, 0, 1024}, {1024, 0, -1024}, {-1024, 0, -1024}});
+        return makePolygon(
+            {{-1024, 0, 1024}, {1024, 0, 1024}, {1024, 0, -1024}, {-1024, 0, -1024}});
     }
     void SetUp() override {
         ASSERT_FALSE(std::signbit(plusZero().n.x));
