@@ -1,5 +1,7 @@
 #include "mapgen/layout.h"
 
+#include "mapgen/column_walls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,57 +10,12 @@
 namespace va {
 namespace {
 
-// Stretches and pieces thinner than this are left out: they only arise where two sloped
-// heights cross, and a ray cannot slip through a gap this small between exact neighbours.
-constexpr float kSliver = 0.5f;
 // A ball is 400 units tall; a column must leave room to jump.
 constexpr float kLowestCeiling = 600.0f;
 
 void sortUnique(std::vector<float>& values) {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
-}
-
-// One side of a column: the line where the fixed axis equals `at`, running along t (the other
-// horizontal axis), and the direction into the column.
-struct Side {
-    char fixed;
-    float at;
-    float t0, t1;
-    Vector facing;
-
-    Vector point(float t, float y) const { return fixed == 'x' ? Vector{at, y, t} : Vector{t, y, at}; }
-    float height(const Height& h, float t) const { return fixed == 'x' ? h.at(at, t) : h.at(t, at); }
-};
-
-// The part of a column's open height along a stretch of its side that is wall: between `lower`
-// and `upper`, both functions of t.
-struct PieceBounds {
-    const Side& side;
-    const Height& ownFloor;
-    const Height& ownCeiling;
-    const Height* otherFloor;    // nullptr: no neighbour, the whole height is wall
-    const Height* otherCeiling;
-    bool below;  // the piece under the neighbour's floor, else the one over its ceiling
-
-    float lower(float t) const {
-        const float floor = side.height(ownFloor, t);
-        if (!otherFloor || below) return floor;
-        return std::max(floor, side.height(*otherCeiling, t));
-    }
-    float upper(float t) const {
-        const float ceiling = side.height(ownCeiling, t);
-        if (!otherFloor || !below) return ceiling;
-        return std::min(ceiling, side.height(*otherFloor, t));
-    }
-};
-
-// Where the difference of two heights along the side changes sign strictly inside (t0, t1).
-void addCrossing(const Side& side, const Height& a, const Height& b, float t0, float t1,
-                 std::vector<float>& cuts) {
-    const float d0 = side.height(a, t0) - side.height(b, t0);
-    const float d1 = side.height(a, t1) - side.height(b, t1);
-    if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f)) cuts.push_back(t0 + (t1 - t0) * (d0 / (d0 - d1)));
 }
 
 }  // namespace
@@ -211,72 +168,15 @@ void Layout::addFloorsAndCeilings() {
     }
 }
 
-// Each side of the column is walked from one end to the other: stretches with no open
-// neighbour are wall from floor to ceiling; along a neighbour, the wall is what lies below the
-// neighbour's floor and above its ceiling. The neighbour closes its own side the same way.
-void Layout::addWalls(const Column& column) {
-    const Region& own = m_regions[size_t(column.region)];
-    const Rect& a = column.area;
-    const Side sides[] = {
-        {'x', a.x0, a.z0, a.z1, {1, 0, 0}},
-        {'x', a.x1, a.z0, a.z1, {-1, 0, 0}},
-        {'z', a.z0, a.x0, a.x1, {0, 0, 1}},
-        {'z', a.z1, a.x0, a.x1, {0, 0, -1}},
-    };
-    for (const Side& side : sides) {
-        struct Stretch {
-            float t0, t1;
-            const Region* other;
-        };
-        std::vector<Stretch> along;
-        const bool lowSide = side.at == (side.fixed == 'x' ? a.x0 : a.z0);
-        for (const Column& c : m_columns) {
-            const Rect& b = c.area;
-            const float bFace = side.fixed == 'x' ? (lowSide ? b.x1 : b.x0) : (lowSide ? b.z1 : b.z0);
-            if (&c == &column || bFace != side.at) continue;
-            const float t0 = std::max(side.t0, side.fixed == 'x' ? b.z0 : b.x0);
-            const float t1 = std::min(side.t1, side.fixed == 'x' ? b.z1 : b.x1);
-            if (t1 > t0) along.push_back({t0, t1, &m_regions[size_t(c.region)]});
-        }
-        std::sort(along.begin(), along.end(), [](const Stretch& p, const Stretch& q) { return p.t0 < q.t0; });
-        std::vector<Stretch> stretches;
-        float t = side.t0;
-        for (const Stretch& s : along) {
-            if (s.t0 > t) stretches.push_back({t, s.t0, nullptr});
-            stretches.push_back(s);
-            t = s.t1;
-        }
-        if (t < side.t1) stretches.push_back({t, side.t1, nullptr});
-
-        for (const Stretch& s : stretches) {
-            std::vector<float> cuts{s.t0, s.t1};
-            if (s.other) {
-                for (const Height* mine : {&own.floor, &own.ceiling})
-                    for (const Height* theirs : {&s.other->floor, &s.other->ceiling})
-                        addCrossing(side, *mine, *theirs, s.t0, s.t1, cuts);
-            }
-            sortUnique(cuts);
-            for (const bool below : {true, false}) {
-                if (!s.other && !below) continue;
-                const PieceBounds bounds{side, own.floor, own.ceiling,
-                                         s.other ? &s.other->floor : nullptr,
-                                         s.other ? &s.other->ceiling : nullptr, below};
-                const std::string& texname =
-                    s.other && below && !own.look.step.empty() ? own.look.step : own.look.wall;
-                for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-                    const float ta = cuts[i], tb = cuts[i + 1];
-                    if (tb - ta < kSliver) continue;
-                    const float loA = bounds.lower(ta), loB = bounds.lower(tb);
-                    const float upA = std::max(loA, bounds.upper(ta)), upB = std::max(loB, bounds.upper(tb));
-                    if (std::max(upA - loA, upB - loB) < kSliver) continue;
-                    std::vector<Vector> points{side.point(ta, loA), side.point(tb, loB)};
-                    if (upB > loB) points.push_back(side.point(tb, upB));
-                    if (upA > loA) points.push_back(side.point(ta, upA));
-                    addPolygon(points, side.facing, texname);
-                }
-            }
-        }
+void Layout::addWalls() {
+    std::vector<OpenColumn> open;
+    for (const Column& c : m_columns) {
+        const Region& r = m_regions[size_t(c.region)];
+        open.push_back({c.area, &r.floor, &r.ceiling, &r.look});
     }
+    std::vector<WallPiece> pieces;
+    for (size_t i = 0; i < open.size(); ++i) closeSides(open, i, pieces);
+    for (WallPiece& piece : pieces) addPolygon(std::move(piece.points), piece.facing, *piece.texname);
 }
 
 bool Layout::floorAt(float x, float z, float& y) const {
@@ -305,7 +205,7 @@ bool Layout::build(World& world) {
     m_world = &world;
     resolveColumns();
     addFloorsAndCeilings();
-    for (const Column& c : m_columns) addWalls(c);
+    addWalls();
 
     auto toAngle = [](float degrees) {
         return uint16_t(int32_t(std::trunc(degrees * kAngleUnitsPerDegree)) & 0xffff);

@@ -128,7 +128,7 @@ private:
 
     void resolveColumns();
     void addFloorsAndCeilings();
-    void addWalls(const Column& column);
+    void addWalls();
     void addPolygon(std::vector<Vector> points, const Vector& facing, const std::string& texname);
     bool placeOnFloor(const Placed& at, float height, Vector& position);
     bool fail(const std::string& message);
