@@ -49,7 +49,6 @@ void PolygonIndex::build(const std::vector<Polygon>& polygons) {
         Entry& e = m_polygons[i];
         e.min = polygons[i].min;
         e.max = polygons[i].max;
-        e.number = uint32_t(i);
         cellRange(e.min, e.max, e.cellLo, e.cellHi);
     }
     fillCells();
@@ -96,7 +95,7 @@ void PolygonIndex::fillCells() {
     std::vector<uint32_t> next(m_cellStart.begin(), m_cellStart.end() - 1);
     for (size_t p = 0; p < m_polygons.size(); ++p)
         if (!isLarge[p])
-            forEachCell(m_polygons[p], [&](size_t c) { m_entries[next[c]++] = m_polygons[p]; });
+            forEachCell(m_polygons[p], [&](size_t c) { m_entries[next[c]++] = uint32_t(p); });
 }
 
 int PolygonIndex::cellOf(float coordinate, int axis) const {
@@ -154,13 +153,14 @@ void PolygonIndex::queryCells(const uint8_t lo[3], const uint8_t hi[3], const Bo
             for (int k = lo[2]; k <= hi[2]; ++k) {
                 const size_t c = cellNumber(i, j, k);
                 for (uint32_t n = m_cellStart[c]; n < m_cellStart[c + 1]; ++n) {
-                    const Entry& e = m_entries[n];
+                    const uint32_t p = m_entries[n];
+                    const Entry& e = m_polygons[p];
                     // A polygon that fills several cells of the range is taken from the first.
                     const int first = int(i == std::max(e.cellLo[0], lo[0])) &
                                       int(j == std::max(e.cellLo[1], lo[1])) &
                                       int(k == std::max(e.cellLo[2], lo[2]));
                     if (first & int(meets(e.min, e.max, box.min, box.max)))
-                        list.push_back(e.number);
+                        list.push_back(p);
                 }
             }
         }

@@ -41,7 +41,6 @@ public:
 private:
     struct Entry {
         Vector min, max;                // the polygon's box when the index was built
-        uint32_t number;                // the polygon's
         uint8_t cellLo[3], cellHi[3];   // the cells it fills
     };
     struct Box {
@@ -65,9 +64,7 @@ private:
     int m_cells[3] = {1, 1, 1};
     std::vector<Entry> m_polygons;      // by polygon number
     std::vector<uint32_t> m_cellStart;  // cell c holds m_entries[m_cellStart[c] .. [c + 1])
-    // Copies of the entries of each cell's polygons, ascending within a cell: a query reads a
-    // cell's boxes in one sweep through memory.
-    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_entries;    // polygon numbers, ascending within a cell
     std::vector<uint32_t> m_large;      // polygons filling more than kMaxCellsPerPolygon cells
 };
 
