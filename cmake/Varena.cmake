@@ -1,6 +1,11 @@
 # Compiler settings shared by every target, and the helper that declares a module library.
 
 add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports "'" + std::string(...) as an overlapping memcpy at -O2 (a known false
+    # positive of -Wrestrict in its string inlining).
+    add_compile_options(-Wno-restrict)
+endif()
 # The simulation runs on the server and in every client's prediction: both must compute the
 # same bits, so no floating-point contraction and no fast-math anywhere.
 add_compile_options(-ffp-contract=off -fno-fast-math)
