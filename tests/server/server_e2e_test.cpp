@@ -217,6 +217,53 @@ TEST_F(ServerE2E, AdminsLogInAndRunRemoteCommands) {
     EXPECT_EQ(b->drops()[0], "You were kicked.");
 }
 
+TEST_F(ServerE2E, AdminsChangeMapsInsideTheGameDirectoryAndModes) {
+    start("set sv_adminpass pw\n");
+    MapBuilder second;
+    second.room({-2000, 0, -2000}, {2000, 2000, 2000}).spawn({0, 201, 0});
+    dir.write("second", second.text());
+    auto a = join("alpha");
+    a->send(C2S_ADMIN, params({{"arg", "pw"}}));
+    ASSERT_TRUE(a->waitForText("'alpha' has become an admin."));
+    a->send(C2S_RCON, params({{"cmd", "g_map second"}}));
+    ASSERT_TRUE(a->waitFor([&] { return !a->mapChanges().empty(); }));
+    EXPECT_EQ(a->mapChanges()[0], "second");
+    for (const char* outside : {"/etc/passwd", "../arena", "sub/../../arena"}) {
+        a->send(C2S_RCON, params({{"cmd", std::string("g_map ") + outside}}));
+        ASSERT_TRUE(a->waitForText("Couldn't change map.: failbit 2")) << outside;
+        EXPECT_EQ(a->mapChanges().size(), 1u) << outside;
+        a->send(C2S_RCON, params({{"cmd", "g_map"}}));
+        ASSERT_TRUE(a->waitForText("'g_map' -> 'second'"));
+    }
+    a->send(C2S_RCON, params({{"cmd", "g_mode 2"}}));
+    EXPECT_TRUE(a->waitForText("Couldn't change mode: invalid mode."));
+    a->send(C2S_RCON, params({{"cmd", "g_mode"}}));
+    EXPECT_TRUE(a->waitForText("'g_mode' -> '0'"));
+    a->send(C2S_RCON, params({{"cmd", "g_mode 1"}}));
+    EXPECT_TRUE(a->waitForText("Game mode changed to 'tournament'."));
+    a->send(C2S_RCON, params({{"cmd", "g_start_rockets"}}));
+    EXPECT_TRUE(a->waitForText("'g_start_rockets' -> '2'"));  // the tournament preset ran
+}
+
+TEST_F(ServerE2E, ReadyPlayersGetACountdownThatAbortsWhenOneIsNoLongerReady) {
+    start("set sv_adminpass pw\n");
+    auto a = join("alpha");
+    auto b = join("beta");
+    a->send(C2S_ADMIN, params({{"arg", "pw"}}));
+    a->send(C2S_RCON, params({{"cmd", "readyall"}}));
+    ASSERT_TRUE(b->waitForText("An admin has issued the 'readyall' command."));
+    EXPECT_EQ(b->texts().back().info, "forceready");
+    a->sendInput(input::kReady);
+    b->sendInput(input::kReady);
+    ASSERT_TRUE(a->waitForText("'beta' is ready."));
+    ASSERT_TRUE(a->waitForText("Match begins in 5."));
+    b->sendInput(0);
+    ASSERT_TRUE(a->waitForText("'beta' is no longer ready."));
+    ASSERT_TRUE(a->waitForText("Match aborted."));
+    for (const ReceivedText& text : a->texts())
+        if (text.msg == "Match aborted." || text.msg == "Match begins in 5.") EXPECT_EQ(text.info, "major");
+}
+
 TEST_F(ServerE2E, TheTournamentLinesUpTheThirdClient) {
     start("set g_mode 1\n");
     auto a = join("alpha");
