@@ -228,12 +228,17 @@ TEST_F(ServerE2E, AdminsChangeMapsInsideTheGameDirectoryAndModes) {
     a->send(C2S_RCON, params({{"cmd", "g_map second"}}));
     ASSERT_TRUE(a->waitFor([&] { return !a->mapChanges().empty(); }));
     EXPECT_EQ(a->mapChanges()[0], "second");
+    auto count = [&](const std::string& msg) {
+        return std::count_if(a->texts().begin(), a->texts().end(),
+                             [&](const ReceivedText& text) { return text.msg == msg; });
+    };
+    int refusals = 0;
     for (const char* outside : {"/etc/passwd", "../arena", "sub/../../arena"}) {
-        a->send(C2S_RCON, params({{"cmd", std::string("g_map ") + outside}}));
-        ASSERT_TRUE(a->waitForText("Couldn't change map.: failbit 2")) << outside;
+        a->send(C2S_RCON, params({{"cmd", std::string("g_map ") + outside + ";g_map"}}));
+        ++refusals;
+        ASSERT_TRUE(a->waitFor([&] { return count("Couldn't change map.: failbit 2") == refusals; })) << outside;
+        ASSERT_TRUE(a->waitFor([&] { return count("'g_map' -> 'second'") == refusals; })) << outside;
         EXPECT_EQ(a->mapChanges().size(), 1u) << outside;
-        a->send(C2S_RCON, params({{"cmd", "g_map"}}));
-        ASSERT_TRUE(a->waitForText("'g_map' -> 'second'"));
     }
     a->send(C2S_RCON, params({{"cmd", "g_mode 2"}}));
     EXPECT_TRUE(a->waitForText("Couldn't change mode: invalid mode."));
