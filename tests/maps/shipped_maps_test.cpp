@@ -13,22 +13,6 @@
 namespace va::test {
 namespace {
 
-struct Bounds {
-    Vector lo{kFloatMax, kFloatMax, kFloatMax}, hi{-kFloatMax, -kFloatMax, -kFloatMax};
-
-    explicit Bounds(const World& world) {
-        for (const Polygon& p : world.polygons()) {
-            lo = {std::min(lo.x, p.min.x), std::min(lo.y, p.min.y), std::min(lo.z, p.min.z)};
-            hi = {std::max(hi.x, p.max.x), std::max(hi.y, p.max.y), std::max(hi.z, p.max.z)};
-        }
-    }
-    // Within a unit: a hit point on a boundary wall carries the rounding of the ray's t.
-    bool contains(const Vector& v) const {
-        return v.x >= lo.x - 1 && v.x <= hi.x + 1 && v.y >= lo.y - 1 && v.y <= hi.y + 1 &&
-               v.z >= lo.z - 1 && v.z <= hi.z + 1;
-    }
-};
-
 // Directions spread evenly over the sphere (a Fibonacci lattice), none exactly along an axis.
 std::vector<Vector> sphereDirections(int count) {
     std::vector<Vector> out;
@@ -51,10 +35,13 @@ struct StandingPlace {
 std::vector<StandingPlace> standingPlaces(const World& world) {
     std::vector<StandingPlace> out;
     for (size_t i = 0; i < world.spawns().size(); ++i)
-        out.push_back({"spawn " + std::to_string(i), world.spawns()[i].position, world.spawns()[i].yaw});
-    for (size_t i = 0; i < world.triggers().size(); ++i)
-        if (world.triggers()[i].name == "trigger_teleport")
-            out.push_back({"teleport arrival " + std::to_string(i), world.triggers()[i].p, world.triggers()[i].yaw});
+        out.push_back({"spawn " + std::to_string(i), world.spawns()[i].position,
+                       world.spawns()[i].yaw});
+    for (size_t i = 0; i < world.triggers().size(); ++i) {
+        const TriggerRecord& t = world.triggers()[i];
+        if (t.name == "trigger_teleport")
+            out.push_back({"teleport arrival " + std::to_string(i), t.p, t.yaw});
+    }
     return out;
 }
 
@@ -87,7 +74,8 @@ TEST_F(ShippedMaps, AllFourLoadWithValidPolygonsAndEnoughSpawns) {
         EXPECT_GE(world.spawns().size(), 8u) << name;
         for (size_t i = 0; i < world.polygons().size(); ++i)
             EXPECT_TRUE(world.polygons()[i].valid) << name << " polygon " << i;
-        for (const TriggerRecord& t : world.triggers()) EXPECT_TRUE(t.polygon.valid) << name << " " << t.name;
+        for (const TriggerRecord& t : world.triggers())
+            EXPECT_TRUE(t.polygon.valid) << name << " " << t.name;
     }
 }
 
@@ -114,7 +102,8 @@ TEST_F(ShippedMaps, EveryMapHasAllItemKindsWithSensibleRespawnTimes) {
             }
             EXPECT_TRUE(known) << name << " " << item.name;
         }
-        for (const auto& kind : kinds) EXPECT_GE(seen[kind.name], 1) << name << " lacks " << kind.name;
+        for (const auto& kind : kinds)
+            EXPECT_GE(seen[kind.name], 1) << name << " lacks " << kind.name;
     }
 }
 
@@ -144,13 +133,15 @@ TEST_F(ShippedMaps, BallsStandFreeAboveAFloorLookingIntoTheRoom) {
             EXPECT_EQ(ball.centre.z, place.position.z) << where;
 
             Contact below;
-            ASSERT_TRUE(trace_ray_world(*world, place.position, {0, -1, 0}, 100000, below)) << where;
+            ASSERT_TRUE(trace_ray_world(*world, place.position, {0, -1, 0}, 100000, below))
+                << where;
             EXPECT_GT(below.normal.y, 0.7f) << where;
             EXPECT_LT(below.t, kRadius + 64.0f) << where << " stands too high";
 
             // A ball can run at least a few lengths the way it looks.
             Contact ahead;
-            const bool blocked = sweep_sphere_world(*world, ball, yawDirection(place.yaw), 1024, ahead);
+            const Vector look = yawDirection(place.yaw);
+            const bool blocked = sweep_sphere_world(*world, ball, look, 1024, ahead);
             EXPECT_FALSE(blocked) << where << " faces a wall " << ahead.t << " away";
         }
     }
@@ -159,14 +150,18 @@ TEST_F(ShippedMaps, BallsStandFreeAboveAFloorLookingIntoTheRoom) {
 TEST_F(ShippedMaps, RaysFromEveryStandingPlaceAndItemHitAWallInsideTheMap) {
     const std::vector<Vector> directions = sphereDirections(2000);
     for (const auto& [name, world] : maps) {
-        const Bounds bounds(*world);
+        const MapBounds bounds(*world);
         std::vector<StandingPlace> origins = standingPlaces(*world);
-        for (const ItemRecord& item : world->items()) origins.push_back({item.name, item.position, 0});
+        for (const ItemRecord& item : world->items())
+            origins.push_back({item.name, item.position, 0});
         for (const StandingPlace& origin : origins) {
             int misses = 0;
             for (const Vector& d : directions) {
                 Contact hit;
-                if (!trace_ray_world(*world, origin.position, d, 100000, hit) || !bounds.contains(hit.point))
+                // Within a unit: a hit on a boundary wall carries the rounding of the ray's t.
+                const Vector& p = hit.point;
+                if (!trace_ray_world(*world, origin.position, d, 100000, hit) ||
+                    !bounds.contains(p.x, p.y, p.z, 1.0f))
                     ++misses;
             }
             EXPECT_EQ(misses, 0) << name << " " << origin.what << " sees out of the map";

@@ -59,7 +59,9 @@ private:
             Hit wall;
             const Vec3 to = gs.ent[j].pl.pos - me;
             if (worldq::traceRay(world, me, to, 1.0f, wall)) continue;
-            if (best < 0 || lengthSquared(to) < bestDistance) best = j, bestDistance = lengthSquared(to);
+            if (best >= 0 && lengthSquared(to) >= bestDistance) continue;
+            best = j;
+            bestDistance = lengthSquared(to);
         }
         return best;
     }
@@ -79,11 +81,7 @@ class Soak : public ShippedGame {};
 TEST_F(Soak, MinutesOfPlayStayInsideEveryMap) {
     for (const Arena& arena : arenas()) {
         useShippedMap(arena.name);
-        Vec3 lo{kFloatMax, kFloatMax, kFloatMax}, hi{-kFloatMax, -kFloatMax, -kFloatMax};
-        for (const Polygon& p : world->polygons()) {
-            lo = {std::min(lo.x, p.min.x), std::min(lo.y, p.min.y), std::min(lo.z, p.min.z)};
-            hi = {std::max(hi.x, p.max.x), std::max(hi.y, p.max.y), std::max(hi.z, p.max.z)};
-        }
+        const MapBounds bounds(*world);
         std::vector<Script> scripts;
         for (int id = 0; id < kPlayers; ++id) {
             std::string name = "p" + std::to_string(id + 1);
@@ -103,9 +101,7 @@ TEST_F(Soak, MinutesOfPlayStayInsideEveryMap) {
             for (int id = 0; id < kPlayers; ++id) {
                 const Vec3 p = player(id).pos;
                 hurt += player(id).damage_dealt > 0;
-                const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y &&
-                                    p.z >= lo.z && p.z <= hi.z;
-                if (!inside && ++outside <= 3)
+                if (!bounds.contains(p) && ++outside <= 3)
                     ADD_FAILURE() << arena.name << ": player " << id << " at " << p.x << " " << p.y
                                   << " " << p.z << " after " << gs.game_time << " ms";
             }

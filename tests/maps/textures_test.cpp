@@ -47,7 +47,8 @@ std::string bmpProblem(const std::vector<uint8_t>& file, int& width, int& height
 
 TEST(Bmp, RowsRunBottomUpAsBgrPaddedToFourBytes) {
     Image image(3, 2);
-    const Rgb colours[2][3] = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
+    const Rgb colours[2][3] = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                               {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) image.set(x, y, colours[y][x]);
     const std::vector<uint8_t> file = encodeBmp(image);
@@ -74,7 +75,8 @@ TEST(Bmp, HeaderFitsTheReaderForEveryLinePadding) {
 std::string jpegProblem(const std::vector<uint8_t>& file, int& width, int& height) {
     // Baseline: the frame header is SOF0 (FF C0).
     bool sof0 = false;
-    for (size_t i = 0; i + 1 < file.size(); ++i) sof0 = sof0 || (file[i] == 0xFF && file[i + 1] == 0xC0);
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        sof0 = sof0 || (file[i] == 0xFF && file[i + 1] == 0xC0);
     if (!sof0) return "not baseline";
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
@@ -82,9 +84,11 @@ std::string jpegProblem(const std::vector<uint8_t>& file, int& width, int& heigh
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
     std::string problem;
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) problem = "header";
-    else if (info.num_components != 3 || info.progressive_mode || info.arith_code) problem = "format";
-    else {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        problem = "header";
+    } else if (info.num_components != 3 || info.progressive_mode || info.arith_code) {
+        problem = "format";
+    } else {
         jpeg_start_decompress(&info);
         width = int(info.output_width);
         height = int(info.output_height);
@@ -106,7 +110,9 @@ TEST(Textures, EveryShippedTextureReadsBackAsTheGameReadsIt) {
         ASSERT_FALSE(file.empty()) << name;
         int width = 0, height = 0;
         const bool jpeg = name.ends_with(".jpg");
-        EXPECT_EQ(jpeg ? jpegProblem(file, width, height) : bmpProblem(file, width, height), "") << name;
+        const std::string problem =
+            jpeg ? jpegProblem(file, width, height) : bmpProblem(file, width, height);
+        EXPECT_EQ(problem, "") << name;
         const Image painted = recipe.paint();
         EXPECT_EQ(width, painted.width()) << name;
         EXPECT_EQ(height, painted.height()) << name;

@@ -25,7 +25,8 @@ void base(Layout& m, float side) {
     m.open(rect(-1024, -7168, 1024, -6144), Height::flat(1152), Height::flat(2944), looks::kBase);
     for (const float x : {-3072.0f, 2048.0f}) {
         const Rect area = rect(x, -4096, x + 1024, -2048);
-        m.stairs(area, 'z', s > 0 ? area.z1 : area.z0, 0, 384, 8, Height::flat(1408), looks::kCorridor);
+        m.stairs(area, 'z', s > 0 ? area.z1 : area.z0, 0, 384, 8, Height::flat(1408),
+                 looks::kCorridor);
     }
     m.jumpPad(rect(-256, -5376, 256, -4864), 0, 2900, -950 * s);
     const Rect pad = rect(-1792, -6912, -1280, -6400);

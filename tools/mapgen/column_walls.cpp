@@ -17,8 +17,12 @@ struct Side {
     float t0, t1;
     Vector facing;
 
-    Vector point(float t, float y) const { return fixed == 'x' ? Vector{at, y, t} : Vector{t, y, at}; }
-    float height(const Height& h, float t) const { return fixed == 'x' ? h.at(at, t) : h.at(t, at); }
+    Vector point(float t, float y) const {
+        return fixed == 'x' ? Vector{at, y, t} : Vector{t, y, at};
+    }
+    float height(const Height& h, float t) const {
+        return fixed == 'x' ? h.at(at, t) : h.at(t, at);
+    }
 };
 
 // A part of a side that faces one neighbour, or none (other = nullptr).
@@ -52,7 +56,8 @@ void addCrossing(const Side& side, const Height& a, const Height& b, float t0, f
                  std::vector<float>& cuts) {
     const float d0 = side.height(a, t0) - side.height(b, t0);
     const float d1 = side.height(a, t1) - side.height(b, t1);
-    if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f)) cuts.push_back(t0 + (t1 - t0) * (d0 / (d0 - d1)));
+    if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f))
+        cuts.push_back(t0 + (t1 - t0) * (d0 / (d0 - d1)));
 }
 
 // The side cut into the stretches where other columns touch it from outside and the gaps
@@ -70,7 +75,8 @@ std::vector<Stretch> stretchesAlong(std::span<const OpenColumn> columns, const O
         const float t1 = std::min(side.t1, side.fixed == 'x' ? b.z1 : b.x1);
         if (t1 > t0) touching.push_back({t0, t1, &c});
     }
-    std::sort(touching.begin(), touching.end(), [](const Stretch& p, const Stretch& q) { return p.t0 < q.t0; });
+    std::sort(touching.begin(), touching.end(),
+              [](const Stretch& p, const Stretch& q) { return p.t0 < q.t0; });
     std::vector<Stretch> stretches;
     float t = side.t0;
     for (const Stretch& s : touching) {
@@ -85,7 +91,8 @@ std::vector<Stretch> stretchesAlong(std::span<const OpenColumn> columns, const O
 // The pieces of one stretch. The stretch is cut wherever two of the four heights cross, so
 // that on each cut both bounds are straight; a bound is taken from the same min or max at a
 // shared cut by both pieces, so neighbouring pieces share their corners exactly.
-void closeStretch(const OpenColumn& own, const Side& side, const Stretch& s, std::vector<WallPiece>& out) {
+void closeStretch(const OpenColumn& own, const Side& side, const Stretch& s,
+                  std::vector<WallPiece>& out) {
     std::vector<float> cuts{s.t0, s.t1};
     if (s.other) {
         for (const Height* mine : {own.floor, own.ceiling})
@@ -103,7 +110,8 @@ void closeStretch(const OpenColumn& own, const Side& side, const Stretch& s, std
             const float ta = cuts[i], tb = cuts[i + 1];
             if (tb - ta < kSliver) continue;
             const float loA = bounds.lower(ta), loB = bounds.lower(tb);
-            const float upA = std::max(loA, bounds.upper(ta)), upB = std::max(loB, bounds.upper(tb));
+            const float upA = std::max(loA, bounds.upper(ta));
+            const float upB = std::max(loB, bounds.upper(tb));
             if (std::max(upA - loA, upB - loB) < kSliver) continue;
             std::vector<Vector> points{side.point(ta, loA), side.point(tb, loB)};
             if (upB > loB) points.push_back(side.point(tb, upB));

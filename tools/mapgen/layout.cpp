@@ -132,7 +132,8 @@ void Layout::resolveColumns() {
     }
 }
 
-void Layout::addPolygon(std::vector<Vector> points, const Vector& facing, const std::string& texname) {
+void Layout::addPolygon(std::vector<Vector> points, const Vector& facing,
+                        const std::string& texname) {
     // Corners run counter-clockwise about the normal: turn them round when they face away.
     const Vector n = cross(points[1] - points[0], points[2] - points[0]);
     if (dot(n, facing) < 0.0f) std::reverse(points.begin(), points.end());
@@ -142,7 +143,8 @@ void Layout::addPolygon(std::vector<Vector> points, const Vector& facing, const 
     World::updatePolygon(polygon);
     if (!polygon.valid) {
         std::ostringstream message;
-        message << "polygon without a plane at " << points[0].x << " " << points[0].y << " " << points[0].z;
+        const Vector& at = points[0];
+        message << "polygon without a plane at " << at.x << " " << at.y << " " << at.z;
         fail(message.str());
     }
     m_world->polygons().push_back(std::move(polygon));
@@ -153,8 +155,10 @@ void Layout::addFloorsAndCeilings() {
         const Region& r = m_regions[size_t(c.region)];
         const Rect& a = c.area;
         auto corners = [&](const Height& h) {
-            return std::vector<Vector>{{a.x0, h.at(a.x0, a.z0), a.z0}, {a.x0, h.at(a.x0, a.z1), a.z1},
-                                       {a.x1, h.at(a.x1, a.z1), a.z1}, {a.x1, h.at(a.x1, a.z0), a.z0}};
+            return std::vector<Vector>{{a.x0, h.at(a.x0, a.z0), a.z0},
+                                       {a.x0, h.at(a.x0, a.z1), a.z1},
+                                       {a.x1, h.at(a.x1, a.z1), a.z1},
+                                       {a.x1, h.at(a.x1, a.z0), a.z0}};
         };
         for (const float x : {a.x0, a.x1})
             for (const float z : {a.z0, a.z1})
@@ -176,7 +180,8 @@ void Layout::addWalls() {
     }
     std::vector<WallPiece> pieces;
     for (size_t i = 0; i < open.size(); ++i) closeSides(open, i, pieces);
-    for (WallPiece& piece : pieces) addPolygon(std::move(piece.points), piece.facing, *piece.texname);
+    for (WallPiece& piece : pieces)
+        addPolygon(std::move(piece.points), piece.facing, *piece.texname);
 }
 
 bool Layout::floorAt(float x, float z, float& y) const {

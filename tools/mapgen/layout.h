@@ -79,7 +79,8 @@ public:
     void spawn(float x, float z, float faceX, float faceZ);
     void item(const std::string& name, float x, float z, int respawnMs, float value);
     // A pad that sends a ball to (toX, toZ), looking and moving towards (faceX, faceZ).
-    void teleporter(const Rect& pad, float toX, float toZ, float faceX, float faceZ, float exitSpeed);
+    void teleporter(const Rect& pad, float toX, float toZ, float faceX, float faceZ,
+                    float exitSpeed);
     // A pad that sets a ball's velocity.
     void jumpPad(const Rect& pad, float vx, float vy, float vz);
     // A kill surface over the area, this high above its floor.

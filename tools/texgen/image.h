@@ -14,7 +14,8 @@ struct Rgb {
 
 class Image {
 public:
-    Image(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width * height)) {}
+    Image(int width, int height)
+        : m_width(width), m_height(height), m_pixels(size_t(width * height)) {}
 
     int width() const { return m_width; }
     int height() const { return m_height; }

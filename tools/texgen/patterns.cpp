@@ -30,7 +30,8 @@ float smoothNoise(int x, int y, int cell, int period, uint32_t seed) {
 uint8_t channel(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); }
 
 Rgb shade(Rgb c, float factor) {
-    return {channel(float(c.r) * factor), channel(float(c.g) * factor), channel(float(c.b) * factor)};
+    return {channel(float(c.r) * factor), channel(float(c.g) * factor),
+            channel(float(c.b) * factor)};
 }
 
 Rgb mix(Rgb a, Rgb b, float t) {
@@ -144,7 +145,8 @@ Image wallPanels() {
 
 Image pitCrust() {
     return paintEach(128, [](int x, int y) -> Rgb {
-        const float heat = smoothNoise(x, y, 16, 128, 41) * 0.7f + smoothNoise(x, y, 4, 128, 43) * 0.3f;
+        const float coarse = smoothNoise(x, y, 16, 128, 41), fine = smoothNoise(x, y, 4, 128, 43);
+        const float heat = coarse * 0.7f + fine * 0.3f;
         return mix({16, 6, 6}, {170, 36, 12}, heat * heat);
     });
 }
