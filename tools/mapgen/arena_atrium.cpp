@@ -49,7 +49,7 @@ void drawAtrium(Layout& m) {
     m.item("item_ammo_cells", -2048, -9472, kCellsRespawn, 60);
     m.item("item_ammo_rockets", 2560, -6912, kAmmoRespawn, 10);
     m.item("item_ammo_cells", 0, 8192, kCellsRespawn, 60);
-    m.item("item_armor", -2048, 9728, kHealthRespawn, 50);
+    m.item("item_armor", -2048, 9728, kArmorRespawn, 50);
     m.item("item_ammo_slugs", 2048, 7168, kSlugsRespawn, 10);
 
     m.spawn(-1792, 1792, 0, 0);

@@ -29,7 +29,7 @@ namespace looks {
 extern const Look kHall, kCorridor, kBase, kPit, kStone;
 }
 
-// Respawn times and amounts shared by all maps.
+// Respawn times (milliseconds) shared by all maps.
 namespace items {
 constexpr int kHealthRespawn = 20000, kMegaRespawn = 30000, kArmorRespawn = 25000;
 constexpr int kAmmoRespawn = 12000, kCellsRespawn = 10000, kSlugsRespawn = 15000;

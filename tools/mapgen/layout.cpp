@@ -13,6 +13,12 @@ namespace {
 // A ball is 400 units tall; a column must leave room to jump.
 constexpr float kLowestCeiling = 600.0f;
 
+// Degrees of yaw looking from (x, z) towards (faceX, faceZ): yaw 0 looks along -z, a quarter
+// turn along +x.
+float yawTowards(float x, float z, float faceX, float faceZ) {
+    return std::atan2(faceX - x, -(faceZ - z)) * 180.0f / std::numbers::pi_v<float>;
+}
+
 void sortUnique(std::vector<float>& values) {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -46,16 +52,6 @@ void Layout::stairs(const Rect& area, char axis, float start, float yStart, floa
         open(step, Height::flat(y), ceiling, look);
     }
 }
-
-namespace {
-
-// Degrees of yaw looking from (x, z) towards (faceX, faceZ): yaw 0 looks along -z, a quarter
-// turn along +x.
-float yawTowards(float x, float z, float faceX, float faceZ) {
-    return std::atan2(faceX - x, -(faceZ - z)) * 180.0f / std::numbers::pi_v<float>;
-}
-
-}  // namespace
 
 void Layout::spawn(float x, float z, float faceX, float faceZ) {
     m_spawns.push_back({x, z, yawTowards(x, z, faceX, faceZ)});

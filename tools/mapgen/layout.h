@@ -69,9 +69,9 @@ public:
 
     void open(const Rect& area, const Height& floor, const Height& ceiling, const Look& look);
     void solid(const Rect& area);
-    // `count` steps splitting the area along axis ('x' or 'z'), from the first step at
-    // yStart + rise / count at the `start` end (the area's low or high edge on that axis) up to
-    // yEnd at the other end.
+    // `count` equal steps splitting the area along axis ('x' or 'z'): the first, at the `start`
+    // end (the area's low or high edge on that axis), one step height above yStart, the last
+    // at yEnd.
     void stairs(const Rect& area, char axis, float start, float yStart, float yEnd, int count,
                 const Height& ceiling, const Look& look);
 
