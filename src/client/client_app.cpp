@@ -1,28 +1,199 @@
 #include "client/client_app.h"
 
+#include "console/file_system.h"
+#include "game/game.h"
+#include "platform/clock.h"
+
 #include <iostream>
 
 namespace va {
+namespace {
 
-ClientApp::ClientApp() : m_console(256) { m_console.setVariables(&m_vars); }
+struct ClientVar {
+    const char* name;
+    const char* value;
+    bool keepGiven;  // a value given before start-up (the command line) survives
+};
+
+const ClientVar kClientVars[] = {
+    {"sens", "1.0", false},
+    {"sens_yaw", "27.0", true},
+    {"sens_pitch", "27.0", true},
+    {"sens_accel", "0.0", false},
+    {"ui_nocondowninput", "0", false},
+    {"ui_f1console", "0", false},
+    {"name", "Player", false},
+    {"cl_color_body", "1.0 0.3 0.3", false},
+    {"cl_color_eye", "0.8 0.8 0.8", false},
+    {"cl_follow", "0", false},
+    {"fov", "90.0", true},
+    {"password", "", true},
+    {"ui_condown", "0", true},
+    {"ui_menudown", "1", true},
+    {"ui_noprint", "0", false},
+    {"ui_bigmsgtime", "3000", false},
+    {"crosshair_color", "7", true},
+    {"crosshair_size", "32.0", false},
+    {"crosshair_width", "1.0", false},
+    {"crosshair_style", "1", false},
+    {"net_errordecay", "0.8", false},
+    {"net_lastconnect", "localhost", false},
+    {"net_queryrate", "1", false},
+    {"net_master", "localhost", false},
+    {"net_timeout", "3000", true},
+    {"net_inputrate", "125", false},
+    {"vid_width", "1024", true},
+    {"vid_height", "768", true},
+    {"vid_fullscreen", "1", true},
+    {"net_nopred", "0", false},
+    {"ui_oldscoreboard", "0", false},
+    {"weapon", "1", false},
+    {"cg_smoothshaft", "1", false},
+    {"cg_shaftoffset", "100 -100 -50", false},
+    {"cg_railoffset", "100 -100 -50", false},
+    {"cg_forcecolors", "0", false},
+    {"cg_enemycolors", "0.25 1 0.25 1 0 0", false},
+    {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4", false},
+    {"vid_strongshaftcolors", "1 0 0 0 0 0", false},
+    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", false},
+    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0", false},
+    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", false},
+    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", false},
+    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", false},
+    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", false},
+    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", false},
+    {"vid_textcolor", "0.8 0.8 0.8", false},
+    {"vid_chatcolor", "0 1 0", false},
+    {"vid_inputcolor", "0.7 0.7 0", false},
+    {"vid_promptcolor", "1 1 0", false},
+    {"vid_particlesparsity", "1.0", false},
+    {"demoscale", "1.0", false},
+    {"s_volume", "1.0", false},
+    {"s_hitbeeps", "1", false},
+    {"s_chatbeeps", "1", false},
+    {"s_enabled", "1", false},
+    {"s_distancefactor", "200.0", false},
+    {"s_mindistance", "200.0", false},
+    {"s_maxdistance", "1000000000.0", false},
+    {"s_dopplerfactor", "1.0", false},
+    {"s_rollofffactor", "0.25", false},
+    {"ui_autocfg", "1", false},
+};
+
+// Changes the client reacts to at once.
+const char* const kWatchedVars[] = {
+    "sens", "sens_yaw", "sens_pitch", "sens_accel", "name", "cl_color_body", "cl_color_eye",
+    "cl_follow", "net_nopred", "fov", "vid_fullscreen", "vid_mapcolors", "ui_condown",
+    "ui_nocondowninput", "crosshair_color", "crosshair_style", "weapon", "g_map", "net_timeout",
+    "s_volume", "s_hitbeeps", "s_enabled", "s_distancefactor", "s_mindistance", "s_maxdistance",
+    "s_dopplerfactor", "s_rollofffactor",
+};
+
+}  // namespace
+
+ClientApp::ClientApp()
+    : m_console(256), m_snapshots(m_console.out(), m_log, m_vars, m_input, *this) {
+    m_console.setVariables(&m_vars);
+}
 
 ClientApp::~ClientApp() = default;
 
+bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
+    start(game, files, net, settings);
+    // The window and its frame loop join here.
+    std::cerr << "varena client: the window is not built yet." << std::endl;
+    return true;
+}
+
+void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
+    m_game = &game;
+    m_files = &files;
+    m_net = &net;
+    settings.copyAll(m_vars);
+    m_inputClock.start(1000);  // the first frame sends input and queries at once
+    m_queryClock.start(1000);
+    m_frameClock.start(0);
+    m_gameClock.start(0);
+    registerVars();
+    registerCommands(files);
+}
+
+void ClientApp::registerVars() {
+    for (const ClientVar& var : kClientVars)
+        if (!var.keepGiven || !m_vars.exists(var.name)) m_vars.set(var.name, var.value);
+    for (const char* name : kWatchedVars) m_vars.setListener(name, &m_watch);
+}
+
 void ClientApp::registerCommands(FileSystem& files) {
     m_exec = std::make_unique<ExecCommand>(files);
+    m_console.registerCommand("connect", &m_connect);
+    m_console.registerCommand("disconnect", &m_disconnect);
     m_console.registerCommand("exec", m_exec.get());
     m_console.registerCommand("help", &m_help);
+    m_console.registerCommand("reconnect", &m_reconnect);
     m_console.registerCommand("sum", &sumCommand());
     m_console.registerCommand("product", &productCommand());
     registerSharedBuiltins(m_console);
+    m_deferred.push_back("exec autoexec.cfg");
+    if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back("exec vaconfig.cfg");
 }
 
-bool ClientApp::run(Game&, FileSystem& files, ClientTransport&, VarStore& settings) {
-    settings.copyAll(m_vars);
-    registerCommands(files);
-    // The window and the frame loop join here as they are built.
-    std::cerr << "varena client: the window is not built yet." << std::endl;
-    return true;
+void ClientApp::frame() {
+    pump();
+    m_frameTime = m_gameClock.elapsed();
+    m_frameClock.start(0);
+    bookkeepInput();
+    const int rate = m_vars.getInt("net_inputrate");
+    const uint32_t interval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
+    if (m_inputClock.elapsed() >= interval) {
+        m_inputClock.start(0);
+        sendInput();
+    }
+    while (!m_deferred.empty()) {
+        const std::string line = m_deferred.front();
+        m_deferred.pop_front();
+        m_console.execute(line, true);
+    }
+    if (haveState()) {
+        const uint32_t interval = frameInterval();
+        int32_t ahead = int32_t(m_frameTime - state().game_time);
+        m_fraction = std::min(float(ahead) / float(interval), 1.0f);
+        if (m_vars.getInt("debugnoffc") != 0) m_fraction = float(m_frameTime - state().game_time) / float(interval);
+        if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
+    }
+    computeRenderPos();
+}
+
+// The server moved the view (spawn, teleport), the player died, or a match is on: the outgoing
+// command follows.
+void ClientApp::bookkeepInput() {
+    if (!haveState() || m_localId < 0 || m_state == kPlayback) return;
+    const GameState& gs = state();
+    const PlayerEnt& own = gs.ent[m_localId].pl;
+    if (own.type != kEntPlayer) return;
+    if (own.pflags & kAngleLockMask) {
+        m_input.yaw = own.yaw;
+        m_input.pitch = int16_t(own.pitch);
+    }
+    if (own.dead) m_input.flags &= ~input::kKill;
+    if (gs.match_on) m_input.flags &= ~input::kReady;
+}
+
+void ClientApp::cmdConnect(const Tokens& tokens, bool down) {
+    if (commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) connect(tokens[1]);
+}
+
+void ClientApp::cmdDisconnect(const Tokens& tokens, bool down) {
+    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) return;
+    if (m_state == kDisconnected)
+        m_console.out() << "Already disconnected" << std::flush;
+    else
+        setClientState(kDisconnected);
+}
+
+void ClientApp::cmdReconnect(const Tokens& tokens, bool down) {
+    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press))
+        m_console.execute("connect " + m_vars.get("net_lastconnect"), true);
 }
 
 }  // namespace va

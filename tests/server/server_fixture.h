@@ -27,6 +27,13 @@ protected:
     void start(const std::string& config = "", const std::vector<std::string>& args = {}) {
         dir.write("arena", arena().text());
         server = std::make_unique<ServerProcess>(dir, "set g_map arena\n" + config, args);
+        // Serving once it answers a query.
+        ScriptedClient probe(server->port());
+        for (int i = 0; i < 50 && !probe.gotQueryReply(); ++i) {
+            probe.send(C2S_QUERY, VarStore());
+            probe.waitFor([&] { return probe.gotQueryReply(); }, 100);
+        }
+        ASSERT_TRUE(probe.gotQueryReply()) << server->log();
     }
 
     std::unique_ptr<ScriptedClient> join(const std::string& name, const VarStore& overrides = VarStore()) {

@@ -1,0 +1,299 @@
+// The client's side of the connection: the state machine, the connect procedure, the receive
+// pump, every server message, and the game clock kept in step with the server's game time.
+#include "client/client_app.h"
+
+#include "console/file_system.h"
+#include "console/number_text.h"
+#include "net/messages.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace va {
+namespace {
+
+// The clock-correction samples, shared by the whole program.
+std::array<int32_t, 20> g_samples{};
+int g_sampleCount = 0;
+
+// A map name from a server stays inside the game directory.
+bool isSafeMapName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void ClientApp::setClientState(int next) {
+    std::ostream& out = m_console.out();
+    switch (m_state) {
+    case kDisconnected:
+        if (next == kDisconnected) {
+            m_net->shutdown();
+            m_net->clearError();
+        } else {
+            m_snapshots.forgetHeldState();
+            m_good2go = false;
+        }
+        break;
+    case kConnected:
+        if (next == kDisconnected) {
+            sendParams(C2S_DISCONNECT, disconnectParams());
+            if (!m_net->shutdown()) {
+                out << "Couldn't destroy client (D2D): " << m_net->errorText() << std::flush;
+                m_net->clearError();
+            }
+            reset();
+        } else {
+            out << (next == kConnected ? "Warning: c2c transition not expected." : "Warning: c2p transition not allowed.")
+                << std::flush;
+        }
+        break;
+    case kPlayback:
+        if (next == kDisconnected)
+            reset();
+        else
+            out << (next == kConnected ? "Warning: p2c transition not allowed." : "Warning: p2p transition not expected.")
+                << std::flush;
+        break;
+    }
+    m_state = next;
+}
+
+void ClientApp::reset() {
+    m_good2go = false;
+    m_snapshots.reset();
+    m_c2sList.clear();
+    m_input = InputCmd{};
+    m_localId = -1;
+    m_errorVec = Vec3{0, 0, 0};
+    m_world.clear();
+    m_worldName.clear();
+}
+
+void ClientApp::connect(const std::string& address) {
+    setClientState(kDisconnected);
+    const size_t colon = address.find(':');
+    const std::string host = address.substr(0, colon);
+    const uint16_t port =
+        colon == std::string::npos ? kDefaultServerPort : uint16_t(parseIntPrefix(address.substr(colon + 1)));
+    std::ostream& out = m_console.out();
+    if (!m_net->init(host, port)) {
+        out << "Couldn't connect: " << m_net->errorText() << std::flush;
+        m_net->clearError();
+        return;
+    }
+    sendParams(C2S_CONNECT, connectParams(m_vars));
+    m_connectDeadline = nowMillis() + uint32_t(m_vars.getInt("net_timeout"));
+    if (!m_net->loop(*this)) {
+        out << "Couldn't connect: " << m_net->errorText() << std::flush;
+        m_net->clearError();
+    } else if (m_state == kConnected) {
+        m_vars.set("net_lastconnect", address);
+    } else {
+        out << "Couldn't connect." << std::flush;
+    }
+}
+
+void ClientApp::pump() {
+    m_snapshots.startPump();
+    if (m_state == kConnected && !m_net->loop(*this)) {
+        m_console.out() << "Error reading from connection: " << m_net->errorText() << std::flush;
+        m_net->clearError();
+    }
+}
+
+void ClientApp::sendParams(int type, const VarStore& params) {
+    uint8_t buffer[kMessageBufferSize];
+    const size_t length = writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
+    if (length == 0 || !m_net->send(buffer, length)) {
+        m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText() << std::flush;
+        m_net->clearError();
+    }
+}
+
+bool ClientApp::handleDatagram(const uint8_t* data, int32_t length) {
+    if (m_state == kDisconnected && int32_t(nowMillis() - m_connectDeadline) > 0) {
+        m_console.out() << "Connection attempt timed out." << std::flush;
+        return false;
+    }
+    if (length <= 0) return m_state != kConnected;
+    int type = 0;
+    if (!readMessageType(data, length, type)) return true;
+    switch (type) {
+    case S2C_INIT:
+        handleInit(data, length);
+        return true;
+    case S2C_DROP:
+        handleDrop(data, length);
+        return false;
+    case S2C_GAMESTATE:
+        if (m_state == kConnected) m_snapshots.apply(data, length, m_localId);
+        return true;
+    case S2C_TEXT:
+        handleText(data, length);
+        return true;
+    case S2C_MAPCHANGE:
+        handleMapChange(data, length);
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool ClientApp::loadWorld(const std::string& name) {
+    std::ostream& out = m_console.out();
+    World fresh;
+    std::unique_ptr<std::istream> in;
+    if (isSafeMapName(name)) in = m_files->openRead(name);
+    if (!in || in->fail()) {
+        out << "Error loading world file '" << name << "': can't open it" << std::flush;
+        return false;
+    }
+    if (!fresh.load(*in)) {
+        out << "Error loading world file '" << name << "': " << fresh.errorText() << std::flush;
+        return false;
+    }
+    m_world = std::move(fresh);
+    m_worldName = name;
+    return true;
+}
+
+void ClientApp::handleInit(const uint8_t* data, int32_t length) {
+    std::ostream& out = m_console.out();
+    if (m_state == kConnected) {
+        out << "Unexpected S2C_INIT." << std::flush;
+        return;
+    }
+    VarStore params;
+    const bool readable = readParams(data, length, params);
+    const int localId = parseIntPrefix(params.get("localid"));
+    if (!readable || localId < 0 || localId >= kMaxPlayers) {  // a slot that indexes nothing
+        out << "Couldn't read server params" << std::flush;
+        setClientState(kDisconnected);
+        return;
+    }
+    if (!loadWorld(params.get("g_map"))) {
+        out << "Connection failed." << std::flush;
+        setClientState(kDisconnected);
+        return;
+    }
+    out << "Connected accepted." << std::flush;
+    if (m_state == kDisconnected) {
+        m_snapshots.forgetHeldState();
+        m_good2go = false;
+    } else {
+        out << "Warning: p2c transition not allowed." << std::flush;
+    }
+    m_state = kConnected;
+    m_localId = localId;
+}
+
+void ClientApp::handleDrop(const uint8_t* data, int32_t length) {
+    m_console.out() << "Dropped from server." << std::flush;
+    VarStore params;
+    if (readParams(data, length, params)) m_console.out() << params.get("msg") << std::flush;
+    setClientState(kDisconnected);
+}
+
+void ClientApp::handleText(const uint8_t* data, int32_t length) {
+    VarStore params;
+    if (!readParams(data, length, params)) {
+        m_console.out() << "Couldn't read server params." << std::flush;
+        return;
+    }
+    const std::string& msg = params.get("msg");
+    const std::string& info = params.get("info");
+    if (info == "major") showBigMessage(msg);
+    if (info == "forceready") m_input.flags |= input::kReady;
+    // Server text is drawn in its own colour.
+    m_console.setLineClass(1);
+    m_console.out() << msg << std::flush;
+    m_console.setLineClass(0);
+}
+
+void ClientApp::handleMapChange(const uint8_t* data, int32_t length) {
+    VarStore params;
+    if (!readParams(data, length, params)) {
+        m_console.out() << "Couldn't read server params." << std::flush;
+        return;
+    }
+    loadWorld(params.get("g_map"));
+}
+
+void ClientApp::showBigMessage(const std::string& text) {
+    m_bigMessage = text;
+    m_bigMessageEnd = nowMillis() + uint32_t(m_vars.getInt("ui_bigmsgtime"));
+}
+
+// The client's game clock never lags behind a server time it has seen; it is pulled back only
+// once every 20 late snapshots, by the smallest lead it had.
+void ClientApp::synchronizeClock(const uint8_t* bytes) {
+    const GameState& held = *reinterpret_cast<const GameState*>(bytes);
+    const int32_t server = int32_t(held.game_time);
+    const int32_t local = int32_t(m_gameClock.elapsed());
+    int32_t chosen = local;
+    if (m_vars.getInt("debuglocaltimer") != 0) {
+        chosen = server;
+    } else if (stateWasReset(held)) {
+        chosen = server;
+        g_sampleCount = 0;
+    } else if (server >= local) {
+        chosen = server;
+    } else {
+        g_samples[size_t(g_sampleCount++)] = local - server;
+        if (g_sampleCount == int(g_samples.size())) {
+            const int32_t lead = *std::min_element(g_samples.begin(), g_samples.end());
+            chosen = server > local - lead ? server : local - lead;
+            g_sampleCount = 0;
+        }
+    }
+    const int32_t threshold = m_vars.getInt("debugdt");
+    if (threshold != 0 && local - chosen >= threshold)
+        m_console.out() << "local:" << local << " server:" << server << " chosen:" << chosen
+                        << " correction:" << (local - chosen) << std::flush;
+    m_gameClock.start(uint32_t(chosen));
+}
+
+// No older state, or the held state began a new match or map since the newest old one.
+bool ClientApp::stateWasReset(const GameState& held) const {
+    const GameState* previous = previousState();
+    return !previous || held.match_start > previous->match_start;
+}
+
+const GameState* ClientApp::previousState() const {
+    const StateHistory& history = m_snapshots.history();
+    return history.empty() ? nullptr : reinterpret_cast<const GameState*>(history.back().data());
+}
+
+void ClientApp::stateReplaced(const uint8_t*) {}
+
+void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
+    if (name == "name" || name == "cl_color_body" || name == "cl_color_eye") {
+        if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams(name, value));
+    } else if (name == "cl_follow") {
+        if (m_state == kDisconnected || !haveState()) return;
+        const int slot = nextPlayingSlot();
+        if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams("cl_follow", std::to_string(slot)));
+    }
+}
+
+int ClientApp::nextPlayingSlot() const {
+    const int start = ((m_vars.getInt("cl_follow") % kMaxPlayers) + kMaxPlayers) % kMaxPlayers;
+    int slot = start;
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        slot = (start + i) % kMaxPlayers;
+        if (state().ent[slot].head.type == kEntPlayer) return slot;
+    }
+    return slot;
+}
+
+}  // namespace va

@@ -1,0 +1,250 @@
+// The client's network core against the real server on loopback: the window steps are left out,
+// everything else of a frame runs as in the game.
+#include "server_fixture.h"
+
+#include "client/client_app.h"
+#include "console/file_system.h"
+#include "game/game.h"
+#include "net/packet_header.h"
+#include "platform/udp_socket.h"
+#include "support/rooted_files.h"
+
+#include <thread>
+
+namespace va::test {
+namespace {
+
+// One spawn facing a push pad (x from 600 to 1400) in a closed room.
+MapBuilder padRoom() {
+    MapBuilder map;
+    map.room({-3000, 0, -3000}, {3000, 3000, 3000});
+    map.spawn({0, 201, 0}, 90);  // looks along +x
+    map.trigger("trigger_push", {{600, 10, -400}, {600, 10, 400}, {1400, 10, 400}, {1400, 10, -400}}, {},
+                {0, 2500, 0});
+    return map;
+}
+
+class ClientE2E : public ServerFixture {
+protected:
+    void startClient(const VarStore& settings = VarStore()) {
+        m_files = std::make_unique<RootedFiles>(dir.path());
+        m_net = makeNetClient(m_log);
+        m_game = createGame(&m_messages);
+        VarStore copy;
+        settings.copyAll(copy);
+        client.start(*m_game, *m_files, *m_net, copy);
+    }
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(server->port()); }
+
+    // Runs frames about 10 ms apart; stops early when the condition holds.
+    bool frames(int count, const std::function<bool()>& until = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            client.frame();
+            if (until && until()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    bool consoleHas(const std::string& text) const {
+        Console& con = const_cast<ClientApp&>(client).console();
+        for (size_t i = 0; i < con.lineCount(); ++i)
+            if (con.line(i).text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    ClientApp client;
+
+private:
+    std::ostringstream m_log, m_messages;
+    std::unique_ptr<FileSystem> m_files;
+    std::unique_ptr<ClientTransport> m_net;
+    std::unique_ptr<Game> m_game;
+};
+
+TEST_F(ClientE2E, AClientConnectsPlaysAndItsPredictionAgreesWithTheServer) {
+    start();
+    startClient();
+    client.connect(address());
+    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+    EXPECT_TRUE(consoleHas("Connected accepted."));
+    EXPECT_EQ(client.vars().get("net_lastconnect"), address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    // Standing still, prediction and server agree up to the rounding of the blend inside the
+    // last step.
+    frames(100);
+    for (int i = 0; i < 100; ++i) {
+        frames(1);
+        ASSERT_LT(length(client.errorVector()), 0.001f) << i;
+        ASSERT_LT(length(client.renderPos() - client.state().ent[client.localId()].pl.pos), 0.01f);
+    }
+    // Running into a wall, jumping and sliding along it with held inputs, the only differences
+    // come from when commands meet server frames: the speed times a few milliseconds.
+    const Vec3 start = client.state().ent[client.localId()].pl.pos;
+    client.outgoing().flags = input::kForward | input::kRight | input::kJump;
+    float worst = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        frames(1);
+        if (i > 20) worst = std::max(worst, length(client.errorVector()));
+        const Vec3 server = client.state().ent[client.localId()].pl.pos;
+        ASSERT_LT(length(client.renderPos() - server), 300.0f) << i;
+    }
+    EXPECT_LT(worst, 60.0f);
+    EXPECT_GT(length(client.state().ent[client.localId()].pl.pos - start), 1000.0f);
+    EXPECT_LT(client.sentCommands().size(), 100u);  // acknowledged commands leave the list
+}
+
+TEST_F(ClientE2E, AnUnpredictedPushIsFadedOutByTheErrorDecay) {
+    dir.write("pads", padRoom().text());
+    start("set g_map pads\n");
+    startClient();
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.outgoing().flags = input::kForward;
+    client.outgoing().yaw = 16384;
+    ASSERT_TRUE(frames(300, [&] { return length(client.errorVector()) > 50.0f; }));
+    client.outgoing().flags = 0;
+    const float peak = length(client.errorVector());
+    float previous = peak;
+    int decays = 0;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        const float now = length(client.errorVector());
+        if (std::fabs(now - previous * 0.8f) <= 0.001f * previous) ++decays;
+        previous = now;
+    }
+    EXPECT_GT(decays, 20);
+    EXPECT_LT(previous, 0.25f * peak);  // what is left comes from the ball still moving
+}
+
+TEST_F(ClientE2E, FakelagHoldsCommandsBack) {
+    start();
+    VarStore settings;
+    startClient(settings);
+    client.vars().set("fakelag", "200");
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    frames(100);
+    const uint32_t applied = client.state().input[client.localId()].time;
+    EXPECT_LE(applied + 200, client.gameTime());
+}
+
+TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
+    start("set sv_adminpass pw\n");
+    startClient();
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    ScriptedClient other(server->port());
+    ASSERT_TRUE(other.connect("other"));
+    other.send(C2S_SAY, params({{"msg", "hello client"}}));
+    ASSERT_TRUE(frames(300, [&] { return consoleHas("other: hello client"); }));
+    other.send(C2S_ADMIN, params({{"arg", "pw"}}));
+    other.send(C2S_RCON, params({{"cmd", "readyall"}}));
+    ASSERT_TRUE(frames(300, [&] { return consoleHas("An admin has issued the 'readyall' command."); }));
+    EXPECT_TRUE(client.outgoing().flags & input::kReady);
+    for (int i = 0; i < 100 && client.bigMessage().empty(); ++i) {
+        other.sendInput(input::kReady);
+        other.pump(5);
+        frames(1);
+    }
+    EXPECT_EQ(client.bigMessage(), "Match begins in 5.");
+}
+
+TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
+    start("set sv_adminpass pw\n");
+    startClient();
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    ScriptedClient admin(server->port());
+    ASSERT_TRUE(admin.connect("admin"));
+    admin.send(C2S_ADMIN, params({{"arg", "pw"}}));
+    admin.send(C2S_RCON, params({{"cmd", "kick 0"}}));
+    ASSERT_TRUE(frames(300, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    EXPECT_TRUE(consoleHas("Dropped from server."));
+    EXPECT_TRUE(consoleHas("You were kicked."));
+    EXPECT_FALSE(client.haveState());
+    EXPECT_EQ(client.localId(), -1);
+
+    client.console().execute("reconnect", true);
+    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+    ASSERT_TRUE(frames(300, [&] { return client.haveState(); }));
+    EXPECT_EQ(client.lastSnapshotHeader().delta, 0);
+    ASSERT_TRUE(frames(300, [&] { return client.lastSnapshotHeader().delta == 1; }));
+}
+
+TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {
+    startClient();
+    client.vars().set("net_timeout", "400");
+    const auto before = std::chrono::steady_clock::now();
+    client.console().execute("connect 127.0.0.1:" + std::to_string(freeUdpPort()), true);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_TRUE(consoleHas("Connection attempt timed out."));
+    EXPECT_TRUE(consoleHas("Couldn't connect."));
+    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
+// A hostile server: answers the connect with an S2C_INIT of its choosing.
+class FakeServer {
+public:
+    FakeServer() { EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0)); }
+    uint16_t port() const { return m_socket.localPort(); }
+    void answerConnectWith(const VarStore& init) {
+        m_thread = std::thread([this, init] {
+            uint8_t buffer[4096];
+            Ipv4Address from;
+            for (int i = 0; i < 400; ++i) {
+                m_socket.waitReadable(5000);
+                const int length = m_socket.receive(buffer, sizeof buffer, from);
+                if (length < int(kPacketHeaderSize)) continue;
+                PacketHeader header{};
+                readPacketHeader(buffer, size_t(length), header);
+                uint8_t reply[4096] = {};
+                PacketHeader answer{};
+                answer.connNumber = header.connNumber;
+                writePacketHeader(answer, reply);
+                const size_t size = writeParamsMessage(S2C_INIT, init, reply + kPacketHeaderSize,
+                                                       sizeof reply - kPacketHeaderSize);
+                m_socket.send(reply, kPacketHeaderSize + size, from);
+                return;
+            }
+        });
+    }
+    ~FakeServer() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    UdpSocket m_socket;
+    std::thread m_thread;
+};
+
+TEST_F(ClientE2E, ServerParametersThatReachOutsideAreRefused) {
+    dir.write("arena", arena().text());
+    const struct {
+        const char* map;
+        const char* localId;
+        const char* message;
+    } cases[] = {
+        {"/etc/passwd", "0", "Error loading world file '/etc/passwd'"},
+        {"../arena", "0", "Error loading world file '../arena'"},
+        {"arena", "9", "Couldn't read server params"},
+        {"arena", "-1", "Couldn't read server params"},
+    };
+    startClient();
+    client.vars().set("net_timeout", "1000");
+    for (const auto& c : cases) {
+        FakeServer fake;
+        fake.answerConnectWith(params({{"g_map", c.map}, {"localid", c.localId}}));
+        client.connect("127.0.0.1:" + std::to_string(fake.port()));
+        EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected) << c.map;
+        EXPECT_TRUE(consoleHas(c.message)) << c.map;
+        EXPECT_FALSE(client.world().loaded());
+    }
+    EXPECT_TRUE(consoleHas("Connection failed."));
+}
+
+}  // namespace
+}  // namespace va::test
