@@ -5,35 +5,8 @@
 
 #include <algorithm>
 #include <set>
-#include <streambuf>
 
 namespace va {
-
-// Collects what is written to out(); a flush hands the text to print().
-class Console::OutputBuffer : public std::streambuf {
-public:
-    explicit OutputBuffer(Console& console) : m_console(console) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) m_text += char(c);
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        m_text.append(s, size_t(n));
-        return n;
-    }
-    int sync() override {
-        std::string text;
-        text.swap(m_text);  // print may write to out() again
-        m_console.print(text);
-        return 0;
-    }
-
-private:
-    Console& m_console;
-    std::string m_text;
-};
 
 Console::Console(int maxLines) : m_maxLines(size_t(std::max(maxLines, 1))) {}
 Console::~Console() = default;
@@ -55,10 +28,7 @@ std::vector<std::string> Console::commandNames() const {
 }
 
 std::ostream& Console::out() {
-    if (!m_out) {
-        m_outBuffer = std::make_unique<OutputBuffer>(*this);
-        m_out = std::make_unique<std::ostream>(m_outBuffer.get());
-    }
+    if (!m_out) m_out = std::make_unique<TextStream>([this](const std::string& text) { print(text); });
     return *m_out;
 }
 

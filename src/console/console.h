@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/command.h"
+#include "console/text_stream.h"
 
 #include <deque>
 #include <map>
@@ -77,8 +78,6 @@ public:
     void setMirror(std::ostream* mirror) { m_mirror = mirror; }
 
 private:
-    class OutputBuffer;
-
     void executeStatement(const std::string& statement, bool down);
     void addLine(const std::string& text, bool input);
     void enterInputLine();
@@ -103,8 +102,7 @@ private:
     std::vector<std::string> m_history;  // most recent first
     int m_historyShown = -1;             // index last shown by the arrows, -1 since enter
 
-    std::unique_ptr<OutputBuffer> m_outBuffer;
-    std::unique_ptr<std::ostream> m_out;
+    std::unique_ptr<TextStream> m_out;
     std::ostream* m_mirror = nullptr;
 
     int m_depth = 0;

@@ -41,7 +41,11 @@ bool isSafeMapName(const std::string& name) {
 }  // namespace
 
 ServerApp::ServerApp()
-    : m_console(256), m_broadcast([this](const std::string& text) { to_everyone(text); }) {
+    : m_console(256), m_broadcast([this](const std::string& text) {
+          // Kill messages end with a line break; the text sent is the line.
+          const size_t end = text.find_last_not_of("\r\n");
+          if (end != std::string::npos) to_everyone(text.substr(0, end + 1));
+      }) {
     m_console.setVariables(&m_vars);
     m_console.setMirror(&std::cerr);
 }

@@ -7,6 +7,7 @@
 
 #include "console/builtins.h"
 #include "console/console.h"
+#include "console/text_stream.h"
 #include "console/var_store.h"
 #include "game/bots.h"
 #include "game/game_state.h"
@@ -15,7 +16,6 @@
 #include "net/transport.h"
 #include "platform/stopwatch.h"
 #include "server/join_policy.h"
-#include "server/text_stream.h"
 #include "server/vote_box.h"
 #include "world/world.h"
 

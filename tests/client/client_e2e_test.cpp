@@ -149,6 +149,10 @@ TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
         frames(1);
     }
     EXPECT_EQ(client.bigMessage(), "Match begins in 5.");
+
+    const std::string before = client.state().player[client.localId()].name;
+    client.vars().set("name", "renamed");  // sent as C2S_USERINFO while connected
+    EXPECT_TRUE(other.waitForText("'" + before + "' is now known as 'renamed'"));
 }
 
 TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {

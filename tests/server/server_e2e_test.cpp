@@ -298,6 +298,13 @@ TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
     }
     EXPECT_TRUE(watcher.hasText("Fraglimit hit."));
     EXPECT_TRUE(watcher.waitForText("Match has ended."));
+    // The kill messages reach the clients as lines.
+    const auto killLine = std::find_if(watcher.texts().begin(), watcher.texts().end(), [](const ReceivedText& t) {
+        return t.msg.rfind("'n1ghtj4r' ", 0) == 0 || t.msg.rfind("'the fox' ", 0) == 0;
+    });
+    ASSERT_NE(killLine, watcher.texts().end());
+    EXPECT_EQ(killLine->msg.find('\n'), std::string::npos);
+    EXPECT_TRUE(watcher.hasText("score name             time "));
 }
 
 TEST_F(ServerE2E, HostileDatagramsDoNotStopTheServer) {

@@ -1,5 +1,5 @@
 // An output stream whose every flush hands the text written since the last flush to a function:
-// the server's broadcast and per-client "tell" streams, which send the text as S2C_TEXT.
+// the console's output (which prints it) and the server's broadcast stream (which sends it).
 #pragma once
 
 #include <functional>
@@ -30,9 +30,8 @@ private:
         }
         int sync() override {
             std::string text;
-            text.swap(m_text);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            if (!text.empty()) m_sink(text);
+            text.swap(m_text);  // the sink may write to the stream again
+            m_sink(text);
             return 0;
         }
 
