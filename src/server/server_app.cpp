@@ -81,6 +81,8 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
         m_error << "Error running server: " << net.errorText();
         return false;
     }
+    m_console.out() << "Serving '" << m_vars.get("sv_name") << "' on UDP port " << m_port << ", map '"
+                    << m_vars.get("g_map") << "'." << std::flush;
     if (!net.loop(*this)) {
         m_error << "Error running server: " << net.errorText();
         net.clearError();
