@@ -5,7 +5,7 @@
 #include "net/run_length.h"
 #include "net/snapshot.h"
 
-#include "synthetic_states.h"
+#include "played_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ using va::StateBytes;
 // Two successive states after the game has run for a while.
 struct Frames {
     Frames() {
-        va::test::SyntheticGame game;
+        va::test::PlayedGame game;
         for (int i = 0; i < 100; ++i) game.step();
         older = game.state();
         game.step();

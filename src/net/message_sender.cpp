@@ -1,5 +1,7 @@
 #include "net/message_sender.h"
 
+#include "net/snapshot.h"
+
 namespace va {
 namespace {
 
@@ -47,26 +49,25 @@ bool ServerMessages::unrecognized(int type) {
     return false;
 }
 
-bool ServerMessages::transmit(uint32_t clientId, int type, size_t length) {
+bool ServerMessages::transmit(uint32_t clientId, int type, const uint8_t* message, size_t length) {
     m_sentBytes += length;
-    return m_net.send(clientId, m_buffer.data(), length) || reportFailure(m_log, type, m_net);
+    return m_net.send(clientId, message, length) || reportFailure(m_log, type, m_net);
 }
 
 bool ServerMessages::send(uint32_t clientId, int type, const VarStore& params) {
     if (!isServerParamsMessage(type)) return unrecognized(type);
     const size_t length = writeParamsMessage(uint8_t(type), params, m_buffer.data(), m_buffer.size());
-    return transmit(clientId, type, length);
+    return transmit(clientId, type, m_buffer.data(), length);
 }
 
-bool ServerMessages::sendPrepared(uint32_t clientId, int type, size_t length) {
+bool ServerMessages::sendPrepared(uint32_t clientId, int type, const uint8_t* message, size_t length) {
     if (type != S2C_GAMESTATE) return unrecognized(type);
-    if (length == 0 || length > m_buffer.size()) {
+    if (length == 0 || length > kSnapshotMessageLimit) {
         m_log << "Couldn't send message (type " << type << "): " << length
               << " bytes do not fit the message buffer" << std::endl;
         return false;
     }
-    m_buffer[0] = S2C_GAMESTATE;
-    return transmit(clientId, type, length);
+    return transmit(clientId, type, message, length);
 }
 
 bool ServerMessages::sendToAll(std::span<const bool> connected, int type, const VarStore& params) {

@@ -21,9 +21,9 @@ public:
 
     // A parameter message (S2C_INIT, S2C_DROP, S2C_TEXT, S2C_MAPCHANGE, S2C_QUERYREPLY, 6).
     bool send(uint32_t clientId, int type, const VarStore& params);
-    // S2C_GAMESTATE: the caller has placed length bytes, type byte included, in buffer(). A
-    // length beyond the buffer (a state that compresses too badly) is reported, not sent.
-    bool sendPrepared(uint32_t clientId, int type, size_t length);
+    // S2C_GAMESTATE, built by the snapshot code, type byte included. A length beyond
+    // kSnapshotMessageLimit (a state that compresses too badly) is reported, not sent.
+    bool sendPrepared(uint32_t clientId, int type, const uint8_t* message, size_t length);
     // To every id below connected.size() whose flag is set; true when every send succeeded.
     bool sendToAll(std::span<const bool> connected, int type, const VarStore& params);
 
@@ -33,7 +33,7 @@ public:
 
 private:
     bool unrecognized(int type);
-    bool transmit(uint32_t clientId, int type, size_t length);
+    bool transmit(uint32_t clientId, int type, const uint8_t* message, size_t length);
 
     ServerTransport& m_net;
     std::ostream& m_log;

@@ -39,6 +39,12 @@ static_assert(offsetof(SnapshotHeader, reserved2) == 13);
 static_assert(offsetof(SnapshotHeader, delta_gameseq) == 16);
 
 constexpr size_t kSnapshotHeaderSize = sizeof(SnapshotHeader);
+// The largest S2C_GAMESTATE the server sends: what clients join from 16 pieces of 1024 bytes.
+// A whole state of a busy game (many rockets, trails and events) codes to more than the
+// 4096-byte buffer of the other messages, and a client that could never get one would never
+// start to play.
+constexpr size_t kSnapshotMessageLimit = 16 * 1024;
+
 // Both sides keep this many old states; a client further behind gets a whole state again.
 constexpr size_t kStateHistoryLength = 600;
 

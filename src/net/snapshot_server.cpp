@@ -23,15 +23,16 @@ size_t SnapshotServer::buildMessage(uint32_t clientId, const uint8_t* state) {
     header.delta_gameseq = m_deltaGameseq;
     header.length = uint32_t(encoded);
     const size_t total = kSnapshotHeaderSize + encoded;
-    if (total > kMessageBufferSize) return total;
-    uint8_t* out = m_messages.buffer();
+    if (total > m_message.size()) return total;
+    uint8_t* out = m_message.data();
     writeSnapshotHeader(header, out);
     std::memcpy(out + kSnapshotHeaderSize, m_encoded.data(), encoded);
     return total;
 }
 
 bool SnapshotServer::sendState(uint32_t clientId, const uint8_t* state) {
-    return m_messages.sendPrepared(clientId, S2C_GAMESTATE, buildMessage(clientId, state));
+    const size_t length = buildMessage(clientId, state);
+    return m_messages.sendPrepared(clientId, S2C_GAMESTATE, m_message.data(), length);
 }
 
 void SnapshotServer::fileState(const uint8_t* state) {

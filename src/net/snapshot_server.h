@@ -14,9 +14,10 @@ public:
     explicit SnapshotServer(ServerMessages& messages) : m_messages(messages) {}
 
     // Builds the message for clientId (its ack is the gameseq in input[clientId] of state) in
-    // the message buffer and returns its length, header included. A length beyond the buffer
-    // means the coded state does not fit; the buffer then holds nothing of it.
+    // message() and returns its length, header included. A length beyond kSnapshotMessageLimit
+    // means the coded state does not fit; message() then holds nothing of it.
     size_t buildMessage(uint32_t clientId, const uint8_t* state);
+    const uint8_t* message() const { return m_message.data(); }
     // "send state to client": builds and sends; false when the state did not fit or the
     // transport failed (the reason is in the console log).
     bool sendState(uint32_t clientId, const uint8_t* state);
@@ -32,6 +33,7 @@ private:
     uint32_t m_deltaGameseq = 0;
     StateBytes m_xor{};
     std::array<uint8_t, runLengthMaxEncodedSize(kGameStateSize)> m_encoded{};
+    std::array<uint8_t, kSnapshotMessageLimit> m_message{};
 };
 
 }  // namespace va

@@ -1,5 +1,6 @@
 #include "net/message_sender.h"
 #include "net/messages.h"
+#include "net/snapshot.h"
 #include "net/net_client.h"
 #include "net/net_server.h"
 
@@ -234,11 +235,12 @@ TEST_F(SendFailures, TheServerReportsTheTransportsErrorAndClearsIt) {
 
 TEST_F(SendFailures, TheServerRefusesTypesItNeverSends) {
     EXPECT_FALSE(serverMessages.send(0, C2S_SAY, sayParams("x")));
-    EXPECT_FALSE(serverMessages.sendPrepared(0, S2C_INIT, 10));
-    EXPECT_FALSE(serverMessages.sendPrepared(0, S2C_GAMESTATE, kMessageBufferSize + 1));
+    const uint8_t message[1] = {S2C_GAMESTATE};
+    EXPECT_FALSE(serverMessages.sendPrepared(0, S2C_INIT, message, 10));
+    EXPECT_FALSE(serverMessages.sendPrepared(0, S2C_GAMESTATE, message, kSnapshotMessageLimit + 1));
     EXPECT_EQ(log.str(),
               "Unrecognized net message (type 14)\nUnrecognized net message (type 2)\n"
-              "Couldn't send message (type 13): 4097 bytes do not fit the message buffer\n");
+              "Couldn't send message (type 13): 16385 bytes do not fit the message buffer\n");
 }
 
 TEST_F(SendFailures, SendingToAllReportsEveryFailure) {

@@ -1,6 +1,6 @@
 #include "net/run_length.h"
 
-#include "synthetic_states.h"
+#include "played_game.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST(RunLength, RandomDataRoundTrips) {
 }
 
 TEST(RunLength, XorsOfSuccessiveStatesRoundTripSmall) {
-    test::SyntheticGame game;
+    test::PlayedGame game;
     for (int frame = 0; frame < 100; ++frame) {
         const StateBytes before = game.state();
         game.step();

@@ -3,7 +3,7 @@
 #include "net/snapshot_client.h"
 #include "net/snapshot_server.h"
 
-#include "synthetic_states.h"
+#include "played_game.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class SnapshotFlow : public ::testing::Test {
 protected:
     Bytes serverMessage(uint32_t clientId, const StateBytes& state) {
         const size_t length = snapshots.buildMessage(clientId, state.data());
-        return Bytes(messages.buffer(), messages.buffer() + length);
+        return Bytes(snapshots.message(), snapshots.message() + length);
     }
     SnapshotHeader headerOf(const Bytes& message) {
         SnapshotHeader header{};
@@ -81,7 +81,7 @@ protected:
     HookRecorder hooks{outgoing};
     SnapshotReceiver receiver{console, log, vars, outgoing, hooks};
 
-    test::SyntheticGame game;
+    test::PlayedGame game;
     StateBytes lastSent{};
 };
 
@@ -109,7 +109,7 @@ TEST_F(SnapshotFlow, DeltasAgainstAcknowledgedStatesKeepTheClientInStep) {
         EXPECT_EQ(header.delta, i == 0 ? 0 : 1);
         if (i > 0) {
             EXPECT_EQ(header.delta_gameseq, stateGameseq(lastSent.data()) - 1);
-            EXPECT_LT(message.size(), 700u);
+            EXPECT_LE(message.size(), 1024u);  // one datagram, no pieces
         }
         ASSERT_EQ(apply(message), SnapshotReceiver::Outcome::Applied);
         ASSERT_EQ(receiver.state(), lastSent) << i;
@@ -268,7 +268,7 @@ TEST_F(SnapshotFlow, AStateThatDoesNotCompressEnoughIsNotSent) {
     StateBytes noise;
     std::mt19937 random(3);
     for (uint8_t& b : noise) b = uint8_t(random());
-    EXPECT_GT(snapshots.buildMessage(0, noise.data()), kMessageBufferSize);
+    EXPECT_GT(snapshots.buildMessage(0, noise.data()), kSnapshotMessageLimit);
     EXPECT_FALSE(snapshots.sendState(0, noise.data()));
     EXPECT_NE(serverLog.str().find("do not fit the message buffer"), std::string::npos);
 }
