@@ -148,16 +148,18 @@ TEST_F(ServerE2E, HeartbeatsGoToTheMaster) {
     if (!(master.open() && master.setNonBlocking() && master.bind(15049)))
         GTEST_SKIP() << "the master port is taken on this machine";
     start();
+    // Other tests' servers may send their heartbeats here too: look for this server's port.
     uint8_t buffer[2048];
     Ipv4Address from;
-    int length = -1;
-    for (int i = 0; i < 300 && length < 0; ++i) {
+    bool heard = false;
+    for (int i = 0; i < 300 && !heard; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        length = master.receive(buffer, sizeof buffer, from);
+        for (int length; !heard && (length = master.receive(buffer, sizeof buffer, from)) >= 0;) {
+            heard = length == int(kPacketHeaderSize + 3) && buffer[kPacketHeaderSize] == S2M_HEARTBEAT &&
+                    (buffer[kPacketHeaderSize + 1] | buffer[kPacketHeaderSize + 2] << 8) == server->port();
+        }
     }
-    ASSERT_EQ(length, int(kPacketHeaderSize + 3));
-    EXPECT_EQ(buffer[kPacketHeaderSize], S2M_HEARTBEAT);
-    EXPECT_EQ(buffer[kPacketHeaderSize + 1] | buffer[kPacketHeaderSize + 2] << 8, server->port());
+    EXPECT_TRUE(heard);
 }
 
 TEST_F(ServerE2E, VotesPassWithAMajorityAndUnsafeValuesAreRefused) {
