@@ -1,8 +1,9 @@
 #include "console/var_store.h"
 
+#include "console/byte_reader.h"
+#include "console/byte_writer.h"
 #include "console/number_text.h"
 
-#include <cstring>
 #include <utility>
 
 namespace va {
@@ -15,17 +16,6 @@ public:
 
 NoListener g_noListener;
 const std::string g_emptyText;
-
-void putU32(uint8_t* at, uint32_t v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-    at[2] = uint8_t(v >> 16);
-    at[3] = uint8_t(v >> 24);
-}
-
-uint32_t getU32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
 
 }  // namespace
 
@@ -92,40 +82,34 @@ size_t VarStore::serializedSize() const {
 }
 
 size_t VarStore::serialize(uint8_t* buffer, size_t capacity) const {
-    if (capacity < 4) return 0;
-    size_t used = 4;
+    ByteWriter out(buffer, capacity);
+    uint8_t* countField = out.reserve(4);
+    if (!countField) return 0;
     uint32_t count = 0;
     for (const auto& [name, var] : m_vars) {
-        const size_t need = 8 + name.size() + var.value.size();
-        if (need > capacity - used || name.size() > UINT32_MAX || var.value.size() > UINT32_MAX)
-            break;
-        uint8_t* at = buffer + used;
-        putU32(at, uint32_t(name.size()));
-        putU32(at + 4, uint32_t(var.value.size()));
-        std::memcpy(at + 8, name.data(), name.size());
-        std::memcpy(at + 8 + name.size(), var.value.data(), var.value.size());
-        used += need;
+        if (8 + name.size() + var.value.size() > out.remaining()) break;  // the rest would not fit
+        out.u32(uint32_t(name.size()));
+        out.u32(uint32_t(var.value.size()));
+        out.bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
+        out.bytes(reinterpret_cast<const uint8_t*>(var.value.data()), var.value.size());
         ++count;
     }
-    putU32(buffer, count);
-    return used;
+    ByteWriter(countField, 4).u32(count);
+    return out.size();
 }
 
 bool VarStore::deserialize(const uint8_t* bytes, size_t size) {
-    if (size < 4) return false;
-    const uint32_t count = getU32(bytes);
-    size_t at = 4;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (size - at < 8) return false;
-        const size_t nameLength = getU32(bytes + at);
-        const size_t valueLength = getU32(bytes + at + 4);
-        at += 8;
-        if (nameLength > size - at || valueLength > size - at - nameLength) return false;
-        const char* text = reinterpret_cast<const char*>(bytes + at);
-        set(std::string(text, nameLength), std::string(text + nameLength, valueLength));
-        at += nameLength + valueLength;
+    ByteReader in(bytes, size);
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+        const uint32_t nameLength = in.u32();
+        const uint32_t valueLength = in.u32();
+        const auto* name = reinterpret_cast<const char*>(in.take(nameLength));
+        const auto* value = reinterpret_cast<const char*>(in.take(valueLength));
+        if (!in.ok()) break;
+        set(std::string(name, nameLength), std::string(value, valueLength));
     }
-    return true;
+    return in.ok();
 }
 
 }  // namespace va

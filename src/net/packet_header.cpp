@@ -1,7 +1,7 @@
 #include "net/packet_header.h"
 
-#include "net/byte_reader.h"
-#include "net/byte_writer.h"
+#include "console/byte_reader.h"
+#include "console/byte_writer.h"
 
 namespace va {
 

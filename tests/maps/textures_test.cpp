@@ -2,7 +2,7 @@
 // game's texture reader takes it (24-bit uncompressed BMP at offset 54; baseline RGB JPEG).
 #include "maps/shipped_map.h"
 
-#include "net/byte_reader.h"
+#include "console/byte_reader.h"
 #include "texgen/bmp_file.h"
 #include "texgen/jpeg_file.h"
 #include "texgen/patterns.h"

@@ -8,7 +8,7 @@
 //   54 rows, bottom row first; each pixel B, G, R; each row padded to a multiple of 4 bytes
 #include "texgen/bmp_file.h"
 
-#include "net/byte_writer.h"
+#include "console/byte_writer.h"
 
 namespace va {
 namespace {

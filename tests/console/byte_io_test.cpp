@@ -1,5 +1,5 @@
-#include "net/byte_reader.h"
-#include "net/byte_writer.h"
+#include "console/byte_reader.h"
+#include "console/byte_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/byte_reader.h"
+#include "console/byte_reader.h"
 
 #include <cstring>
 

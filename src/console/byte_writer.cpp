@@ -1,4 +1,4 @@
-#include "net/byte_writer.h"
+#include "console/byte_writer.h"
 
 #include <cstring>
 
