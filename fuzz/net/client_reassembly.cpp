@@ -2,7 +2,7 @@
 //   id u8 | index u8 | count u8 | clock step u8 | piece size u16
 // and each piece filled with its own index. The table must stay within its caps, and a message
 // it hands over must hold its pieces in index order.
-#include "net/byte_reader.h"
+#include "console/byte_reader.h"
 #include "net/reassembly.h"
 
 #include <cstdlib>
