@@ -18,18 +18,6 @@ namespace {
 std::array<int32_t, 20> g_samples{};
 int g_sampleCount = 0;
 
-// A map name from a server stays inside the game directory.
-bool isSafeMapName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find_first_of("/\\", start);
-        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
-}
-
 }  // namespace
 
 void ClientApp::setClientState(int next) {
@@ -153,7 +141,7 @@ bool ClientApp::loadWorld(const std::string& name) {
     std::ostream& out = m_console.out();
     World fresh;
     std::unique_ptr<std::istream> in;
-    if (isSafeMapName(name)) in = m_files->openRead(name);
+    if (FileSystem::staysInside(name)) in = m_files->openRead(name);  // a server's choice
     if (!in || in->fail()) {
         out << "Error loading world file '" << name << "': can't open it" << std::flush;
         return false;

@@ -20,6 +20,9 @@ public:
 
     // The name as this platform opens it.
     static std::string nativeName(const std::string& name);
+    // A relative name without ".." components: it cannot reach outside the game directory.
+    // Names that other people choose (a server's map, a client's vote) must pass it.
+    static bool staysInside(const std::string& name);
 };
 
 }  // namespace va

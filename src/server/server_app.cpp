@@ -24,20 +24,6 @@ const std::pair<const char*, const char*> kServerDefaults[] = {
     {"sv_website", "https://varena.example.org"},  // where old clients are told to update
 };
 
-// A map name that a client chose (a vote, a remote command) stays inside the game directory.
-bool isSafeMapName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 ServerApp::ServerApp()
@@ -142,7 +128,8 @@ void ServerApp::onGameVarChanged(const std::string&, const std::string&, const s
 void ServerApp::onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) {
     if (m_revertingVar) return;
     std::unique_ptr<std::istream> in;
-    if (!m_remoteCommand || isSafeMapName(newValue)) in = m_files->openRead(newValue);
+    // A map named by a client (a vote, a remote command) stays inside the game directory.
+    if (!m_remoteCommand || FileSystem::staysInside(newValue)) in = m_files->openRead(newValue);
     const bool opened = in && !in->fail();
     if (opened) {
         for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot) m_gs.ent[slot].head.type = kEntFree;

@@ -36,6 +36,14 @@ TEST(FileSystem, MissingFilesGiveFailedStreams) {
     EXPECT_TRUE(files.openWriteBinary("/nonexistent/dir/file")->fail());
 }
 
+TEST(FileSystem, NamesFromOthersStayInsideTheGameDirectory) {
+    for (const char* inside : {"vamap1", "maps/big", "maps\\big", "a..b", "..x/y", "./vamap2"})
+        EXPECT_TRUE(FileSystem::staysInside(inside)) << inside;
+    for (const char* outside : {"", "/etc/passwd", "\\etc\\passwd", "..", "../vamap1", "maps/../../x",
+                                "maps\\..\\..\\x", "maps/.."})
+        EXPECT_FALSE(FileSystem::staysInside(outside)) << outside;
+}
+
 TEST(FileSystem, BackslashNamesOpenWithSlashes) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("sounds"));
