@@ -144,8 +144,8 @@ void ClientApp::frame() {
     m_frameClock.start(0);
     bookkeepInput();
     const int rate = m_vars.getInt("net_inputrate");
-    const uint32_t interval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
-    if (m_inputClock.elapsed() >= interval) {
+    const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
+    if (m_inputClock.elapsed() >= inputInterval) {
         m_inputClock.start(0);
         sendInput();
     }
@@ -155,10 +155,12 @@ void ClientApp::frame() {
         m_console.execute(line, true);
     }
     if (haveState()) {
-        const uint32_t interval = frameInterval();
-        int32_t ahead = int32_t(m_frameTime - state().game_time);
-        m_fraction = std::min(float(ahead) / float(interval), 1.0f);
-        if (m_vars.getInt("debugnoffc") != 0) m_fraction = float(m_frameTime - state().game_time) / float(interval);
+        // How far this frame is past the held state, in server frames: other players are drawn
+        // that far between their last two positions.
+        const float interval = float(frameInterval());
+        const uint32_t ahead = m_frameTime - state().game_time;
+        m_fraction = m_vars.getInt("debugnoffc") != 0 ? float(ahead) / interval
+                                                       : std::min(float(int32_t(ahead)) / interval, 1.0f);
         if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
     }
     computeRenderPos();
