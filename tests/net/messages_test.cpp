@@ -87,7 +87,7 @@ TEST(ParameterMessages, EachBodyHasItsKeys) {
         {"userinfo", userInfoParams("cl_follow", "4"), {{"cl_follow", "4"}}},
         {"admin", adminParams("secret word"), {{"arg", "secret word"}}},
         {"rcon", rconParams("kick 2"), {{"cmd", "kick 2"}}},
-        {"spec/play", teamParams(""), {{"arg", ""}}},
+        {"C2S_SPEC and C2S_PLAY", teamParams(""), {{"arg", ""}}},
         {"vote", voteParams("g_map", "vamap2"), {{"key", "g_map"}, {"value", "vamap2"}}},
         {"say", sayParams("hi all"), {{"msg", "hi all"}}},
         {"text", textParams("Go!", text_info::kMajor), {{"msg", "Go!"}, {"info", "major"}}},
