@@ -110,9 +110,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_files = &files;
     m_net = &net;
     settings.copyAll(m_vars);
-    m_inputClock.start(1000);  // the first frame sends input and queries at once
-    m_queryClock.start(1000);
-    m_frameClock.start(0);
+    m_inputClock.start(1000);  // the first frame sends input at once
     m_gameClock.start(0);
     registerVars();
     registerCommands(files);
@@ -141,7 +139,6 @@ void ClientApp::registerCommands(FileSystem& files) {
 void ClientApp::frame() {
     pump();
     m_frameTime = m_gameClock.elapsed();
-    m_frameClock.start(0);
     bookkeepInput();
     const int rate = m_vars.getInt("net_inputrate");
     const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1

@@ -127,7 +127,7 @@ private:
     uint16_t m_renderYaw = 0, m_renderPitch = 0;
     int m_followed = 0;
     float m_fraction = 0.0f;
-    Stopwatch m_gameClock, m_frameClock, m_inputClock, m_queryClock;
+    Stopwatch m_gameClock, m_inputClock;
     uint32_t m_frameTime = 0;  // the game clock, read once per frame
     std::string m_bigMessage;
     uint32_t m_bigMessageEnd = 0;

@@ -10,22 +10,12 @@ namespace va {
 
 class Stopwatch {
 public:
-    // Running, reading `elapsed` now.
-    void start(uint32_t elapsed = 0) {
-        m_running = 1;
-        m_start = nowMillis() - elapsed;
-    }
-    void stop() {
-        m_stored = elapsed();
-        m_running = 0;
-    }
-    uint32_t elapsed() const { return m_running > 0 ? nowMillis() - m_start : m_stored; }
-    bool running() const { return m_running > 0; }
+    // Restarts so that it reads `elapsed` now.
+    void start(uint32_t elapsed = 0) { m_start = nowMillis() - elapsed; }
+    uint32_t elapsed() const { return nowMillis() - m_start; }
 
 private:
-    int32_t m_running = 0;
-    uint32_t m_stored = 0;
-    uint32_t m_start = 0;
+    uint32_t m_start = nowMillis();
 };
 
 }  // namespace va

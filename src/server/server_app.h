@@ -136,7 +136,7 @@ private:
     std::unique_ptr<ServerMessages> m_messages;
     std::unique_ptr<SnapshotServer> m_snapshots;
 
-    Stopwatch m_serverClock, m_gameClock, m_frameClock, m_heartbeatClock;
+    Stopwatch m_serverClock, m_frameClock, m_heartbeatClock;
     uint32_t m_serverTime = 0;
     uint32_t m_lastCall = 0;
     uint64_t m_receivedBytes = 0, m_receivedMs = 0, m_sentBytes = 0, m_sentMs = 0;

@@ -22,7 +22,8 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
 
 // Nothing else happens until a datagram arrives or the next frame or heartbeat is due.
 uint32_t ServerApp::idleWaitMicros() {
-    const uint32_t frameIn = frameInterval() - std::min(frameInterval(), m_frameClock.elapsed());
+    const uint32_t interval = frameInterval();
+    const uint32_t frameIn = interval - std::min(interval, m_frameClock.elapsed());
     const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
     return std::min(frameIn, heartbeatIn) * 1000u;
 }
@@ -68,7 +69,6 @@ void ServerApp::runFrameIfDue() {
         }
     }
     runFrame(interval);
-    m_gameClock.start(m_gs.game_time);
     ++m_gs.gameseq;
     const auto* state = reinterpret_cast<const uint8_t*>(&m_gs);
     for (uint32_t id = 0; id < kSlots; ++id) {
