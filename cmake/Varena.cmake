@@ -32,8 +32,9 @@ function(varena_module name)
     target_link_libraries(va_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
 endfunction()
 
-# The modules, lowest layer first: a module uses only modules listed before it.
-set(VARENA_MODULES platform console world game net server client render sound editor main)
+# The modules, lowest layer first: a module uses only modules listed before it. render, sound
+# and editor draw or play from small views that the client fills, so they sit below it.
+set(VARENA_MODULES platform console world game net render sound editor server client main)
 
 # Adds the subfolder of every module that has one (src/, tests/, bench/ and fuzz/ each keep one
 # folder per module).

@@ -78,12 +78,13 @@ const ClientVar kClientVars[] = {
     {"s_dopplerfactor", "1.0", false},
     {"s_rollofffactor", "0.25", false},
     {"ui_autocfg", "1", false},
+    {"vid_maxfps", "125", false},  // frames per second at most; 0 for no limit
 };
 
 // Changes the client reacts to at once.
 const char* const kWatchedVars[] = {
     "sens", "sens_yaw", "sens_pitch", "sens_accel", "name", "cl_color_body", "cl_color_eye",
-    "cl_follow", "net_nopred", "fov", "vid_fullscreen", "vid_mapcolors", "ui_condown",
+    "cl_follow", "net_nopred", "fov", "vid_fullscreen", "vid_mapcolors", "ui_condown", "ui_menudown",
     "ui_nocondowninput", "crosshair_color", "crosshair_style", "weapon", "g_map", "net_timeout",
     "s_volume", "s_hitbeeps", "s_enabled", "s_distancefactor", "s_mindistance", "s_maxdistance",
     "s_dopplerfactor", "s_rollofffactor",
@@ -100,8 +101,10 @@ ClientApp::~ClientApp() = default;
 
 bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
     start(game, files, net, settings);
-    // The window and its frame loop join here.
-    std::cerr << "varena client: the window is not built yet." << std::endl;
+    run(1, "velkor arena", m_vars.getInt("vid_width"), m_vars.getInt("vid_height"),
+        m_vars.getInt("vid_fullscreen") != 0, true);
+    // A closed window leaves the server at once rather than by its timeout.
+    if (m_state != kDisconnected) setClientState(kDisconnected);
     return true;
 }
 
@@ -110,10 +113,13 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_files = &files;
     m_net = &net;
     settings.copyAll(m_vars);
-    m_inputClock.start(1000);  // the first frame sends input at once
+    // The first frame sends input and starts queries at once.
+    m_inputClock.start(1000);
+    m_queryClock.start(1000);
     m_gameClock.start(0);
     registerVars();
     registerCommands(files);
+    // Sound starts here once it is built.
 }
 
 void ClientApp::registerVars() {
@@ -124,43 +130,10 @@ void ClientApp::registerVars() {
 
 void ClientApp::registerCommands(FileSystem& files) {
     m_exec = std::make_unique<ExecCommand>(files);
-    m_console.registerCommand("connect", &m_connect);
-    m_console.registerCommand("disconnect", &m_disconnect);
-    m_console.registerCommand("exec", m_exec.get());
-    m_console.registerCommand("help", &m_help);
-    m_console.registerCommand("reconnect", &m_reconnect);
-    m_console.registerCommand("sum", &sumCommand());
-    m_console.registerCommand("product", &productCommand());
+    registerClientCommands();
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
     if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back("exec vaconfig.cfg");
-}
-
-void ClientApp::frame() {
-    pump();
-    m_frameTime = m_gameClock.elapsed();
-    bookkeepInput();
-    const int rate = m_vars.getInt("net_inputrate");
-    const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
-    if (m_inputClock.elapsed() >= inputInterval) {
-        m_inputClock.start(0);
-        sendInput();
-    }
-    while (!m_deferred.empty()) {
-        const std::string line = m_deferred.front();
-        m_deferred.pop_front();
-        m_console.execute(line, true);
-    }
-    if (haveState()) {
-        // How far this frame is past the held state, in server frames: other players are drawn
-        // that far between their last two positions.
-        const float interval = float(frameInterval());
-        const uint32_t ahead = m_frameTime - state().game_time;
-        m_fraction = m_vars.getInt("debugnoffc") != 0 ? float(ahead) / interval
-                                                       : std::min(float(int32_t(ahead)) / interval, 1.0f);
-        if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
-    }
-    computeRenderPos();
 }
 
 // The server moved the view (spawn, teleport), the player died, or a match is on: the outgoing
@@ -176,23 +149,6 @@ void ClientApp::bookkeepInput() {
     }
     if (own.dead) m_input.flags &= ~input::kKill;
     if (gs.match_on) m_input.flags &= ~input::kReady;
-}
-
-void ClientApp::cmdConnect(const Tokens& tokens, bool down) {
-    if (commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) connect(tokens[1]);
-}
-
-void ClientApp::cmdDisconnect(const Tokens& tokens, bool down) {
-    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) return;
-    if (m_state == kDisconnected)
-        m_console.out() << "Already disconnected" << std::flush;
-    else
-        setClientState(kDisconnected);
-}
-
-void ClientApp::cmdReconnect(const Tokens& tokens, bool down) {
-    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press))
-        m_console.execute("connect " + m_vars.get("net_lastconnect"), true);
 }
 
 }  // namespace va

@@ -1,18 +1,22 @@
-// The client application. This part is its network core: the connection, the snapshots it
-// receives, the input it sends and the prediction that places the own ball. The window, drawing,
-// input devices, sound, menus and the editor attach to it; until the window exists, frame()
-// runs the frame's network steps on its own, which is also how the tests drive it.
+// The client application: the window's frame (frame.cpp), the connection and the snapshots it
+// receives (connection.cpp), the input it sends and the prediction that places the own ball
+// (prediction.cpp), keys and the mouse (input.cpp) and the client's commands (commands.cpp).
+// frame() runs the steps of a frame that draw nothing, which is also how the tests drive it
+// without a window.
 #pragma once
 
+#include "client/key_names.h"
 #include "console/builtins.h"
 #include "console/console.h"
 #include "console/var_store.h"
 #include "game/game_state.h"
 #include "net/snapshot_client.h"
 #include "net/transport.h"
+#include "platform/gl_app.h"
 #include "platform/stopwatch.h"
 #include "world/world.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <sstream>
@@ -23,19 +27,32 @@ namespace va {
 class FileSystem;
 class Game;
 
-class ClientApp : public NetClientHandler, public SnapshotHooks {
+// The fire bit of a weapon number (1 rail, 2 rocket, 3 shaft); 0 for any other number.
+uint32_t fireBitOfWeapon(int weapon);
+
+class ClientApp : public NetClientHandler, public SnapshotHooks, public GlApp {
 public:
     enum ConnectionState { kDisconnected = 0, kConnected = 1, kPlayback = 2 };
 
     ClientApp();
     ~ClientApp() override;
 
-    // The program entry's start: start-up, then the window's loop (until it exists: nothing).
+    // The program entry's start: start-up, then the window's loop until the window closes or
+    // quit runs. A closed window leaves the server at once.
+    using GlApp::run;
     bool run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings);
     // Start-up without a window: settings, stopwatches, variables, commands, queued configs.
     void start(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings);
-    // The network steps of one frame: pump, input, deferred commands, render position.
+    // The steps of a frame that draw nothing: pump, frame time, fps, notify level, input,
+    // deferred commands, server queries, interpolation fraction and render position.
     void frame();
+
+    // The window's side (frame.cpp, input.cpp).
+    void onFrame(uint32_t elapsedMillis) override;
+    void onIdle() override;
+    uint32_t minFrameMillis() override;
+    void onKey(int key, int unicode, int modifiers, bool pressed) override;
+    void onMouseMotion(int x, int y, int dx, int dy) override;
 
     std::string errorText() const { return m_error.str(); }
     Console& console() { return m_console; }
@@ -70,6 +87,16 @@ public:
     // The outgoing command: the held buttons and the view (set by the input layer).
     InputCmd& outgoing() { return m_input; }
 
+    // Input state (input.cpp, commands.cpp).
+    const std::string& binding(int code) const { return m_binds[size_t(canonicalKey(code))]; }
+    bool promptOpen() const { return m_prompt; }
+    bool scoresHeld() const { return m_scoresHeld; }
+    double notifyLevel() const { return m_notifyLevel; }
+    // quit ran: the window's loop ends after this frame.
+    bool quitRequested() const { return m_quitRequested; }
+    // The player whose name the crosshair shows, or -1.
+    int crosshairTarget() const;
+
     // Prediction (prediction.cpp).
     void sendInput();
     Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps);
@@ -81,13 +108,70 @@ public:
     void synchronizeClock(const uint8_t* state) override;
     void updatePrediction(const uint8_t* state) override;
 
+    using Handler = void (ClientApp::*)(const Tokens&);
+
 private:
     void registerVars();
     void registerCommands(FileSystem& files);
     void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
-    void cmdConnect(const Tokens& tokens, bool down);
-    void cmdDisconnect(const Tokens& tokens, bool down);
-    void cmdReconnect(const Tokens& tokens, bool down);
+    void releaseHeldInputs();
+    void moveFireBit();
+
+    // Frame steps (frame.cpp).
+    void updateFrameStats();
+    void runDeferredCommands();
+    void pollServerQueries();
+    void computeFraction();
+    void drawScene();
+    void drawOverlays();
+    void traceCrosshairName();
+
+    // Input (input.cpp).
+    bool routeKey(int code, const std::string& name, int unicode, bool pressed);
+    void typeIntoPrompt(int code, int unicode, bool pressed);
+
+    // Commands (commands.cpp).
+    void registerClientCommands();
+    bool requireConnected(const Tokens& tokens);
+    void sendJoined(int type, const char* key, const Tokens& tokens);
+    void cmdAdmin(const Tokens& tokens);
+    void cmdBind(const Tokens& tokens);
+    void cmdConnect(const Tokens& tokens);
+    void cmdRecord(const Tokens& tokens);
+    void cmdDemo(const Tokens& tokens);
+    void cmdStop(const Tokens& tokens);
+    void cmdDisconnect(const Tokens& tokens);
+    void cmdKeys(const Tokens& tokens);
+    void cmdListKeys(const Tokens& tokens);
+    void cmdListPlayers(const Tokens& tokens);
+    void cmdMsgMode(const Tokens& tokens);
+    void cmdNotReady(const Tokens& tokens);
+    void cmdPlay(const Tokens& tokens);
+    void cmdQuit(const Tokens& tokens);
+    void cmdRcon(const Tokens& tokens);
+    void cmdReady(const Tokens& tokens);
+    void cmdReconnect(const Tokens& tokens);
+    void cmdSay(const Tokens& tokens);
+    void cmdSpec(const Tokens& tokens);
+    void cmdUnbindAll(const Tokens& tokens);
+    void cmdWriteMap(const Tokens& tokens);
+    void cmdNewMap(const Tokens& tokens);
+    void cmdEdit(const Tokens& tokens);
+    void cmdWriteCfg(const Tokens& tokens);
+    void cmdRefresh(const Tokens& tokens);
+    void cmdVote(const Tokens& tokens);
+    void cmdCaptureBind(const Tokens& tokens);
+    void cmdShowBinds(const Tokens& tokens);
+    void cmdScreenshot(const Tokens& tokens);
+    // The held-input commands act on press and release.
+    void holdInput(const Tokens& tokens, bool down);
+    void holdScores(const Tokens& tokens, bool down);
+    bool writeConfig(const std::string& name);
+    // The map editor's mouse buttons 0 to 2 (fire1 to fire3 while debugedit is set).
+    void editorButton(int button, bool down);
+    // The menu's keys: back, enter, up and down.
+    void menuKey(int code);
+    void takePendingScreenshot();
 
     void reset();
     bool loadWorld(const std::string& name);
@@ -133,11 +217,27 @@ private:
     uint32_t m_bigMessageEnd = 0;
     std::deque<std::string> m_deferred;
 
+    // Frame bookkeeping.
+    Stopwatch m_frameClock, m_queryClock;
+    uint32_t m_frameMillis = 0;
+    double m_notifyLevel = 0.0;  // notify lines shown; decays by one line per 3 seconds
+    int m_crosshairSlot = -1;
+    uint32_t m_crosshairUntil = 0;
+    bool m_soundStarted = false;
+    bool m_quitRequested = false;
+    std::string m_pendingScreenshot;  // written from the next drawn frame
+
+    // Keys: the bind table by canonical code, bind capture, the msgmode prompt.
+    std::array<std::string, kKeyCount> m_binds;
+    bool m_capturing = false;
+    std::string m_pendingBind;
+    bool m_prompt = false;
+    bool m_scoresHeld = false;
+
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{clientHelpTable()};
     MemberVarListener<ClientApp> m_watch{this, &ClientApp::onWatchedVarChanged};
-    AppCommand<ClientApp> m_connect{this, &ClientApp::cmdConnect}, m_disconnect{this, &ClientApp::cmdDisconnect},
-        m_reconnect{this, &ClientApp::cmdReconnect};
+    std::vector<std::unique_ptr<Command>> m_commands;
 };
 
 }  // namespace va

@@ -267,6 +267,10 @@ void ClientApp::stateReplaced(const uint8_t*) {}
 void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
     if (name == "name" || name == "cl_color_body" || name == "cl_color_eye") {
         if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams(name, value));
+    } else if (name == "ui_condown" || name == "ui_menudown") {
+        releaseHeldInputs();
+    } else if (name == "weapon") {
+        moveFireBit();
     } else if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
         const int slot = nextPlayingSlot();

@@ -132,6 +132,7 @@ Command& sumCommand() { return g_sum; }
 Command& productCommand() { return g_product; }
 
 void ExecCommand::run(Console& console, const Tokens& tokens, bool) {
+    if (!console.checkNesting()) return;
     const std::string& name = tokens[1];
     std::unique_ptr<std::istream> file = m_files.openRead(name);
     if (!file || file->fail()) {
@@ -142,7 +143,7 @@ void ExecCommand::run(Console& console, const Tokens& tokens, bool) {
     while (std::getline(*file, line)) {
         const size_t comment = line.find("//");
         if (comment != std::string::npos) line.erase(comment);
-        console.execute(line, true);
+        if (!console.executeFileLine(line)) break;
     }
 }
 

@@ -32,21 +32,78 @@ std::ostream& Console::out() {
     return *m_out;
 }
 
+// A file or variable that runs itself would recurse until the stack is gone, so nesting deeper
+// than kMaxNesting is refused, and the refusal unwinds to the line that ran away. Only guarded
+// lines can stop it: the lines of a file that exec runs and the top-level line. The one that
+// ran away is the outermost guarded line whose text comes again deeper in the chain (the chain
+// started there); without such a repeat, the innermost guarded line. That line drops the
+// statement that ran away and goes on with its next one, and its file with its next line.
+// Stopping a repeating chain where it started also keeps a file that runs itself twice from
+// branching 2^64 times; whatever else branches runs into the budget of statements.
+// The nesting error is printed once per line that the top-level line runs directly (a line of
+// the file it execs, the value a do runs), however often the limit is hit below it.
 void Console::execute(const std::string& text, bool down) {
-    if (m_unwinding) return;
-    if (m_depth >= kMaxNesting) {
-        // A file or variable that runs itself would otherwise recurse until the stack is gone.
+    executeStatements(text, down, m_depth == 0);
+}
+
+bool Console::executeFileLine(const std::string& line) {
+    return executeStatements(line, true, true);
+}
+
+bool Console::checkNesting() {
+    if (m_unwinding || m_abandoning) return false;
+    if (m_depth < kMaxNesting) return true;
+    if (m_reportedBranch != m_branch) {
         out() << "error: commands nested more than " << kMaxNesting
               << " deep, stopped running them." << std::flush;
-        m_unwinding = true;
-        return;
+        m_reportedBranch = m_branch;
     }
+    m_unwinding = true;
+    // Never empty here: the top-level line is guarded.
+    const size_t repeatFrom = m_guardedLines.back().repeatFrom;
+    m_stopAt = repeatFrom != kNoRepeat ? repeatFrom : m_guardedLines.size() - 1;
+    return false;
+}
+
+void Console::enterGuardedLine(const std::string& text) {
+    GuardedLine line{&text, std::hash<std::string>{}(text), kNoRepeat};
+    if (!m_guardedLines.empty()) line.repeatFrom = m_guardedLines.back().repeatFrom;
+    const size_t searched = std::min(line.repeatFrom, m_guardedLines.size());
+    for (size_t outer = 0; outer < searched; ++outer) {
+        const GuardedLine& earlier = m_guardedLines[outer];
+        if (earlier.hash == line.hash && *earlier.text == text) {
+            line.repeatFrom = outer;
+            break;
+        }
+    }
+    m_guardedLines.push_back(line);
+}
+
+bool Console::executeStatements(const std::string& text, bool down, bool guarded) {
+    if (!checkNesting()) return false;
+    if (m_depth == 0) m_statementsRun = 0;
+    if (m_depth == 1) ++m_branch;
+    const size_t guardIndex = m_guardedLines.size();
+    if (guarded) enterGuardedLine(text);
     ++m_depth;
     for (const std::string& statement : splitStatements(text)) {
-        if (m_unwinding) break;
+        if (m_statementsRun >= kMaxStatements) {
+            out() << "error: more than " << kMaxStatements
+                  << " statements run by one line, stopped running them." << std::flush;
+            m_abandoning = true;
+            break;
+        }
+        ++m_statementsRun;
         executeStatement(statement, down);
+        if (m_abandoning) break;
+        if (m_unwinding) {
+            if (!guarded || m_stopAt != guardIndex) break;
+            m_unwinding = false;
+        }
     }
-    if (--m_depth == 0) m_unwinding = false;
+    if (guarded) m_guardedLines.pop_back();
+    if (--m_depth == 0) m_unwinding = m_abandoning = false;
+    return !m_unwinding && !m_abandoning;
 }
 
 void Console::executeStatement(const std::string& statement, bool down) {

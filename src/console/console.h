@@ -36,6 +36,10 @@ public:
     static constexpr int kWrapWidth = 76;
     // Nested execution (exec, do, bound commands running lines) deeper than this is stopped.
     static constexpr int kMaxNesting = 64;
+    // Statements one top-level line may run, nested ones included; the rest of it is abandoned.
+    // No real configuration comes near, but chains that branch at every level could otherwise
+    // run 2^64 statements before the nesting limit ends each branch.
+    static constexpr int kMaxStatements = 20000;
 
     explicit Console(int maxLines = 256);
     ~Console();
@@ -50,7 +54,16 @@ public:
     Command* findCommand(const std::string& name) const;
     std::vector<std::string> commandNames() const;
 
+    // Runs a line of statements. A line given at the outermost level (typed, queued, a bound key)
+    // is a top-level line.
     void execute(const std::string& text, bool down);
+    // Runs one line of a file, as exec does: a runaway chain of exec or do inside it stops only
+    // its own statement, and the line goes on. False when the lines after it must not run (this
+    // line was refused by the nesting limit, or the top-level line is being abandoned).
+    bool executeFileLine(const std::string& line);
+    // True when a line may run now. When it would nest too deep, reports that and stops the
+    // chain just as running a line would: exec checks before it opens its file.
+    bool checkNesting();
 
     // Compose a message, then flush: each flush prints what was written since the last one.
     std::ostream& out();
@@ -78,6 +91,8 @@ public:
     void setMirror(std::ostream* mirror) { m_mirror = mirror; }
 
 private:
+    bool executeStatements(const std::string& text, bool down, bool guarded);
+    void enterGuardedLine(const std::string& text);
     void executeStatement(const std::string& statement, bool down);
     void addLine(const std::string& text, bool input);
     void enterInputLine();
@@ -106,7 +121,19 @@ private:
     std::ostream* m_mirror = nullptr;
 
     int m_depth = 0;
-    bool m_unwinding = false;  // the nesting limit was hit: skip everything until the top returns
+    static constexpr size_t kNoRepeat = size_t(-1);
+    struct GuardedLine {
+        const std::string* text;
+        size_t hash;
+        size_t repeatFrom;  // the outermost line whose text comes again up to this one, if any
+    };
+    std::vector<GuardedLine> m_guardedLines;  // being run, outermost first
+    bool m_unwinding = false;   // the nesting limit was hit: skip up to m_guardedLines[m_stopAt]
+    size_t m_stopAt = 0;
+    bool m_abandoning = false;  // the statement budget ran out: skip until the top returns
+    int m_statementsRun = 0;    // by the current top-level line
+    uint64_t m_branch = 0;          // counts the lines that top-level lines run directly
+    uint64_t m_reportedBranch = 0;  // the branch in which the nesting limit was last reported
 };
 
 }  // namespace va

@@ -1,6 +1,12 @@
 #include "console/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace va {
@@ -41,6 +47,39 @@ std::unique_ptr<std::istream> FileSystem::openReadBinary(const std::string& name
 std::unique_ptr<std::ostream> FileSystem::openWriteBinary(const std::string& name) {
     return std::make_unique<std::ofstream>(nativeName(name),
                                            std::ios::out | std::ios::trunc | std::ios::binary);
+}
+
+bool FileSystem::replaceFile(const std::string& name, const std::string& content, bool ownerOnly,
+                             std::string& error) {
+    const std::string target = nativeName(name);
+    const std::string temporary = target + ".tmp" + std::to_string(getpid());
+    ::unlink(temporary.c_str());  // left by a crash, perhaps with other permissions
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0644);
+    if (fd < 0) {
+        error = temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += size_t(n);
+    }
+    const bool complete = written == content.size() && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !complete) {
+        error = temporary + ": " + std::strerror(complete ? errno : savedErrno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = target + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace va

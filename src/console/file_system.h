@@ -17,6 +17,12 @@ public:
     virtual std::unique_ptr<std::ostream> openWrite(const std::string& name);
     virtual std::unique_ptr<std::istream> openReadBinary(const std::string& name);
     virtual std::unique_ptr<std::ostream> openWriteBinary(const std::string& name);
+    // Writes the whole content to a new file beside the named one and renames it over the
+    // name: readers see the old file or the new one, never half of one. ownerOnly creates it
+    // readable by its owner alone (it holds a password). False plus a reason on failure, with
+    // the old file untouched.
+    virtual bool replaceFile(const std::string& name, const std::string& content, bool ownerOnly,
+                             std::string& error);
 
     // The name as this platform opens it.
     static std::string nativeName(const std::string& name);

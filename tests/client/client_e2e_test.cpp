@@ -178,6 +178,36 @@ TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
     ASSERT_TRUE(frames(300, [&] { return client.lastSnapshotHeader().delta == 1; }));
 }
 
+TEST_F(ClientE2E, CommandsReachTheServerAndLpListsItsClients) {
+    start();
+    startClient();
+    client.vars().set("name", "Lead");
+    client.console().execute("connect " + address(), true);
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    auto other = join("other");
+    ASSERT_TRUE(frames(300, [&] { return client.state().ent[1].head.type == kEntPlayer; }));
+
+    const uint64_t before = client.console().linesAdded();
+    client.console().execute("lp", true);
+    std::vector<std::string> lines;
+    for (uint64_t i = client.console().linesAdded() - before; i-- > 0;)
+        lines.push_back(client.console().line(size_t(i)).text);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "Clients:");
+    EXPECT_EQ(lines[1], " 0     P                 Lead");
+    EXPECT_EQ(lines[2], " 1     P                other");
+    EXPECT_EQ(lines[3], " 2     X                     ");
+
+    // vote sends its first two words only; say the rest of the line.
+    client.console().execute("vote map arena extra", true);
+    ASSERT_TRUE(frames(300, [&] { return consoleHas("'Lead' voted 'map arena'."); }));
+    client.console().execute("say hello   there", true);
+    ASSERT_TRUE(frames(300, [&] { return consoleHas("Lead: hello there"); }));
+    // spec without words asks to spectate.
+    client.console().execute("spec", true);
+    ASSERT_TRUE(frames(300, [&] { return client.state().ent[0].head.type == kEntSpectator; }));
+}
+
 TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {
     startClient();
     client.vars().set("net_timeout", "400");

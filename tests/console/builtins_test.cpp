@@ -156,20 +156,140 @@ TEST_F(BuiltinsTest, ExecOfABackslashNameOpensTheSlashName) {
     EXPECT_EQ(run("exec \"" + dir.path() + "\\sub\\x.cfg\""), Strings{"found"});
 }
 
-TEST_F(BuiltinsTest, SelfRunningFilesAndVariablesStopAtTheNestingLimit) {
-    TempDir dir;
-    const std::string self = dir.file("self.cfg");
-    // Two runs of itself per level would take 2^depth steps without the limit.
-    dir.write("self.cfg", "sum n 1 $n\nexec " + self + "\nexec " + self + "\n");
-    const Strings output = run("exec " + self + ";echo after");
-    ASSERT_EQ(output.size(), 1u);
-    EXPECT_EQ(output[0], "error: commands nested more than 64 deep, stopped running them.");
-    EXPECT_EQ(vars.get("n"), std::to_string(Console::kMaxNesting - 1));
-    EXPECT_EQ(run("echo still working"), Strings{"still working"});
+const char* const kNestingError = "error: commands nested more than 64 deep, stopped running them.";
+const char* const kBudgetError =
+    "error: more than 20000 statements run by one line, stopped running them.";
 
-    const Strings loop = run("set r \"do r\";do r");
-    EXPECT_EQ(loop.size(), 1u);
-    EXPECT_EQ(run("echo again"), Strings{"again"});
+// Files in a temporary directory; "@" in a line or a file stands for the directory.
+class RunawayTest : public ConsoleFixture {
+protected:
+    std::string inDir(std::string text) const {
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+            text.replace(at, 1, m_dir.path());
+        return text;
+    }
+    void write(const std::string& name, const std::string& content) const {
+        m_dir.write(name, inDir(content));
+    }
+    // Every line the run printed, however many the scroll-back keeps.
+    uint64_t printedBy(const std::string& line) {
+        const uint64_t before = con.linesAdded();
+        con.execute(inDir(line), true);
+        return con.linesAdded() - before;
+    }
+
+private:
+    TempDir m_dir;
+};
+
+TEST_F(RunawayTest, ARunawayChainStopsOnlyItsOwnStatement) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+        const char* setup;
+        const char* line;
+        Strings output;
+        Strings setVariables;  // each must hold "1" afterwards
+    } cases[] = {
+        {"the lines after it in the file run",
+         {{"loop.cfg", "exec @/loop.cfg"},
+          {"server.cfg", "set a 1\nexec @/loop.cfg;set b 1\nset c 1"}},
+         "", "exec @/server.cfg", {kNestingError}, {"a", "b", "c"}},
+        {"inside a file run by a file",
+         {{"loop.cfg", "exec @/loop.cfg"},
+          {"common.cfg", "exec @/loop.cfg\nset a 1"},
+          {"server.cfg", "exec @/common.cfg\nset b 1"}},
+         "", "exec @/server.cfg", {kNestingError}, {"a", "b"}},
+        {"each runaway line is reported",
+         {{"loop.cfg", "exec @/loop.cfg"},
+          {"server.cfg", "exec @/loop.cfg\nset a 1\nexec @/loop.cfg\nset b 1"}},
+         "", "exec @/server.cfg", {kNestingError, kNestingError}, {"a", "b"}},
+        {"files that run each other",
+         {{"ping.cfg", "exec @/pong.cfg"}, {"pong.cfg", "exec @/ping.cfg"},
+          {"server.cfg", "exec @/ping.cfg\nset a 1"}},
+         "", "exec @/server.cfg", {kNestingError}, {"a"}},
+        {"a do in a file", {{"server.cfg", "do x\nset a 1"}}, "set x \"do x\"",
+         "exec @/server.cfg", {kNestingError}, {"a"}},
+        {"a do in a typed line", {}, "set x \"do x\"", "do x;echo after;set a 1",
+         {kNestingError, "after"}, {"a"}},
+        {"a do that runs itself twice", {}, "set x \"do x;do x\"", "do x;set a 1",
+         {kNestingError}, {"a"}},
+        {"a do of two runaways", {}, "set x \"do x\"", "do x x;set a 1", {kNestingError},
+         {"a"}},
+        {"a line run by asdown", {}, "set x \"asdown do x\"", "asdown do x;set a 1",
+         {kNestingError}, {"a"}},
+    };
+    for (const auto& c : cases) {
+        ConsoleFixture::vars = VarStore();
+        for (const auto& [name, content] : c.files) write(name, content);
+        run(c.setup);
+        EXPECT_EQ(run(inDir(c.line)), c.output) << c.name;
+        for (const std::string& name : c.setVariables) EXPECT_EQ(vars.get(name), "1") << c.name;
+        EXPECT_EQ(run("echo still working"), Strings{"still working"}) << c.name;
+    }
+}
+
+TEST_F(RunawayTest, AFileThatRunsItselfTwiceStopsWhereItStarted) {
+    // Stopping each runaway at its innermost line would take 2^64 statements.
+    write("loop.cfg", "sum n 1 $n\nexec @/loop.cfg\nexec @/loop.cfg");
+    write("server.cfg", "set a 1\nexec @/loop.cfg\nset b 1");
+    const struct {
+        const char* line;
+        Strings output;
+    } cases[] = {
+        {"exec @/server.cfg", {kNestingError}},
+        // Both lines that run the file again run away on their own.
+        {"exec @/loop.cfg;set b 1", {kNestingError, kNestingError}},
+    };
+    for (const auto& c : cases) {
+        ConsoleFixture::vars = VarStore();
+        EXPECT_EQ(run(inDir(c.line)), c.output) << c.line;
+        EXPECT_LE(vars.getInt("n"), 2 * Console::kMaxNesting) << c.line;
+        EXPECT_EQ(vars.get("b"), "1") << c.line;
+    }
+}
+
+TEST_F(RunawayTest, ChainsThatBranchWithoutRepeatingRunOutOfStatements) {
+    // Every level is a different file, each running the next one eight times.
+    const int files = Console::kMaxNesting + 2;
+    for (int i = 0; i < files; ++i) {
+        std::string line = "sum n 1 $n";
+        for (int run = 0; run < 8; ++run) line += ";exec @/f" + std::to_string(i + 1) + ".cfg";
+        write("f" + std::to_string(i) + ".cfg", line);
+    }
+    EXPECT_EQ(run(inDir("exec @/f0.cfg;set b 1")), (Strings{kNestingError, kBudgetError}));
+    EXPECT_GT(vars.getInt("n"), Console::kMaxStatements / 20);
+    EXPECT_LT(vars.getInt("n"), Console::kMaxStatements);
+    EXPECT_FALSE(vars.exists("b"));  // the rest of the top-level line is abandoned
+    EXPECT_EQ(run("set c 1;echo $c"), Strings{"1"});  // the next line has a budget of its own
+}
+
+TEST_F(RunawayTest, LongConfigurationsRunCompletely) {
+    std::string config;
+    for (int i = 0; i < 5000; ++i)
+        config += "set v" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    write("long.cfg", config);
+    EXPECT_EQ(printedBy("exec @/long.cfg"), 0u);
+    EXPECT_EQ(vars.get("v0"), "0");
+    EXPECT_EQ(vars.get("v4999"), "4999");
+}
+
+TEST_F(RunawayTest, TheBudgetCountsEveryStatementOfOneTopLevelLine) {
+    const int budget = Console::kMaxStatements;
+    // "exec" and "set last 1" are statements too.
+    const struct {
+        int counted;
+        bool completes;
+    } cases[] = {{budget - 2, true}, {budget - 1, false}};
+    for (const auto& c : cases) {
+        std::string config;
+        for (int i = 0; i < c.counted; ++i) config += "set v 1;";
+        write("budget.cfg", config);
+        ConsoleFixture::vars = VarStore();
+        const Strings output = run(inDir("exec @/budget.cfg;set last 1"));
+        EXPECT_EQ(output, c.completes ? Strings{} : Strings{kBudgetError}) << c.counted;
+        EXPECT_EQ(vars.exists("last"), c.completes) << c.counted;
+    }
 }
 
 class ServerHelpTest : public ConsoleFixture {

@@ -17,7 +17,8 @@ const std::string kPrompt = "Type s for server, or c for client, and press enter
 const std::string kServerMarker = "server mode chosen";
 // The server runs until it is told to quit: this configuration makes it say so and end.
 const std::string kQuittingConfig = "echo server mode chosen\nquit\n";
-const std::string kClientMarker = "varena client:";
+// Without an X display the client cannot open its window (the test removes DISPLAY).
+const std::string kClientMarker = "Unable to init SDL: ";
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -37,6 +38,7 @@ TEST(Entry, ABadModePrintsUsageAndFails) {
 }
 
 TEST(Entry, ThePromptChoosesTheMode) {
+    unsetenv("DISPLAY");
     const struct {
         const char* input;
         const std::string& marker;

@@ -292,8 +292,8 @@ TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
     ScriptedClient watcher(server->port());
     ASSERT_TRUE(watcher.connect("watcher"));
     watcher.send(C2S_SPEC, params({{"arg", ""}}));
-    ASSERT_TRUE(watcher.waitForText("Match begins in 5.", 10000));
-    ASSERT_TRUE(watcher.waitForText("Match has begun.", 10000));
+    // The bots may start the countdown before the watcher is in: it waits for the match itself.
+    ASSERT_TRUE(watcher.waitForText("Match has begun.", 10000)) << server->log();
     for (int i = 0; i < 1200 && !watcher.hasText("Fraglimit hit."); ++i) {
         watcher.sendInput(0);
         watcher.pump(100);

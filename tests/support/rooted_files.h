@@ -13,6 +13,13 @@ public:
     std::unique_ptr<std::istream> openRead(const std::string& name) override {
         return FileSystem::openRead(m_root + "/" + name);
     }
+    std::unique_ptr<std::ostream> openWrite(const std::string& name) override {
+        return FileSystem::openWrite(m_root + "/" + name);
+    }
+    bool replaceFile(const std::string& name, const std::string& content, bool ownerOnly,
+                     std::string& error) override {
+        return FileSystem::replaceFile(m_root + "/" + name, content, ownerOnly, error);
+    }
 
 private:
     std::string m_root;

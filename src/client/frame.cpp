@@ -1,0 +1,170 @@
+// One client frame, in its fixed order: pump, clocks and statistics, input, deferred commands,
+// server queries, the render position, then the 3D pass, sound and the 2D overlays.
+#include "client/client_app.h"
+
+#include "console/file_system.h"
+#include "game/rules.h"
+#include "render/camera.h"
+#include "render/screenshot.h"
+#include "world/collision.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace va {
+namespace {
+
+constexpr float kCrosshairRange = 100000.0f;
+constexpr uint32_t kCrosshairNameMillis = 1000;
+
+Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+void ClientApp::onFrame(uint32_t) {
+    clearFrame();
+    frame();
+    drawScene();
+    // Sound follows the listener here once it is built.
+    drawOverlays();
+    takePendingScreenshot();
+}
+
+void ClientApp::frame() {
+    // debugconsole copies the console to standard error, for logs and tests.
+    m_console.setMirror(m_vars.getInt("debugconsole") != 0 ? &std::cerr : nullptr);
+    pump();
+    m_frameMillis = m_frameClock.elapsed();
+    m_frameClock.start();
+    updateFrameStats();
+    m_frameTime = m_gameClock.elapsed();
+    bookkeepInput();
+    const int rate = m_vars.getInt("net_inputrate");
+    const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
+    if (m_inputClock.elapsed() >= inputInterval) {
+        m_inputClock.start();
+        sendInput();
+    }
+    runDeferredCommands();
+    pollServerQueries();
+    computeFraction();
+    computeRenderPos();
+}
+
+void ClientApp::updateFrameStats() {
+    m_vars.setInt("fps", int(sampleFps()));
+    if (m_notifyLevel > 0.0) {
+        m_notifyLevel -= double(m_frameMillis) / 3000.0;  // one line per 3 seconds
+        if (m_notifyLevel > 4.0) m_notifyLevel = 4.0;
+    }
+}
+
+void ClientApp::runDeferredCommands() {
+    while (!m_deferred.empty()) {
+        const std::string line = m_deferred.front();
+        m_deferred.pop_front();
+        m_console.execute(line, true);
+    }
+}
+
+void ClientApp::pollServerQueries() {}  // the server browser attaches here
+
+// How far this frame is past the held state, in server frames: other players are drawn that far
+// between their last two positions.
+void ClientApp::computeFraction() {
+    if (!haveState()) return;
+    const float interval = float(frameInterval());
+    const uint32_t ahead = m_frameTime - state().game_time;
+    m_fraction = m_vars.getInt("debugnoffc") != 0 ? float(ahead) / interval
+                                                   : std::min(float(int32_t(ahead)) / interval, 1.0f);
+    if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
+}
+
+void ClientApp::drawScene() {
+    CameraView view;
+    view.viewport[0] = viewportX();
+    view.viewport[1] = viewportY();
+    view.viewport[2] = viewportWidth();
+    view.viewport[3] = viewportHeight();
+    view.fovDegrees = float(m_vars.getFloat("fov"));
+    const double zNear = m_vars.getFloat("debugznear"), zFar = m_vars.getFloat("debugzfar");
+    view.zNear = zNear != 0.0 ? float(zNear) : 16.0f;
+    view.zFar = zFar != 0.0 ? float(zFar) : 65536.0f;
+    view.position[0] = m_renderPos.x;
+    view.position[1] = m_renderPos.y;
+    view.position[2] = m_renderPos.z;
+    view.yaw = m_renderYaw;
+    view.pitch = m_renderPitch;
+    beginScene(view);
+    // The editor's view and the world and effects are drawn here once they are built.
+}
+
+void ClientApp::drawOverlays() {
+    const int viewport[4] = {viewportX(), viewportY(), viewportWidth(), viewportHeight()};
+    beginOverlay(viewport);
+    // Crosshair, console, notify lines, menu, HUD and scoreboard draw here once they are built;
+    // the crosshair name is traced now so that it is ready for them.
+    if (m_state != kDisconnected && m_world.loaded() && haveState()) traceCrosshairName();
+    endOverlay();
+}
+
+// The nearest other player the view ray meets before the world does: its name is shown for a
+// second.
+void ClientApp::traceCrosshairName() {
+    const GameState& gs = state();
+    const Vector origin = toVector(m_renderPos);
+    const Vector direction = toVector(lookDirection(m_renderYaw, m_renderPitch));
+    Contact wall;
+    float nearest = trace_ray_world(m_world, origin, direction, kCrosshairRange, wall) ? wall.t
+                                                                                        : kCrosshairRange;
+    int target = -1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        if (slot == m_localId || gs.ent[slot].head.type != kEntPlayer) continue;
+        Contact hit;
+        const Sphere ball{toVector(gs.ent[slot].pl.pos), float(gs.vars.g_player_radius)};
+        if (ray_sphere(origin, direction, ball, nearest, hit) && hit.t < nearest) {
+            nearest = hit.t;
+            target = slot;
+        }
+    }
+    if (target >= 0) {
+        m_crosshairSlot = target;
+        m_crosshairUntil = nowMillis() + kCrosshairNameMillis;
+    }
+}
+
+int ClientApp::crosshairTarget() const {
+    if (m_crosshairSlot < 0 || int32_t(nowMillis() - m_crosshairUntil) >= 0) return -1;
+    return state().ent[m_crosshairSlot].head.type == kEntPlayer ? m_crosshairSlot : -1;
+}
+
+void ClientApp::takePendingScreenshot() {
+    if (m_pendingScreenshot.empty()) return;
+    const std::string name = m_pendingScreenshot;
+    m_pendingScreenshot.clear();
+    const RgbImage image = readFramePixels(viewportX(), viewportY(), viewportWidth(), viewportHeight());
+    std::string error;
+    if (writeScreenshot(FileSystem::nativeName(name), image, error))
+        m_console.out() << "Wrote screenshot to '" << name << "'." << std::flush;
+    else
+        m_console.out() << "error: couldn't write screenshot '" << name << "': " << error << std::flush;
+}
+
+// Between frames and during the swap: read what has arrived.
+void ClientApp::onIdle() {
+    if (m_state == kConnected) {
+        pump();  // waits briefly on the socket, so this loop does not spin
+        return;
+    }
+    // Demo playback steps here once it is built.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+uint32_t ClientApp::minFrameMillis() {
+    const int maxFps = m_vars.getInt("vid_maxfps");
+    return maxFps > 0 ? uint32_t(1000 / std::min(maxFps, 1000)) : 0;
+}
+
+}  // namespace va

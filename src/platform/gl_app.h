@@ -1,0 +1,81 @@
+// The window: one SDL 1.2 window with an OpenGL context, its frame loop and its event pump. The
+// client fills in what a frame draws and what keys and the mouse do; this layer owns everything
+// SDL- and GL-specific about the window itself.
+//
+// Each pass of the loop: call onFrame, then swap buffers while a worker thread calls onIdle in a
+// tight loop (it pumps the connection, so datagrams are read even when the swap blocks on the
+// display), stop and join the worker, then hand every pending event to onKey / onMouseMotion.
+// The worker and the main thread never run application code at the same time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct GLUquadric;
+
+namespace va {
+
+// Modifier bits given to onKey.
+namespace modifiers {
+constexpr int kShift = 1, kControl = 2, kAlt = 4;
+}
+
+class GlApp {
+public:
+    GlApp();
+    virtual ~GlApp();
+    GlApp(const GlApp&) = delete;
+    GlApp& operator=(const GlApp&) = delete;
+
+    // Opens the window and runs the loop until the window is closed or requestQuit is called.
+    // The first argument is always 1 and the caption is always "velkor arena"; both are ignored.
+    virtual void run(int reserved, const char* caption, int width, int height, bool fullscreen,
+                     bool grab);
+    // Default: escape ends the program.
+    virtual void onKey(int key, int unicode, int modifiers, bool pressed);
+    virtual void onMouseMotion(int x, int y, int dx, int dy);
+    // Default: clears to opaque black and enables the depth test.
+    virtual void onFrame(uint32_t elapsedMillis);
+    // Called in a tight loop by the worker thread during the swap. Default: sleeps 1 ms.
+    virtual void onIdle();
+    // The shortest time from one frame's start to the next; the loop waits out the rest calling
+    // onIdle instead of spinning. 0: no limit.
+    virtual uint32_t minFrameMillis() { return 0; }
+
+    // Ends the loop after the current frame's events.
+    void requestQuit() { m_quit = true; }
+
+    // The viewport as GL reports it, and its centre.
+    int viewportX() const { return m_viewport[0]; }
+    int viewportY() const { return m_viewport[1]; }
+    int viewportWidth() const { return m_viewport[2]; }
+    int viewportHeight() const { return m_viewport[3]; }
+    int centerX() const { return m_centerX; }
+    int centerY() const { return m_centerY; }
+
+    // Frame statistics: milliseconds and frames since the last fps sample, and that sample.
+    uint32_t statMillis() const { return m_statMillis; }
+    uint32_t statFrames() const { return m_statFrames; }
+    // Takes an fps sample when a full second has accumulated; returns the current fps.
+    uint32_t sampleFps();
+
+    // The GLU quadric the sphere drawing uses, made at first use.
+    GLUquadric* quadric();
+
+private:
+    bool openWindow(int width, int height, bool fullscreen, bool grab);
+    bool runFrame(uint32_t& last);
+    bool dispatchEvents();  // false on quit
+    static int workerMain(void* app);
+
+    int m_viewport[4] = {0, 0, 0, 0};
+    int m_centerX = 0, m_centerY = 0;
+    uint8_t m_fullscreen = 0, m_grab = 0;
+    uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
+    std::atomic<int32_t> m_workerStop{0};  // 0 while the worker may run, -1 when it must stop
+    bool m_quit = false;
+    bool m_skipWarp = false;  // the first motion after grabbing is SDL's warp to the centre
+    GLUquadric* m_quadric = nullptr;
+};
+
+}  // namespace va

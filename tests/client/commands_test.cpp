@@ -1,0 +1,220 @@
+// The client's commands without a server: what they print when not connected or given too few
+// words, the held-input bits, key bindings, and the files they write.
+#include "client_fixture.h"
+
+#include "world/world.h"
+
+#include <sys/stat.h>
+
+namespace va::test {
+namespace {
+
+using Commands = ClientFixture;
+
+TEST_F(Commands, WithoutAConnectionOrWithTooFewWordsTheyOnlyExplain) {
+    const struct {
+        const char* line;
+        const char* first;  // the first line printed
+    } cases[] = {
+        {"spec", "Can't 'spec', not connected."},
+        {"play 1", "Can't 'play', not connected."},
+        {"rc status", "Can't 'rc', not connected."},
+        {"admin pw", "Can't 'admin', not connected."},
+        {"say hello", "Can't 'say', not connected."},
+        {"vote map a b", "Can't 'vote', not connected."},
+        {"lp", "Can't 'lp', not connected."},
+        {"disconnect", "Already disconnected"},
+        {"writemap out", "Can't 'writemap', world not loaded."},
+        {"bind nokey say", "Invalid key \"nokey\""},
+        {"bind nokey", "Invalid key \"nokey\""},
+        {"say", "Usage: say [text]+"},
+        {"vote map", "Usage: vote [key] [val]*"},
+        {"rc", "Usage: rc [command]"},
+        {"admin", "Usage: admin [password]"},
+        {"bind", "Usage: bind [key] <command> <argument>*"},
+        {"keys w s a d", "Usage: keys [f] [b] [l] [r] [jump]"},
+        {"connect", "Usage: connect [hostname]<:port>"},
+        {"writecfg", "Usage: writecfg [cfgfile]"},
+        {"newmap", "Usage: newmap [mapfile]"},
+        {"xqbind", "Unknown command 'xqbind'."},  // it has no help entry of its own
+        {"lk", "Valid keys:"},
+    };
+    for (const auto& c : cases) {
+        const Strings lines = run(c.line);
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(lines[0], c.first) << c.line;
+    }
+    // Releases of press commands do nothing.
+    EXPECT_TRUE(run("disconnect", false).empty());
+}
+
+TEST_F(Commands, HeldInputsSetTheirBitOnPressAndClearItOnRelease) {
+    const struct {
+        const char* command;
+        uint32_t bit;
+    } cases[] = {
+        {"move_forward", input::kForward}, {"move_back", input::kBack},    {"move_left", input::kLeft},
+        {"move_right", input::kRight},     {"move_jump", input::kJump},    {"fire1", input::kFireRail},
+        {"fire2", input::kFireRocket},     {"fire3", input::kFireShaft},   {"kill", input::kKill},
+    };
+    for (const auto& c : cases) {
+        run(c.command, true);
+        EXPECT_EQ(held(), c.bit) << c.command;
+        run(c.command, false);
+        EXPECT_EQ(held(), 0u) << c.command;
+    }
+    run("ready");
+    run("ready", false);
+    EXPECT_EQ(held(), input::kReady);
+    run("notready", false);
+    EXPECT_EQ(held(), input::kReady);
+    run("notready");
+    EXPECT_EQ(held(), 0u);
+    run("scores");
+    EXPECT_TRUE(client.scoresHeld());
+    run("scores", false);
+    EXPECT_FALSE(client.scoresHeld());
+}
+
+TEST_F(Commands, FireFollowsTheSelectedWeapon) {
+    const struct {
+        const char* weapon;
+        uint32_t bit;
+    } cases[] = {{"1", input::kFireRail}, {"2", input::kFireRocket}, {"3", input::kFireShaft}, {"4", 0}, {"0", 0}};
+    for (const auto& c : cases) {
+        client.vars().set("weapon", c.weapon);
+        run("fire");
+        EXPECT_EQ(held(), c.bit) << c.weapon;
+        run("fire", false);
+        EXPECT_EQ(held(), 0u) << c.weapon;
+    }
+    // Changing weapon while firing moves the held bit.
+    client.vars().set("weapon", "1");
+    run("fire");
+    run("weapon 3");
+    EXPECT_EQ(held(), input::kFireShaft);
+    run("weapon 9");
+    EXPECT_EQ(held(), 0u);
+    run("move_forward");
+    run("weapon 2");
+    EXPECT_EQ(held(), input::kForward);  // not firing: nothing to move
+}
+
+TEST_F(Commands, TheEditorTakesTheFireButtons) {
+    client.vars().set("debugedit", "1");
+    run("fire1");
+    EXPECT_EQ(held(), 0u);
+    client.vars().set("weapon", "1");
+    run("fire");  // fire is not an editor button
+    EXPECT_EQ(held(), input::kFireRail);
+}
+
+TEST_F(Commands, BindShowsAndSetsBindingsByName) {
+    EXPECT_TRUE(run("bind w move_forward").empty());
+    EXPECT_EQ(run("bind w"), (Strings{"\"w\" -> \"move_forward\""}));
+    run("bind W \"say a; say b\"");  // W is not a name: names are case-sensitive
+    run("bind mouse1 \"say a; say b\"");
+    EXPECT_EQ(client.binding(keys::kMouseLeft), "say a; say b");
+    run("keys w s a d space");
+    const struct {
+        int code;
+        const char* command;
+    } keysBound[] = {{'w', "move_forward"}, {'s', "move_back"}, {'a', "move_left"},
+                     {'d', "move_right"},   {' ', "move_jump"}};
+    for (const auto& k : keysBound) EXPECT_EQ(client.binding(k.code), k.command) << k.code;
+    EXPECT_EQ(run("xvbind move_left nothing"),
+              (Strings{"\"move_left\" <- \"a\"", "\"nothing\" <- \"\""}));
+}
+
+TEST_F(Commands, UnbindallKeepsTheKeypad) {
+    run("bind kp_5 move_jump");
+    run("bind rshift fire");
+    run("bind w move_forward");
+    run("bind f1 kill");
+    run("unbindall");
+    EXPECT_EQ(client.binding(keyCode("kp_5")), "move_jump");
+    EXPECT_EQ(client.binding(keyCode("rshift")), "fire");
+    EXPECT_EQ(client.binding('w'), "");
+    EXPECT_EQ(client.binding(keys::kF1), "");
+}
+
+TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
+    run("bind w move_forward");
+    run("bind mouse1 \"say a; say b\"");
+    run("bind kp_5 move_jump");
+    run("set sens 2.5");
+    run("set name \"Big Ball\"");
+    run("set myvar \"two words\"");
+    EXPECT_EQ(run("writecfg my.cfg"), (Strings{"Wrote config to 'my.cfg'."}));
+    const std::string text = dir.read("my.cfg");
+    EXPECT_EQ(text.rfind("unbindall\nbind \"w\" \"move_forward\"\n", 0), 0u) << text;
+    EXPECT_NE(text.find("bind \"mouse1\" \"say a; say b\"\n"), std::string::npos);
+    EXPECT_EQ(text.find("kp_5"), std::string::npos);  // codes from 256 up are not written
+    EXPECT_NE(text.find("set sens \"2.5\"\n"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("my.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // it holds the password
+
+    run("unbindall");
+    run("bind w kill");
+    run("set sens 1");
+    run("set name x");
+    run("set myvar x");
+    run("exec my.cfg");
+    EXPECT_EQ(client.binding('w'), "move_forward");
+    EXPECT_EQ(client.binding(keys::kMouseLeft), "say a; say b");
+    EXPECT_EQ(client.vars().get("sens"), "2.5");
+    EXPECT_EQ(client.vars().get("name"), "Big Ball");
+    EXPECT_EQ(client.vars().get("myvar"), "two words");
+}
+
+TEST_F(Commands, AFailedWritecfgLeavesTheOldFileAlone) {
+    dir.write("old.cfg", "set sens 3\n");
+    EXPECT_EQ(run("writecfg missing/dir.cfg"), (Strings{"error: couldn't open 'missing/dir.cfg'."}));
+    // A target that cannot be replaced (a folder) keeps what it was, and no temporary is left.
+    ASSERT_EQ(mkdir(dir.file("taken.cfg").c_str(), 0700), 0);
+    EXPECT_EQ(run("writecfg taken.cfg"), (Strings{"error: couldn't open 'taken.cfg'."}));
+    EXPECT_EQ(dir.read("old.cfg"), "set sens 3\n");
+    struct stat info {};
+    EXPECT_TRUE(stat(dir.file("taken.cfg").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_EQ(run("writecfg old.cfg"), (Strings{"Wrote config to 'old.cfg'."}));
+    EXPECT_NE(dir.read("old.cfg"), "set sens 3\n");
+}
+
+TEST_F(Commands, NewmapWritesTheStartingMapWhichLoads) {
+    EXPECT_EQ(run("newmap fresh"), (Strings{"Wrote new map to 'fresh'."}));
+    EXPECT_EQ(dir.read("fresh"), std::string(startingMapText()));
+    EXPECT_EQ(run("newmap no/such/dir"), (Strings{"error: couldn't open 'no/such/dir'."}));
+}
+
+TEST_F(Commands, QuitWritesTheConfigurationOnlyWhenAsked) {
+    client.vars().set("ui_autocfg", "0");
+    run("quit");
+    EXPECT_TRUE(client.quitRequested());
+    struct stat info {};
+    EXPECT_NE(stat(dir.file("vaconfig.cfg").c_str(), &info), 0);
+    client.vars().set("ui_autocfg", "1");
+    run("bind w move_forward");
+    run("quit");
+    EXPECT_NE(dir.read("vaconfig.cfg").find("bind \"w\" \"move_forward\""), std::string::npos);
+}
+
+TEST_F(Commands, TheStartupConfigurationsRunAtTheFirstFrame) {
+    dir.write("autoexec.cfg", "bind w move_back\nset sens 4\n");
+    dir.write("vaconfig.cfg", "bind w move_forward\n");
+    const uint64_t before = client.console().linesAdded();
+    client.frame();
+    EXPECT_EQ(client.binding('w'), "move_forward");  // vaconfig.cfg runs second
+    EXPECT_EQ(client.vars().get("sens"), "4");
+    EXPECT_TRUE(linesSince(before).empty());
+}
+
+TEST_F(Commands, AMissingStartupConfigurationIsReported) {
+    const uint64_t before = client.console().linesAdded();
+    client.frame();
+    EXPECT_EQ(linesSince(before),
+              (Strings{"error: couldn't open 'autoexec.cfg'.", "error: couldn't open 'vaconfig.cfg'."}));
+}
+
+}  // namespace
+}  // namespace va::test

@@ -1,0 +1,286 @@
+// The real client in a real window on the test's own X display: keys, buttons and mouse motion
+// sent with xdotool reach the bindings and the view, the console and menu toggle, screenshots
+// are written, and quit or a closed window end the program, leaving the server at once.
+#include "server_fixture.h"
+
+#include "support/client_process.h"
+#include "support/xvfb.h"
+
+#include <X11/Xlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace va::test {
+namespace {
+
+constexpr const char* kCaption = "velkor arena";
+
+// Another program holding text on the clipboard: it owns the CLIPBOARD selection and answers
+// requests for it, as editors and terminals do.
+class ClipboardOwner {
+public:
+    ClipboardOwner(const XvfbDisplay& display, std::string text) : m_text(std::move(text)) {
+        m_display = XOpenDisplay(display.name().c_str());
+        if (!m_display) return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XFlush(m_display);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ClipboardOwner() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool owns() const { return m_display && XGetSelectionOwner(m_display, m_clipboard) == m_window; }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == SelectionRequest) answer(event.xselectionrequest);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void answer(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = request.property;
+        XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(m_text.data()), int(m_text.size()));
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_display);
+    }
+
+    std::string m_text;
+    ::Display* m_display = nullptr;
+    ::Window m_window = 0;
+    Atom m_clipboard = None;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class Window : public ServerFixture {
+protected:
+    void SetUp() override { VA_SKIP_WITHOUT_DISPLAY(display()); }
+
+    static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
+
+    // Starts the client with this autoexec.cfg; its console is copied to its log.
+    void startClient(const std::string& autoexec) {
+        dir.write("autoexec.cfg", autoexec);
+        client = std::make_unique<ClientProcess>(
+            display(), dir,
+            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
+                                     "debugconsole", "1"});
+        ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
+    }
+
+    bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
+
+    // Opens the console and enters a line.
+    void typeLine(const std::string& line, bool openConsole = true) {
+        if (openConsole) ASSERT_TRUE(x({"key", "grave"}));
+        ASSERT_TRUE(x({"type", "--delay", "20", line}));
+        ASSERT_TRUE(x({"key", "Return"}));
+    }
+
+    int count(const std::string& text) const {
+        const std::string log = client->log();
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+
+    // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+    void closeWindow() {
+        std::string ids;
+        ASSERT_TRUE(xdotool(display(), {"search", "--name", kCaption}, &ids));
+        ::Display* xd = XOpenDisplay(display().name().c_str());
+        ASSERT_NE(xd, nullptr);
+        std::istringstream in(ids);
+        for (unsigned long id = 0; in >> id;) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = id;
+            event.xclient.message_type = XInternAtom(xd, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(XInternAtom(xd, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(xd, id, False, NoEventMask, &event);
+        }
+        XFlush(xd);
+        XCloseDisplay(xd);
+    }
+
+    std::unique_ptr<ClientProcess> client;
+};
+
+TEST_F(Window, KeysAndButtonsReachTheirBindingsOnPressAndRelease) {
+    startClient(
+        "set ui_menudown 0\n"
+        "bind w \"ondown echo pressed w; onup echo released w\"\n"
+        "bind mouse2 \"echo right button\"\n"
+        "bind 1 \"echo key one\"\n");
+    ASSERT_TRUE(x({"keydown", "w"}));
+    EXPECT_TRUE(client->waitForLog("pressed w")) << client->log();
+    EXPECT_EQ(count("released w"), 0);
+    ASSERT_TRUE(x({"keyup", "w"}));
+    EXPECT_TRUE(client->waitForLog("released w")) << client->log();
+    ASSERT_TRUE(x({"click", "3"}));
+    EXPECT_TRUE(client->waitForLog("right button")) << client->log();
+    ASSERT_TRUE(x({"key", "shift+1"}));
+    EXPECT_TRUE(client->waitForLog("key one")) << client->log();
+}
+
+TEST_F(Window, EscapeTogglesTheMenuAndTildeTheConsole) {
+    startClient("bind w \"echo w runs\"\n");
+    ASSERT_TRUE(x({"key", "w"}));  // the menu is down at start: nothing runs
+    ASSERT_TRUE(x({"key", "Escape"}));
+    ASSERT_TRUE(x({"key", "w"}));
+    EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
+    typeLine("ui_condown");
+    EXPECT_TRUE(client->waitForLog("'ui_condown' -> '1'")) << client->log();
+    ASSERT_TRUE(x({"key", "Escape"}));  // reaches the menu with the console open
+    typeLine("ui_menudown", false);
+    EXPECT_TRUE(client->waitForLog("'ui_menudown' -> '1'")) << client->log();
+    ASSERT_TRUE(x({"key", "grave"}));
+    ASSERT_TRUE(x({"key", "w"}));
+    ASSERT_TRUE(x({"key", "Escape"}));
+    ASSERT_TRUE(x({"key", "w"}));
+    ASSERT_TRUE(client->waitForLog("w runs\n")) << client->log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(count("w runs"), 2) << client->log();  // not while the menu was down
+    EXPECT_EQ(count("`"), 0) << client->log();       // tilde is never typed
+}
+
+TEST_F(Window, CtrlVPastesTheClipboardIntoTheConsoleLine) {
+    startClient("");
+    ClipboardOwner owner(display(), "echo pasted words");
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(x({"key", "grave"}));
+    ASSERT_TRUE(x({"key", "ctrl+v"}));
+    ASSERT_TRUE(x({"key", "Return"}));
+    EXPECT_TRUE(client->waitForLog("\npasted words\n")) << client->log();
+}
+
+TEST_F(Window, ScreenshotsWriteTheDrawnFrame) {
+    startClient("");
+    typeLine("screenshot shot.png");
+    ASSERT_TRUE(client->waitForLog("Wrote screenshot to 'shot.png'.")) << client->log();
+    const std::string png = dir.read("shot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 480u);
+    typeLine("screenshot", false);
+    ASSERT_TRUE(client->waitForLog("Wrote screenshot to 'shot0000.jpg'.")) << client->log();
+    EXPECT_EQ(dir.read("shot0000.jpg").substr(0, 2), "\xff\xd8");
+}
+
+TEST_F(Window, QuitEndsTheProgramAndKeepsTheSettings) {
+    startClient("bind w move_back\n");
+    typeLine("quit");
+    int status = -1;
+    ASSERT_TRUE(client->waitForExit(10000, &status)) << client->log();
+    EXPECT_EQ(status, 0) << client->log();
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("vaconfig.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(dir.read("vaconfig.cfg").find("bind \"w\" \"move_back\"\n"), std::string::npos);
+}
+
+// A real game: the client connects by its autoexec.cfg, and an observer on the same server sees
+// what the client's keys and mouse do to its player.
+class WindowGame : public Window {
+protected:
+    void startPlaying() {
+        start();
+        startClient("set ui_menudown 0\nbind w move_forward\nset name Ball\nconnect 127.0.0.1:" +
+                    std::to_string(server->port()) + "\n");
+        observer = join("observer");
+        ASSERT_TRUE(watch([&] { return ballSlot() >= 0; })) << client->log();
+        // Past the spawn, when the server stops turning the view.
+        watch([] { return false; }, 600);
+    }
+
+    int ballSlot() const {
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            if (observer->state().ent[slot].head.type == kEntPlayer &&
+                std::string(observer->state().player[slot].name) == "Ball")
+                return slot;
+        return -1;
+    }
+
+    // Keeps the observer playing until the condition holds.
+    bool watch(const std::function<bool()>& condition, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            observer->sendInput(0);
+            observer->pump(10);
+            if (condition()) return true;
+        }
+        return false;
+    }
+
+    const PlayerEnt& ball() const { return observer->state().ent[ballSlot()].pl; }
+    const InputCmd& ballInput() const { return observer->state().input[ballSlot()]; }
+
+    std::unique_ptr<ScriptedClient> observer;
+};
+
+TEST_F(WindowGame, KeysMoveTheBallAndTheMouseTurnsIt) {
+    startPlaying();
+    const Vec3 start = ball().pos;
+    ASSERT_TRUE(x({"keydown", "w"}));
+    EXPECT_TRUE(watch([&] { return ballInput().flags & input::kForward; })) << client->log();
+    watch([] { return false; }, 500);
+    ASSERT_TRUE(x({"keyup", "w"}));
+    EXPECT_TRUE(watch([&] { return (ballInput().flags & input::kForward) == 0; }));
+    EXPECT_GT(length(ball().pos - start), 100.0f);
+
+    // 108 units of turn per pixel at the default sensitivity.
+    const uint16_t yaw = ballInput().yaw;
+    ASSERT_TRUE(x({"mousemove_relative", "--", "10", "0"}));
+    EXPECT_TRUE(watch([&] { return ballInput().yaw == uint16_t(yaw + 1080); }))
+        << ballInput().yaw << " from " << yaw;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(x({"mousemove_relative", "--", "0", "100"}));
+    EXPECT_TRUE(watch([&] { return ballInput().pitch == 16383; })) << ballInput().pitch;
+}
+
+TEST_F(WindowGame, QuitLeavesTheServerAtOnce) {
+    startPlaying();
+    typeLine("quit");
+    EXPECT_TRUE(observer->waitForText("'Ball' left the server.", 1500)) << client->log();
+    int status = -1;
+    ASSERT_TRUE(client->waitForExit(10000, &status)) << client->log();
+    EXPECT_EQ(status, 0) << client->log();
+    EXPECT_NE(dir.read("vaconfig.cfg").find("bind \"w\" \"move_forward\"\n"), std::string::npos);
+}
+
+TEST_F(WindowGame, ClosingTheWindowLeavesTheServerAtOnce) {
+    startPlaying();
+    ASSERT_TRUE(x({"key", "grave"}));  // even with the console open
+    closeWindow();
+    EXPECT_TRUE(observer->waitForText("'Ball' left the server.", 1500)) << client->log();
+    int status = -1;
+    ASSERT_TRUE(client->waitForExit(10000, &status)) << client->log();
+    EXPECT_EQ(status, 0) << client->log();
+}
+
+}  // namespace
+}  // namespace va::test
