@@ -1,21 +1,14 @@
 // The cost of a client frame's steps that draw nothing (pump, clocks, input, deferred commands,
 // interpolation fraction, prediction and render position), for a client connected to the real
 // server on the default map in a busy game: two bots and five scripted players running about.
-#include "support/rooted_files.h"
+#include "bench_game.h"
+#include "playing_client.h"
 #include "support/scripted_client.h"
 #include "support/server_process.h"
-#include "support/temp_dir.h"
-
-#include "client/client_app.h"
-#include "game/game.h"
-#include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace {
 
@@ -52,31 +45,16 @@ private:
 
 void BM_ClientFrameStepsBusyGame(benchmark::State& state) {
     va::test::TempDir dir;
-    std::ifstream map(std::string(VARENA_GAME_DIR) + "/vamap1", std::ios::binary);
-    std::ostringstream text;
-    text << map.rdbuf();
-    dir.write("vamap1", text.str());
+    va::bench::copyShippedMap(dir, "vamap1");
     va::test::ServerProcess server(dir, "set g_timelimit 0\naddbot\naddbot\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     BusyPlayers players(server.port());
-
-    va::test::RootedFiles files(dir.path());
-    std::ostringstream log, messages;
-    auto net = va::makeNetClient(log);
-    auto game = va::createGame(&messages);
-    va::VarStore settings;
-    va::ClientApp client;
-    client.start(*game, files, *net, settings);
-    client.connect("127.0.0.1:" + std::to_string(server.port()));
-    client.outgoing().flags = va::input::kForward | va::input::kJump | va::input::kLeft;
-    for (int i = 0; i < 200; ++i) {
-        client.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!client.good2go()) {
+    va::bench::PlayingClient player(dir, server.port());
+    if (!player.good2go()) {
         state.SkipWithError("the client did not get going");
         return;
     }
+    va::ClientApp& client = player.client;
     // A frame every 8 ms, as at the default vid_maxfps: each one finds about a snapshot's worth
     // of datagrams and a command to send.
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // scripted clients sending input at 125 Hz, g_fps 30. Reported: the server's CPU time as a share
 // of one core while playing and while nobody is connected, and the bytes it sends each client
 // per second (the server's own "bandwidth" figure divided among the clients).
+#include "bench_game.h"
 #include "support/scripted_client.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -18,27 +19,8 @@ namespace {
 
 using va::test::ScriptedClient;
 
-// Nanoseconds the process has spent on a CPU.
-uint64_t cpuNanos(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    uint64_t nanos = 0;
-    in >> nanos;
-    return nanos;
-}
-
-double cpuShare(pid_t pid, int seconds) {
-    const uint64_t cpuBefore = cpuNanos(pid);
-    const uint32_t wallBefore = va::nowMillis();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = double(cpuNanos(pid) - cpuBefore) / 1e6;
-    return 100.0 * cpu / double(va::nowMillis() - wallBefore);
-}
-
 void startServer(va::test::TempDir& dir, std::unique_ptr<va::test::ServerProcess>& server) {
-    std::ifstream map(std::string(VARENA_GAME_DIR) + "/vamap1", std::ios::binary);
-    std::ostringstream text;
-    text << map.rdbuf();
-    dir.write("vamap1", text.str());
+    va::bench::copyShippedMap(dir, "vamap1");
     server = std::make_unique<va::test::ServerProcess>(
         dir, "set g_fps 30\nset sv_adminpass bench\nset g_timelimit 0\naddbot\naddbot\n");
 }
@@ -48,7 +30,7 @@ void BM_ServerIdle(benchmark::State& state) {
     std::unique_ptr<va::test::ServerProcess> server;
     startServer(dir, server);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    for (auto _ : state) state.counters["cpu_percent"] = cpuShare(server->pid(), 10);
+    for (auto _ : state) state.counters["cpu_percent"] = va::bench::cpuShare(server->pid(), 10);
 }
 BENCHMARK(BM_ServerIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -72,7 +54,7 @@ void BM_ServerSixClientsTwoBots(benchmark::State& state) {
     for (auto _ : state) {
         // Measured in a thread of its own while this one plays at 125 Hz.
         double share = 0.0;
-        std::thread measure([&] { share = cpuShare(server->pid(), 30); });
+        std::thread measure([&] { share = va::bench::cpuShare(server->pid(), 30); });
         const uint32_t end = va::nowMillis() + 30200;
         uint32_t next = va::nowMillis();
         int tick = 0;

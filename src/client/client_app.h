@@ -94,7 +94,9 @@ public:
     double notifyLevel() const { return m_notifyLevel; }
     // quit ran: the window's loop ends after this frame.
     bool quitRequested() const { return m_quitRequested; }
-    // The player whose name the crosshair shows, or -1.
+    // The overlay step that looks for another player under the crosshair, and the player whose
+    // name it shows for a second after, or -1.
+    void traceCrosshairName();
     int crosshairTarget() const;
 
     // Prediction (prediction.cpp).
@@ -124,7 +126,6 @@ private:
     void computeFraction();
     void drawScene();
     void drawOverlays();
-    void traceCrosshairName();
 
     // Input (input.cpp).
     bool routeKey(int code, const std::string& name, int unicode, bool pressed);
@@ -134,7 +135,7 @@ private:
     void registerClientCommands();
     bool requireConnected(const Tokens& tokens);
     void sendJoined(int type, const char* key, const Tokens& tokens);
-    void cmdAdmin(const Tokens& tokens);
+    void cmdSendLine(const Tokens& tokens);  // admin, rc, spec, play
     void cmdBind(const Tokens& tokens);
     void cmdConnect(const Tokens& tokens);
     void cmdRecord(const Tokens& tokens);
@@ -146,13 +147,10 @@ private:
     void cmdListPlayers(const Tokens& tokens);
     void cmdMsgMode(const Tokens& tokens);
     void cmdNotReady(const Tokens& tokens);
-    void cmdPlay(const Tokens& tokens);
     void cmdQuit(const Tokens& tokens);
-    void cmdRcon(const Tokens& tokens);
     void cmdReady(const Tokens& tokens);
     void cmdReconnect(const Tokens& tokens);
     void cmdSay(const Tokens& tokens);
-    void cmdSpec(const Tokens& tokens);
     void cmdUnbindAll(const Tokens& tokens);
     void cmdWriteMap(const Tokens& tokens);
     void cmdNewMap(const Tokens& tokens);

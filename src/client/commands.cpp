@@ -72,7 +72,7 @@ void ClientApp::registerClientCommands() {
         Command* shared;             // commands made elsewhere
     };
     const Entry table[] = {
-        {"admin", 2, &ClientApp::cmdAdmin, nullptr, nullptr},
+        {"admin", 2, &ClientApp::cmdSendLine, nullptr, nullptr},
         {"bind", 2, &ClientApp::cmdBind, nullptr, nullptr},
         {"connect", 2, &ClientApp::cmdConnect, nullptr, nullptr},
         {"record", 2, &ClientApp::cmdRecord, nullptr, nullptr},
@@ -96,14 +96,14 @@ void ClientApp::registerClientCommands() {
         {"move_jump", 1, nullptr, &ClientApp::holdInput, nullptr},
         {"msgmode", 1, &ClientApp::cmdMsgMode, nullptr, nullptr},
         {"notready", 1, &ClientApp::cmdNotReady, nullptr, nullptr},
-        {"play", 1, &ClientApp::cmdPlay, nullptr, nullptr},
+        {"play", 1, &ClientApp::cmdSendLine, nullptr, nullptr},
         {"quit", 1, &ClientApp::cmdQuit, nullptr, nullptr},
-        {"rc", 2, &ClientApp::cmdRcon, nullptr, nullptr},
+        {"rc", 2, &ClientApp::cmdSendLine, nullptr, nullptr},
         {"ready", 1, &ClientApp::cmdReady, nullptr, nullptr},
         {"reconnect", 1, &ClientApp::cmdReconnect, nullptr, nullptr},
         {"say", 2, &ClientApp::cmdSay, nullptr, nullptr},
         {"scores", 1, nullptr, &ClientApp::holdScores, nullptr},
-        {"spec", 1, &ClientApp::cmdSpec, nullptr, nullptr},
+        {"spec", 1, &ClientApp::cmdSendLine, nullptr, nullptr},
         {"unbindall", 1, &ClientApp::cmdUnbindAll, nullptr, nullptr},
         {"writemap", 2, &ClientApp::cmdWriteMap, nullptr, nullptr},
         {"newmap", 2, &ClientApp::cmdNewMap, nullptr, nullptr},
@@ -142,20 +142,20 @@ void ClientApp::sendJoined(int type, const char* key, const Tokens& tokens) {
     sendParams(type, params);
 }
 
-void ClientApp::cmdAdmin(const Tokens& tokens) {
-    if (requireConnected(tokens)) sendJoined(C2S_ADMIN, "arg", tokens);
-}
-
-void ClientApp::cmdRcon(const Tokens& tokens) {
-    if (requireConnected(tokens)) sendJoined(C2S_RCON, "cmd", tokens);
-}
-
-void ClientApp::cmdSpec(const Tokens& tokens) {
-    if (requireConnected(tokens)) sendJoined(C2S_SPEC, "arg", tokens);
-}
-
-void ClientApp::cmdPlay(const Tokens& tokens) {
-    if (requireConnected(tokens)) sendJoined(C2S_PLAY, "arg", tokens);
+// admin, rc, spec and play send the rest of their line in one entry of their message.
+void ClientApp::cmdSendLine(const Tokens& tokens) {
+    struct LineMessage {
+        const char* command;
+        int type;
+        const char* key;
+    };
+    static const LineMessage kMessages[] = {
+        {"admin", C2S_ADMIN, "arg"}, {"rc", C2S_RCON, "cmd"},
+        {"spec", C2S_SPEC, "arg"},   {"play", C2S_PLAY, "arg"},
+    };
+    if (!requireConnected(tokens)) return;
+    for (const LineMessage& message : kMessages)
+        if (tokens[0] == message.command) sendJoined(message.type, message.key, tokens);
 }
 
 void ClientApp::cmdSay(const Tokens& tokens) {

@@ -1,13 +1,10 @@
 // The client's network core against the real server on loopback: the window steps are left out,
 // everything else of a frame runs as in the game.
+#include "client_fixture.h"
 #include "server_fixture.h"
 
-#include "client/client_app.h"
-#include "console/file_system.h"
-#include "game/game.h"
 #include "net/packet_header.h"
 #include "platform/udp_socket.h"
-#include "support/rooted_files.h"
 
 #include <thread>
 
@@ -26,14 +23,7 @@ MapBuilder padRoom() {
 
 class ClientE2E : public ServerFixture {
 protected:
-    void startClient(const VarStore& settings = VarStore()) {
-        m_files = std::make_unique<RootedFiles>(dir.path());
-        m_net = makeNetClient(m_log);
-        m_game = createGame(&m_messages);
-        VarStore copy;
-        settings.copyAll(copy);
-        client.start(*m_game, *m_files, *m_net, copy);
-    }
+    void startClient(const VarStore& settings = VarStore()) { m_surroundings.start(client, dir.path(), settings); }
 
     std::string address() const { return "127.0.0.1:" + std::to_string(server->port()); }
 
@@ -57,10 +47,7 @@ protected:
     ClientApp client;
 
 private:
-    std::ostringstream m_log, m_messages;
-    std::unique_ptr<FileSystem> m_files;
-    std::unique_ptr<ClientTransport> m_net;
-    std::unique_ptr<Game> m_game;
+    ClientSurroundings m_surroundings;
 };
 
 TEST_F(ClientE2E, AClientConnectsPlaysAndItsPredictionAgreesWithTheServer) {
@@ -206,6 +193,32 @@ TEST_F(ClientE2E, CommandsReachTheServerAndLpListsItsClients) {
     // spec without words asks to spectate.
     client.console().execute("spec", true);
     ASSERT_TRUE(frames(300, [&] { return client.state().ent[0].head.type == kEntSpectator; }));
+}
+
+TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
+    start();
+    startClient();
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    auto other = join("other");
+    const int otherSlot = other->localId();
+    ASSERT_TRUE(frames(300, [&] { return client.state().ent[otherSlot].head.type == kEntPlayer; }));
+    frames(50);  // both have landed
+    const auto aimAt = [&](Vec3 target) {
+        const Vec3 d = target - client.renderPos();
+        const double units = 65535.0 / (2.0 * 3.14159265358979);
+        client.outgoing().yaw = uint16_t(int(std::lround(std::atan2(d.x, -d.z) * units)));
+        client.outgoing().pitch = int16_t(std::lround(std::asin(-d.y / length(d)) * units));
+        frames(1);
+        client.traceCrosshairName();
+    };
+    const Vec3 there = client.state().ent[otherSlot].pl.pos;
+    aimAt(there);
+    EXPECT_EQ(client.crosshairTarget(), otherSlot);
+    // Looking past the ball keeps its name up for a second, then it goes.
+    aimAt(there + Vec3{0, 2000, 0});
+    EXPECT_EQ(client.crosshairTarget(), otherSlot);
+    EXPECT_TRUE(frames(300, [&] { return client.crosshairTarget() == -1; }));
 }
 
 TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {

@@ -20,10 +20,12 @@ namespace va::test {
 
 using Strings = std::vector<std::string>;
 
-class ClientFixture : public ::testing::Test {
-protected:
-    void startClient(const VarStore& settings = VarStore()) {
-        m_files = std::make_unique<RootedFiles>(dir.path());
+// What the program entry gives a client: file access (here rooted in a test's directory), a
+// transport and the rules. Lives as long as the client.
+class ClientSurroundings {
+public:
+    void start(ClientApp& client, const std::string& root, const VarStore& settings = VarStore()) {
+        m_files = std::make_unique<RootedFiles>(root);
         m_net = makeNetClient(m_log);
         m_game = createGame(&m_messages);
         VarStore copy;
@@ -31,7 +33,16 @@ protected:
         client.start(*m_game, *m_files, *m_net, copy);
     }
 
-    void SetUp() override { startClient(); }
+private:
+    std::ostringstream m_log, m_messages;
+    std::unique_ptr<FileSystem> m_files;
+    std::unique_ptr<ClientTransport> m_net;
+    std::unique_ptr<Game> m_game;
+};
+
+class ClientFixture : public ::testing::Test {
+protected:
+    void SetUp() override { m_surroundings.start(client, dir.path()); }
 
     Strings run(const std::string& line, bool down = true) {
         const uint64_t before = client.console().linesAdded();
@@ -64,10 +75,7 @@ protected:
     ClientApp client;
 
 private:
-    std::ostringstream m_log, m_messages;
-    std::unique_ptr<FileSystem> m_files;
-    std::unique_ptr<ClientTransport> m_net;
-    std::unique_ptr<Game> m_game;
+    ClientSurroundings m_surroundings;
 };
 
 }  // namespace va::test

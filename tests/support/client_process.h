@@ -2,6 +2,7 @@
 // prepared. Its standard output and error are kept in a file the test can read at any time.
 #pragma once
 
+#include "support/background_process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -19,29 +20,25 @@ public:
     ClientProcess(const XvfbDisplay& display, const TempDir& dir,
                   const std::vector<std::string>& extraArgs = {},
                   const std::vector<std::string>& extraEnv = {});
-    ~ClientProcess();  // stops the client
+    ~ClientProcess() { stop(); }
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
 
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process.pid(); }
     // Everything the client wrote to standard output and error so far.
-    std::string log() const;
-    // Waits until the log holds text; false on timeout.
-    bool waitForLog(const std::string& text, int timeoutMs = 5000) const;
-    // Whether the process still runs; when it ended, its exit status goes to status (-1 when a
-    // signal ended it).
-    bool running(int* status = nullptr);
-    // Waits until the process ends by itself; false when it still runs at the timeout.
-    bool waitForExit(int timeoutMs, int* status = nullptr);
+    std::string log() const { return m_process.log(); }
+    bool waitForLog(const std::string& text, int timeoutMs = 5000) const {
+        return m_process.waitForLog(text, timeoutMs);
+    }
+    bool running(int* status = nullptr) { return m_process.running(status); }
+    bool waitForExit(int timeoutMs, int* status = nullptr) { return m_process.waitForExit(timeoutMs, status); }
     // SIGTERM, then SIGKILL when the client doesn't end within a few seconds.
-    void stop();
+    void stop() { m_process.stop(5000); }
 
     static constexpr const char* kLogName = "client.log";
 
 private:
-    const TempDir& m_dir;
-    pid_t m_pid = -1;
-    int m_status = -1;
+    BackgroundProcess m_process;
 };
 
 }  // namespace va::test

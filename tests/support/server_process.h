@@ -2,6 +2,7 @@
 // error (the server's console and log) is kept in a file the test can read at any time.
 #pragma once
 
+#include "support/background_process.h"
 #include "support/temp_dir.h"
 
 #include <sys/types.h>
@@ -20,22 +21,23 @@ public:
     // Writes config as "server.cfg" and starts the server; extraArgs are key/value pairs.
     ServerProcess(const TempDir& dir, const std::string& config,
                   const std::vector<std::string>& extraArgs = {});
-    ~ServerProcess();  // stops the server
+    ~ServerProcess() { stop(); }
 
     uint16_t port() const { return m_port; }
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process.pid(); }
     // Everything the server wrote to standard error so far.
-    std::string log() const;
+    std::string log() const { return m_process.log(); }
     // Waits until the log holds text; false on timeout.
-    bool waitForLog(const std::string& text, int timeoutMs = 5000) const;
+    bool waitForLog(const std::string& text, int timeoutMs = 5000) const {
+        return m_process.waitForLog(text, timeoutMs);
+    }
     // Whether the process still runs; when it ended, its exit status goes to status.
-    bool running(int* status = nullptr);
-    void stop();
+    bool running(int* status = nullptr) { return m_process.running(status); }
+    void stop() { m_process.stop(2000); }
 
 private:
-    const TempDir& m_dir;
     uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    BackgroundProcess m_process;
 };
 
 }  // namespace va::test

@@ -4,9 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,19 +28,6 @@ bool inUse(int number) {
     std::error_code ignored;
     return std::filesystem::exists(socketPath(number), ignored) ||
            std::filesystem::exists(lockPath(number), ignored);
-}
-
-// Waits for the child to end, killing it when it outlives the timeout; returns the raw status.
-int reap(pid_t pid, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return status;
 }
 
 // Reads what Xvfb writes to its -displayfd pipe once it accepts connections: the display number
@@ -107,29 +91,11 @@ XvfbDisplay::Start XvfbDisplay::start(int number) {
     std::vector<std::string> args = {"Xvfb",      display, "-screen", "0", "1024x768x24",
                                      "-nolisten", "tcp",   "-noreset", "-displayfd",
                                      std::to_string(ready[1])};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string logPath = m_dir.file("xvfb.log");
-    const pid_t parent = getpid();
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The server dies with the thread that started it, even when the test is killed.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(125);
-        const int logFd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
-        dup2(logFd, 1);
-        dup2(logFd, 2);
-        fcntl(ready[1], F_SETFD, 0);
-        signal(SIGPIPE, SIG_DFL);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    BackgroundProcess::Options options;
+    options.keepFd = ready[1];
+    const bool started = m_process.start(args, m_dir.file("xvfb.log"), options);
     close(ready[1]);
-    if (pid < 0) {
+    if (!started) {
         close(ready[0]);
         m_error = "could not fork for Xvfb";
         return Start::fatal;
@@ -144,19 +110,18 @@ XvfbDisplay::Start XvfbDisplay::start(int number) {
         while (!std::filesystem::exists(socketPath(number), ignored) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         m_number = number;
-        m_pid = pid;
         if (std::filesystem::exists(socketPath(number), ignored)) return Start::ok;
         stop();
         m_error = "Xvfb " + display + " made no socket " + socketPath(number);
         return Start::fatal;
     }
-    if (timedOut) kill(pid, SIGKILL);
-    const int status = reap(pid, 2000);
+    int status = -1;
+    if (timedOut || !m_process.waitForExit(2000, &status)) m_process.stop(0);
     if (timedOut) {
         m_error = "Xvfb " + display + " did not start within 10 s:\n" + log();
         return Start::fatal;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    if (status == 127) {
         m_error = "Xvfb could not be run (is the package xvfb installed?)";
         return Start::fatal;
     }
@@ -166,12 +131,7 @@ XvfbDisplay::Start XvfbDisplay::start(int number) {
     return Start::failed;
 }
 
-void XvfbDisplay::stop() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    reap(m_pid, 3000);
-    m_pid = -1;
-}
+void XvfbDisplay::stop() { m_process.stop(); }
 
 std::string missingDisplaySupport(const XvfbDisplay& display) {
     if (!display.available()) return "no X display for this test: " + display.error();

@@ -2,6 +2,7 @@
 // person at the keyboard and mouse would.
 #pragma once
 
+#include "support/background_process.h"
 #include "support/temp_dir.h"
 
 #include <sys/types.h>
@@ -23,11 +24,11 @@ public:
     static const XvfbDisplay& shared();
 
     // False when no X server could be started (Xvfb missing, or it failed); error() says why.
-    bool available() const { return m_pid > 0; }
+    bool available() const { return m_process.pid() > 0; }
     const std::string& error() const { return m_error; }
     std::string name() const { return ":" + std::to_string(m_number); }  // for DISPLAY
     int number() const { return m_number; }
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process.pid(); }
     // What Xvfb wrote to its output streams so far.
     std::string log() const;
 
@@ -38,7 +39,7 @@ private:
 
     TempDir m_dir;  // holds the server's log
     int m_number = -1;
-    pid_t m_pid = -1;
+    BackgroundProcess m_process;
     std::string m_error;
 };
 
