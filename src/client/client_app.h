@@ -14,6 +14,7 @@
 #include "net/transport.h"
 #include "platform/gl_app.h"
 #include "platform/stopwatch.h"
+#include "render/camera.h"
 #include "world/world.h"
 
 #include <array>
@@ -98,6 +99,10 @@ public:
     // name it shows for a second after, or -1.
     void traceCrosshairName();
     int crosshairTarget() const;
+
+    // Where the 3D pass looks from: the render position and angles, fov, and the depth range
+    // (debugznear and debugzfar replace 16 and 65536 when non-zero).
+    CameraView cameraView() const;
 
     // Prediction (prediction.cpp).
     void sendInput();

@@ -82,7 +82,7 @@ void ClientApp::computeFraction() {
     if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
 }
 
-void ClientApp::drawScene() {
+CameraView ClientApp::cameraView() const {
     CameraView view;
     view.viewport[0] = viewportX();
     view.viewport[1] = viewportY();
@@ -97,7 +97,11 @@ void ClientApp::drawScene() {
     view.position[2] = m_renderPos.z;
     view.yaw = m_renderYaw;
     view.pitch = m_renderPitch;
-    beginScene(view);
+    return view;
+}
+
+void ClientApp::drawScene() {
+    beginScene(cameraView());
     // The editor's view and the world and effects are drawn here once they are built.
 }
 

@@ -209,6 +209,21 @@ TEST_F(Commands, TheStartupConfigurationsRunAtTheFirstFrame) {
     EXPECT_TRUE(linesSince(before).empty());
 }
 
+TEST_F(Commands, TheCameraTakesFovAndTheDepthRangeFromVariables) {
+    CameraView view = client.cameraView();
+    EXPECT_EQ(view.fovDegrees, 90.0f);
+    EXPECT_EQ(view.zNear, 16.0f);
+    EXPECT_EQ(view.zFar, 65536.0f);
+    run("set fov 110; set debugznear 4; set debugzfar 9000");
+    view = client.cameraView();
+    EXPECT_EQ(view.fovDegrees, 110.0f);
+    EXPECT_EQ(view.zNear, 4.0f);
+    EXPECT_EQ(view.zFar, 9000.0f);
+    run("set debugznear 0; set debugzfar 0");  // 0 means the defaults again
+    EXPECT_EQ(client.cameraView().zNear, 16.0f);
+    EXPECT_EQ(client.cameraView().zFar, 65536.0f);
+}
+
 TEST_F(Commands, AMissingStartupConfigurationIsReported) {
     const uint64_t before = client.console().linesAdded();
     client.frame();

@@ -1,0 +1,17 @@
+// The window's one rule that needs no display: a process has one window object.
+#include "platform/gl_app.h"
+
+#include <gtest/gtest.h>
+
+namespace va {
+namespace {
+
+TEST(GlAppDeathTest, ASecondWindowObjectEndsTheProgramBeforeAnyWindowOpens) {
+    GlApp first;
+    GlApp second;
+    EXPECT_EXIT(second.run(1, "", 64, 64, false, false), testing::ExitedWithCode(1),
+                "Only one GlApp instantiation allowed.");
+}
+
+}  // namespace
+}  // namespace va
