@@ -68,6 +68,7 @@ const ClientVar kClientVars[] = {
     {"vid_promptcolor", "1 1 0", false},
     {"vid_particlesparsity", "1.0", false},
     {"demoscale", "1.0", false},
+    {"timedemo", "0", false},  // 1: one recorded state per frame, as fast as frames go
     {"s_volume", "1.0", false},
     {"s_hitbeeps", "1", false},
     {"s_chatbeeps", "1", false},

@@ -5,6 +5,7 @@
 // without a window.
 #pragma once
 
+#include "client/demo_file.h"
 #include "client/key_names.h"
 #include "console/builtins.h"
 #include "console/console.h"
@@ -110,6 +111,11 @@ public:
     void computeRenderPos();
     uint32_t frameInterval() const;
 
+    // Demos (demo_playback.cpp): the playback step runs in the pump while a demo plays.
+    void playbackStep();
+    bool recording() const;
+    uint32_t demoTime() const { return m_demoTime; }
+
     // SnapshotHooks: what follows an applied snapshot.
     void stateReplaced(const uint8_t* state) override;
     void synchronizeClock(const uint8_t* state) override;
@@ -176,6 +182,18 @@ private:
     void menuKey(int code);
     void takePendingScreenshot();
 
+    // Demos (demo_playback.cpp).
+    bool readDemoHeader();
+    bool readDueDemoRecords(bool timed);
+    bool queueDemoState(const DemoRecord& record);
+    void applyDueDemoStates();
+    void finishDemo();
+    void verificationFailed(const std::string& expression);
+    void recordState(const uint8_t* state);
+    void recordMessage(const std::string& text);
+    void stopFailedRecording();
+    void printServerText(const std::string& text);
+
     void reset();
     bool loadWorld(const std::string& name);
     void handleInit(const uint8_t* data, int32_t length);
@@ -229,6 +247,21 @@ private:
     bool m_soundStarted = false;
     bool m_quitRequested = false;
     std::string m_pendingScreenshot;  // written from the next drawn frame
+
+    // Demos: the recording, and the playback's clock, reference state and queues.
+    DemoRecorder m_recorder;
+    std::string m_recordName;
+    DemoReader m_demoReader;
+    Stopwatch m_demoClock;
+    uint32_t m_demoTime = 0;
+    StateBytes m_demoReference{};
+    struct DemoState {
+        uint32_t time;
+        StateBytes state;
+    };
+    std::deque<DemoState> m_demoStates;
+    std::deque<std::pair<uint32_t, std::string>> m_demoMessages;
+    uint32_t m_timedemoFrames = 0, m_timedemoStart = 0;
 
     // Keys: the bind table by canonical code, bind capture, the msgmode prompt.
     std::array<std::string, kKeyCount> m_binds;

@@ -365,9 +365,6 @@ void ClientApp::cmdScreenshot(const Tokens& tokens) {
 
 // --- Steps that other parts of the client fill in ---
 
-void ClientApp::cmdRecord(const Tokens&) { m_console.out() << "Demo recording is not available yet." << std::flush; }
-void ClientApp::cmdDemo(const Tokens&) { m_console.out() << "Demo playback is not available yet." << std::flush; }
-void ClientApp::cmdStop(const Tokens&) { m_console.out() << "Not recording a demo." << std::flush; }
 void ClientApp::cmdEdit(const Tokens&) { m_console.out() << "The map editor is not available yet." << std::flush; }
 void ClientApp::cmdRefresh(const Tokens&) {
     m_console.out() << "The server browser is not available yet." << std::flush;

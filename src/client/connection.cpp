@@ -65,6 +65,9 @@ void ClientApp::reset() {
     m_errorVec = Vec3{0, 0, 0};
     m_world.clear();
     m_worldName.clear();
+    m_demoReader.close();
+    m_demoStates.clear();
+    m_demoMessages.clear();
 }
 
 void ClientApp::connect(const std::string& address) {
@@ -93,6 +96,7 @@ void ClientApp::connect(const std::string& address) {
 
 void ClientApp::pump() {
     m_snapshots.startPump();
+    if (m_state == kPlayback) playbackStep();
     if (m_state == kConnected && !m_net->loop(*this)) {
         m_console.out() << "Error reading from connection: " << m_net->errorText() << std::flush;
         m_net->clearError();
@@ -202,10 +206,15 @@ void ClientApp::handleText(const uint8_t* data, int32_t length) {
     const std::string& info = params.get("info");
     if (info == "major") showBigMessage(msg);
     if (info == "forceready") m_input.flags |= input::kReady;
-    // Server text is drawn in its own colour.
+    printServerText(msg);
+}
+
+// Server text is drawn in its own colour, and goes into a demo being recorded.
+void ClientApp::printServerText(const std::string& text) {
     m_console.setLineClass(1);
-    m_console.out() << msg << std::flush;
+    m_console.out() << text << std::flush;
     m_console.setLineClass(0);
+    recordMessage(text);
 }
 
 void ClientApp::handleMapChange(const uint8_t* data, int32_t length) {
@@ -262,7 +271,7 @@ const GameState* ClientApp::previousState() const {
     return history.empty() ? nullptr : reinterpret_cast<const GameState*>(history.back().data());
 }
 
-void ClientApp::stateReplaced(const uint8_t*) {}
+void ClientApp::stateReplaced(const uint8_t* state) { recordState(state); }
 
 void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
     if (name == "name" || name == "cl_color_body" || name == "cl_color_eye") {

@@ -39,7 +39,7 @@ void ClientApp::frame() {
     m_frameMillis = m_frameClock.elapsed();
     m_frameClock.start();
     updateFrameStats();
-    m_frameTime = m_gameClock.elapsed();
+    m_frameTime = m_state == kPlayback ? m_demoTime : m_gameClock.elapsed();
     bookkeepInput();
     const int rate = m_vars.getInt("net_inputrate");
     const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
@@ -162,11 +162,13 @@ void ClientApp::onIdle() {
         pump();  // waits briefly on the socket, so this loop does not spin
         return;
     }
-    // Demo playback steps here once it is built.
+    // timedemo steps once per frame, from the frame alone.
+    if (m_state == kPlayback && m_vars.getInt("timedemo") == 0) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 uint32_t ClientApp::minFrameMillis() {
+    if (m_state == kPlayback && m_vars.getInt("timedemo") != 0) return 0;  // as fast as it draws
     const int maxFps = m_vars.getInt("vid_maxfps");
     return maxFps > 0 ? uint32_t(1000 / std::min(maxFps, 1000)) : 0;
 }

@@ -33,9 +33,10 @@ uint32_t ByteReader::u32() {
 
 void ByteReader::bytes(uint8_t* out, size_t size) {
     const uint8_t* at = take(size);
+    if (size == 0) return;  // out may be null then (an empty vector's data)
     if (at)
         std::memcpy(out, at, size);
-    else if (size)
+    else
         std::memset(out, 0, size);
 }
 

@@ -62,6 +62,12 @@ SnapshotReceiver::Outcome SnapshotReceiver::apply(const uint8_t* message, int32_
     return outcome;
 }
 
+void SnapshotReceiver::replaceHeldState(const StateBytes& next) {
+    if (m_haveState) fileHeldState();
+    m_state = next;
+    m_haveState = true;
+}
+
 void SnapshotReceiver::fileHeldState() {
     m_gsOld.push_back(m_state);
     if (debugging("debugdemo"))

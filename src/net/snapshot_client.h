@@ -46,6 +46,10 @@ public:
     // The whole S2C_GAMESTATE message; localId is the client's slot, for the warnings.
     Outcome apply(const uint8_t* message, int32_t length, int localId);
 
+    // A state from elsewhere (a demo) becomes the held one; the one it replaces is kept as the
+    // previous state, as an applied snapshot does.
+    void replaceHeldState(const StateBytes& next);
+
     // Entering the connected or playback state: the next snapshot is taken without budget.
     void forgetHeldState() { m_haveState = false; }
     // Leaving a game: no held state, empty history, the state zeroed.

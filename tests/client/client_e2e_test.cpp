@@ -3,6 +3,11 @@
 #include "client_fixture.h"
 #include "server_fixture.h"
 
+#include "client/demo_file.h"
+#include "net/run_length.h"
+
+#include <fstream>
+
 #include "net/packet_header.h"
 #include "platform/udp_socket.h"
 
@@ -219,6 +224,81 @@ TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
     aimAt(there + Vec3{0, 2000, 0});
     EXPECT_EQ(client.crosshairTarget(), otherSlot);
     EXPECT_TRUE(frames(300, [&] { return client.crosshairTarget() == -1; }));
+}
+
+// The states and server messages of a demo file, decoded as playback decodes them.
+struct DecodedDemo {
+    std::vector<StateBytes> states;  // the first whole state, then one per difference
+    std::vector<std::pair<uint32_t, std::string>> messages;
+};
+
+DecodedDemo decodeDemo(const std::string& path) {
+    DemoReader reader;
+    reader.open(std::make_unique<std::ifstream>(path, std::ios::binary));
+    DecodedDemo demo;
+    DemoRecord record;
+    StateBytes reference{};
+    while (reader.read(record)) {
+        if (record.tag1 == DEMOH_GS) std::copy(record.payload.begin(), record.payload.end(), reference.begin());
+        if (record.tag1 == DEMOH_GSDELTA) {
+            StateBytes difference{};
+            size_t written = 0;
+            runLengthDecode(record.payload.data(), record.payload.size(), difference.data(), difference.size(),
+                            written);
+            xorStates(reference.data(), difference.data(), reference.data());
+        }
+        if (record.tag1 == DEMOH_GS || record.tag1 == DEMOH_GSDELTA) demo.states.push_back(reference);
+        if (record.tag1 == DEMOH_MSG)
+            demo.messages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
+    }
+    return demo;
+}
+
+TEST_F(ClientE2E, ARecordedGamePlaysBackTheSameStatesAndMessages) {
+    start("addbot\naddbot\n");
+    startClient();
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.console().execute("record game.dem", true);
+    ASSERT_TRUE(client.recording());
+    auto other = join("other");
+    // What the client held while recording, each state once.
+    std::vector<StateBytes> held;
+    const auto keep = [&] {
+        const StateBytes& now = *reinterpret_cast<const StateBytes*>(&client.state());
+        if (held.empty() || held.back() != now) held.push_back(now);
+    };
+    keep();
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        keep();
+        if (i == 40) other->send(C2S_SAY, params({{"msg", "hello demo"}}));
+        other->sendInput(0);
+    }
+    client.console().execute("stop", true);
+    client.console().execute("disconnect", true);
+
+    const DecodedDemo recorded = decodeDemo(dir.file("game.dem"));
+    // Every state the client held is in the file, in the same order.
+    size_t at = 0;
+    for (const StateBytes& state : held) {
+        while (at < recorded.states.size() && recorded.states[at] != state) ++at;
+        ASSERT_LT(at, recorded.states.size()) << "a held state is missing from the demo";
+    }
+    EXPECT_TRUE(std::any_of(recorded.messages.begin(), recorded.messages.end(),
+                            [](const auto& m) { return m.second == "other: hello demo"; }));
+
+    // Played back while recording again: the same states and messages come out.
+    client.console().execute("demo game.dem", true);
+    client.console().execute("record again.dem", true);
+    ASSERT_TRUE(frames(1000, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    EXPECT_TRUE(consoleHas("Demo finished."));
+    client.console().execute("stop", true);
+    const DecodedDemo again = decodeDemo(dir.file("again.dem"));
+    EXPECT_TRUE(again.states == recorded.states);
+    ASSERT_EQ(again.messages.size(), recorded.messages.size());
+    for (size_t i = 0; i < again.messages.size(); ++i)
+        EXPECT_EQ(again.messages[i].second, recorded.messages[i].second);
 }
 
 TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {

@@ -17,6 +17,8 @@
 namespace va::test {
 namespace {
 
+using namespace va::texgen;
+
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

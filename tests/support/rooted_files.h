@@ -16,6 +16,12 @@ public:
     std::unique_ptr<std::ostream> openWrite(const std::string& name) override {
         return FileSystem::openWrite(m_root + "/" + name);
     }
+    std::unique_ptr<std::istream> openReadBinary(const std::string& name) override {
+        return FileSystem::openReadBinary(m_root + "/" + name);
+    }
+    std::unique_ptr<std::ostream> openWriteBinary(const std::string& name) override {
+        return FileSystem::openWriteBinary(m_root + "/" + name);
+    }
     bool replaceFile(const std::string& name, const std::string& content, bool ownerOnly,
                      std::string& error) override {
         return FileSystem::replaceFile(m_root + "/" + name, content, ownerOnly, error);

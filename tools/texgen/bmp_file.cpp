@@ -10,7 +10,7 @@
 
 #include "console/byte_writer.h"
 
-namespace va {
+namespace va::texgen {
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14, kInfoHeaderSize = 40;
@@ -55,4 +55,4 @@ std::vector<uint8_t> encodeBmp(const Image& image) {
     return file;
 }
 
-}  // namespace va
+}  // namespace va::texgen

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace va {
+namespace va::texgen {
 
 std::vector<uint8_t> encodeBmp(const Image& image);
 
-}  // namespace va
+}  // namespace va::texgen

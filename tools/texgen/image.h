@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace va {
+namespace va::texgen {
 
 struct Rgb {
     uint8_t r, g, b;
@@ -27,4 +27,4 @@ private:
     std::vector<Rgb> m_pixels;
 };
 
-}  // namespace va
+}  // namespace va::texgen

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
-namespace va {
+namespace va::texgen {
 
 std::vector<uint8_t> encodeJpeg(const Image& image, int quality) {
     jpeg_compress_struct info;
@@ -39,4 +39,4 @@ std::vector<uint8_t> encodeJpeg(const Image& image, int quality) {
     return file;
 }
 
-}  // namespace va
+}  // namespace va::texgen

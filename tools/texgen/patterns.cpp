@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace va {
+namespace va::texgen {
 namespace {
 
 // A fixed pseudo-random value in [0, 1) for a lattice point: the same picture on every build.
@@ -164,4 +164,4 @@ std::span<const TextureRecipe> textureRecipes() {
     return list;
 }
 
-}  // namespace va
+}  // namespace va::texgen

@@ -6,7 +6,7 @@
 
 #include <span>
 
-namespace va {
+namespace va::texgen {
 
 struct TextureRecipe {
     const char* name;
@@ -16,4 +16,4 @@ struct TextureRecipe {
 // debug.bmp first: the texture every polygon has unless its map names another.
 std::span<const TextureRecipe> textureRecipes();
 
-}  // namespace va
+}  // namespace va::texgen

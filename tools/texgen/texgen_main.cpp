@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
         std::cerr << "Usage: " << argv[0] << " <game directory>\n";
         return 1;
     }
-    for (const va::TextureRecipe& recipe : va::textureRecipes()) {
+    for (const va::texgen::TextureRecipe& recipe : va::texgen::textureRecipes()) {
         const std::string name = recipe.name;
-        const va::Image image = recipe.paint();
+        const va::texgen::Image image = recipe.paint();
         const bool jpeg = name.ends_with(".jpg");
-        const std::vector<uint8_t> file = jpeg ? va::encodeJpeg(image, 90) : va::encodeBmp(image);
+        const std::vector<uint8_t> file = jpeg ? va::texgen::encodeJpeg(image, 90) : va::texgen::encodeBmp(image);
         const std::string path = std::string(argv[1]) + "/" + name;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

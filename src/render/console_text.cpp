@@ -1,0 +1,68 @@
+#include "render/console_text.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace va {
+namespace {
+
+// freeglut draws nothing before glutInit; the game never opens GLUT windows, it only needs the
+// bitmap font.
+void initGlutOnce() {
+    static bool initialised = false;
+    if (initialised) return;
+    initialised = true;
+    int argc = 1;
+    char name[] = "varena";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+}
+
+void drawText(int x, int y, const std::string& text) {
+    initGlutOnce();
+    glRasterPos2i(x, y);
+    for (const char c : text) {
+        if (c == '\t') {
+            for (int i = 0; i < 4; ++i) glutBitmapCharacter(GLUT_BITMAP_8_BY_13, ' ');
+        } else {
+            glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(c));
+        }
+    }
+}
+
+int rowY(int viewportTop, int row) { return viewportTop - kConsoleRowHeight * row; }
+
+}  // namespace
+
+Rgb parseColor(const std::string& text) {
+    std::istringstream in(text);
+    Rgb color;
+    in >> color.r >> color.g >> color.b;
+    return color;
+}
+
+Rgb ConsoleColors::of(LineKind kind) const {
+    switch (kind) {
+    case LineKind::Text: return text;
+    case LineKind::Chat: return chat;
+    case LineKind::Input: return input;
+    case LineKind::Prompt: return prompt;
+    default: return Rgb{1, 0, 1};
+    }
+}
+
+void drawConsoleLine(int viewportTop, int row, const std::string& text) {
+    drawText(4, rowY(viewportTop, row), text);
+}
+
+void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor, bool insertMode) {
+    const int y = rowY(viewportTop, row);
+    drawText(4, y, "> " + text);
+    const size_t column = 2 + std::min(cursor, text.size());
+    drawText(4 + kConsoleCharWidth * int(column), y, insertMode ? "_" : "#");
+}
+
+}  // namespace va

@@ -1,0 +1,37 @@
+// The console's text: GLUT's fixed 8 x 13 bitmap font, rows 16 pixels apart from the top of the
+// viewport, the input line with its cursor, and the colours of the kinds of line. Drawn in the
+// 2D overlay projection (pixels, origin bottom left).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace va {
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+};
+
+// Up to three blank-separated numbers; missing ones are 0.
+Rgb parseColor(const std::string& text);
+
+enum class LineKind { Text, Chat, Input, Prompt, Other };
+
+// The colours of the console variables vid_textcolor, vid_chatcolor, vid_inputcolor and
+// vid_promptcolor; any other kind of line is magenta.
+struct ConsoleColors {
+    Rgb text, chat, input, prompt;
+    Rgb of(LineKind kind) const;
+};
+
+// Row n's text starts at x 4, y = viewport top - 16 n, in the current colour. A tab is four
+// blanks.
+void drawConsoleLine(int viewportTop, int row, const std::string& text);
+// "> " and the text, and the cursor glyph at the cursor's column: "_" inserting, "#" overwriting.
+void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor, bool insertMode);
+
+// Pixels from one character to the next.
+constexpr int kConsoleCharWidth = 8;
+constexpr int kConsoleRowHeight = 16;
+
+}  // namespace va

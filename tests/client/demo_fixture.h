@@ -1,0 +1,61 @@
+// Demo files made by the tests: a small map, and states whose time and sequence number the test
+// chooses, written through the game's own recorder or byte by byte.
+#pragma once
+
+#include "client_fixture.h"
+
+#include "client/demo_file.h"
+#include "support/map_builder.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace va::test {
+
+inline StateBytes demoState(uint32_t gameTime, uint32_t gameseq, uint8_t marker = 0) {
+    StateBytes state{};
+    std::memcpy(state.data() + state_layout::kGameTime, &gameTime, 4);
+    std::memcpy(state.data() + state_layout::kGameseq, &gameseq, 4);
+    state[1000] = marker;  // something else that changes from state to state
+    return state;
+}
+
+// A demo of count states 33 ms apart from time 1000, with a message after every tenth state.
+class DemoFiles {
+public:
+    explicit DemoFiles(const TempDir& dir) : m_dir(dir) {
+        MapBuilder map;
+        map.room({-1000, 0, -1000}, {1000, 1000, 1000}).spawn({0, 100, 0});
+        dir.write("room", map.text());
+    }
+
+    void write(const std::string& name, int count, const std::string& world = "room") const {
+        DemoRecorder recorder;
+        std::string failed;
+        const StateBytes first = demoState(1000, 1);
+        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), world, 2,
+                       first.data(), failed);
+        for (int i = 1; i <= count; ++i) {
+            const StateBytes next = demoState(1000 + 33 * uint32_t(i), 1 + uint32_t(i), uint8_t(i));
+            recorder.addState(next.data());
+            if (i % 10 == 0) recorder.addMessage("message " + std::to_string(i), 1000 + 33 * uint32_t(i));
+        }
+        recorder.stop();
+    }
+
+private:
+    const TempDir& m_dir;
+};
+
+// Record bytes as the format lays them out.
+inline std::string record(uint32_t tag1, uint32_t tag2, const std::string& payload) {
+    std::string bytes(12, '\0');
+    const uint32_t fields[3] = {tag1, tag2, uint32_t(payload.size())};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 4; ++i) bytes[size_t(4 * f + i)] = char(fields[f] >> (8 * i));
+    return bytes + payload;
+}
+
+inline std::string stateText(const StateBytes& state) { return std::string(state.begin(), state.end()); }
+
+}  // namespace va::test
