@@ -2,7 +2,7 @@
 // playback step with its queues. The first byte chooses whether the rest is a whole file or the
 // body after a valid header, so that the body's records are reached often.
 #include "client/client_app.h"
-#include "client/demo_file.h"
+#include "net/demo_file.h"
 #include "console/file_system.h"
 #include "game/game.h"
 #include "world/world.h"

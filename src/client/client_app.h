@@ -5,7 +5,7 @@
 // without a window.
 #pragma once
 
-#include "client/demo_file.h"
+#include "net/demo_file.h"
 #include "client/key_names.h"
 #include "console/builtins.h"
 #include "console/console.h"

@@ -3,7 +3,7 @@
 #include "client_fixture.h"
 #include "server_fixture.h"
 
-#include "client/demo_file.h"
+#include "net/demo_file.h"
 #include "net/run_length.h"
 
 #include <fstream>

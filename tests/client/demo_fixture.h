@@ -4,7 +4,7 @@
 
 #include "client_fixture.h"
 
-#include "client/demo_file.h"
+#include "net/demo_file.h"
 #include "support/map_builder.h"
 
 #include <cstring>

@@ -13,8 +13,8 @@
 //        4 DEMOH_MSG      tag2 the game time         a console line printed from a server message
 //
 // A file starts with one VERSION, one WORLD and one GS record; then GSDELTA and MSG records in
-// the order they arrived. The recorder writes it, the client's playback and the tutorial maker
-// read and write it through this file.
+// the order they arrived. The client records and plays demos through this file, and the
+// tutorial maker writes them.
 #pragma once
 
 #include "game/input_cmd.h"

@@ -1,4 +1,4 @@
-#include "client/demo_file.h"
+#include "net/demo_file.h"
 
 #include <algorithm>
 #include <cstring>
