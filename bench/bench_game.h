@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,6 +21,14 @@ inline void copyShippedMap(const test::TempDir& dir, const std::string& name) {
     std::ostringstream text;
     text << map.rdbuf();
     dir.write(name, text.str());
+}
+
+// Copies every file the build wrote into the game directory (maps, textures, fonts, tutorials).
+inline void copyGameDirectory(const test::TempDir& dir) {
+    std::filesystem::copy(VARENA_GAME_DIR, dir.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir.file("vaconfig.cfg"));  // settings from somebody's last run
 }
 
 // The process's CPU time over the next seconds, as a percentage of one core.

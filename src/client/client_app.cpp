@@ -68,7 +68,7 @@ const ClientVar kClientVars[] = {
     {"vid_promptcolor", "1 1 0", false},
     {"vid_particlesparsity", "1.0", false},
     {"demoscale", "1.0", false},
-    {"timedemo", "0", false},  // 1: one recorded state per frame, as fast as frames go
+    {"timedemo", "0", true},  // 1: one recorded state per frame, as fast as frames go
     {"s_volume", "1.0", false},
     {"s_hitbeeps", "1", false},
     {"s_chatbeeps", "1", false},
@@ -144,12 +144,20 @@ void ClientApp::bookkeepInput() {
     const GameState& gs = state();
     const PlayerEnt& own = gs.ent[m_localId].pl;
     if (own.type != kEntPlayer) return;
-    if (own.pflags & kAngleLockMask) {
-        m_input.yaw = own.yaw;
-        m_input.pitch = int16_t(own.pitch);
-    }
+    followServerTurn(gs);
     if (own.dead) m_input.flags &= ~input::kKill;
     if (gs.match_on) m_input.flags &= ~input::kReady;
+}
+
+// The server turned the view (spawn, teleport) for a few of its frames: the outgoing command
+// takes its angles. Checked on every applied snapshot as well as in the frame, since a slow frame
+// (the first one loads every texture) may otherwise miss the few states that carry the turn.
+void ClientApp::followServerTurn(const GameState& gs) {
+    if (m_localId < 0 || m_localId >= kMaxPlayers || m_state == kPlayback) return;
+    const PlayerEnt& own = gs.ent[m_localId].pl;
+    if (own.type != kEntPlayer || (own.pflags & kAngleLockMask) == 0) return;
+    m_input.yaw = own.yaw;
+    m_input.pitch = int16_t(own.pitch);
 }
 
 }  // namespace va

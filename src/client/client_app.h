@@ -16,6 +16,7 @@
 #include "platform/gl_app.h"
 #include "platform/stopwatch.h"
 #include "render/camera.h"
+#include "render/scene_renderer.h"
 #include "world/world.h"
 
 #include <array>
@@ -100,6 +101,8 @@ public:
     // name it shows for a second after, or -1.
     void traceCrosshairName();
     int crosshairTarget() const;
+    // x_mycoords and the x_curpoly variables, set each frame the world is drawn.
+    void updateEditorReadouts();
 
     // Where the 3D pass looks from: the render position and angles, fov, and the depth range
     // (debugznear and debugzfar replace 16 and 65536 when non-zero).
@@ -204,6 +207,7 @@ private:
     // The first slot from cl_follow upwards whose player is playing (the last tried when none).
     int nextPlayingSlot() const;
     void bookkeepInput();
+    void followServerTurn(const GameState& gs);
     bool stateWasReset(const GameState& held) const;
     const GameState* previousState() const;
     // The sent command with this cmdseq, or the end of the list.
@@ -247,6 +251,8 @@ private:
     bool m_soundStarted = false;
     bool m_quitRequested = false;
     std::string m_pendingScreenshot;  // written from the next drawn frame
+    std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
+    uint64_t m_worldGeneration = 0;          // counts loaded worlds
 
     // Demos: the recording, and the playback's clock, reference state and queues.
     DemoRecorder m_recorder;

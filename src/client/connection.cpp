@@ -156,6 +156,8 @@ bool ClientApp::loadWorld(const std::string& name) {
     }
     m_world = std::move(fresh);
     m_worldName = name;
+    ++m_worldGeneration;
+    recomputeMapColours(m_world, m_vars.get("vid_mapcolors"));
     return true;
 }
 
@@ -271,7 +273,10 @@ const GameState* ClientApp::previousState() const {
     return history.empty() ? nullptr : reinterpret_cast<const GameState*>(history.back().data());
 }
 
-void ClientApp::stateReplaced(const uint8_t* state) { recordState(state); }
+void ClientApp::stateReplaced(const uint8_t* state) {
+    followServerTurn(*reinterpret_cast<const GameState*>(state));
+    recordState(state);
+}
 
 void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
     if (name == "name" || name == "cl_color_body" || name == "cl_color_eye") {
@@ -280,6 +285,8 @@ void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&,
         releaseHeldInputs();
     } else if (name == "weapon") {
         moveFireBit();
+    } else if (name == "vid_mapcolors") {
+        if (m_world.loaded()) recomputeMapColours(m_world, value);
     } else if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
         const int slot = nextPlayingSlot();

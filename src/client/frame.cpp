@@ -3,8 +3,10 @@
 #include "client/client_app.h"
 
 #include "console/file_system.h"
+#include "console/number_text.h"
 #include "game/rules.h"
 #include "render/camera.h"
+#include "render/crosshair.h"
 #include "render/screenshot.h"
 #include "world/collision.h"
 
@@ -102,14 +104,66 @@ CameraView ClientApp::cameraView() const {
 
 void ClientApp::drawScene() {
     beginScene(cameraView());
-    // The editor's view and the world and effects are drawn here once they are built.
+    // The editor's own view is drawn here once it is built.
+    if (!m_world.loaded() || m_state == kDisconnected || !haveState() || m_vars.getInt("norender") != 0)
+        return;
+    SceneView view;
+    view.state = &state();
+    view.previous = previousState();
+    view.world = &m_world;
+    view.clock = m_frameTime;
+    view.fraction = m_fraction;
+    view.eye = m_renderPos;
+    view.yaw = m_renderYaw;
+    view.pitch = m_renderPitch;
+    view.followedSlot = m_followed;
+    view.localSlot = m_localId;
+    view.vars = &m_vars;
+    if (!m_scene) m_scene = std::make_unique<SceneRenderer>();
+    m_scene->draw(view, m_worldGeneration);
+    updateEditorReadouts();
+}
+
+// Where the player is and which polygon the crosshair rests on, for the map editor's commands.
+void ClientApp::updateEditorReadouts() {
+    if (m_localId < 0 || m_localId >= kMaxPlayers || state().ent[m_localId].head.type == kEntFree) return;
+    const Vec3 me = state().ent[m_localId].pl.pos;
+    m_vars.set("x_mycoords", formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
+    const Vector origin = toVector(m_renderPos);
+    const Vector direction = toVector(lookDirection(m_renderYaw, m_renderPitch));
+    const std::vector<Polygon>& polygons = m_world.polygons();
+    float nearest = kCrosshairRange;
+    int under = -1;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        Contact hit;
+        if (polygons[i].valid && ray_polygon_front(polygons[i], origin, direction, nearest, hit)) {
+            nearest = hit.t;
+            under = int(i);
+        }
+    }
+    if (under < 0) return;
+    const Polygon& polygon = polygons[size_t(under)];
+    m_vars.setInt("x_curpoly", under);
+    m_vars.set("x_curpolytexname", polygon.texname);
+    m_vars.setFloat("x_curpolytexscale", polygon.texscale);
+    m_vars.setFloat("x_curpolytexscales", polygon.texscales);
+    m_vars.setFloat("x_curpolytexscalet", polygon.texscalet);
+    m_vars.setFloat("x_curpolytexangle", polygon.texangle);
 }
 
 void ClientApp::drawOverlays() {
     const int viewport[4] = {viewportX(), viewportY(), viewportWidth(), viewportHeight()};
     beginOverlay(viewport);
-    // Crosshair, console, notify lines, menu, HUD and scoreboard draw here once they are built;
-    // the crosshair name is traced now so that it is ready for them.
+    if (m_vars.getInt("ui_condown") == 0) {
+        CrosshairStyle crosshair;
+        crosshair.color = m_vars.getInt("crosshair_color");
+        crosshair.size = float(m_vars.getFloat("crosshair_size"));
+        crosshair.width = float(m_vars.getFloat("crosshair_width"));
+        crosshair.style = m_vars.getInt("crosshair_style");
+        drawCrosshair(crosshair, centerX(), centerY());
+    }
+    // Console, notify lines, menu, HUD and scoreboard draw here once they are built; the
+    // crosshair name is traced now so that it is ready for them.
     if (m_state != kDisconnected && m_world.loaded() && haveState()) traceCrosshairName();
     endOverlay();
 }

@@ -39,12 +39,17 @@ private:
     BuiltinFn m_fn;
 };
 
+// A value that joins itself doubles with every run: a line that cats in a loop would otherwise
+// grow it without end, so a joined value stops at this length.
+constexpr size_t kMaxJoinedLength = 64 * 1024;
+
 void concatenate(Console& console, const Tokens& tokens, const char* separator) {
     std::string joined;
-    for (size_t i = 2; i < tokens.size(); ++i) {
+    for (size_t i = 2; i < tokens.size() && joined.size() < kMaxJoinedLength; ++i) {
         if (i > 2) joined += separator;
         joined += console.vars().get(tokens[i]);
     }
+    if (joined.size() > kMaxJoinedLength) joined.resize(kMaxJoinedLength);
     console.vars().set(tokens[1], joined);
 }
 

@@ -7,6 +7,8 @@
 #include <GL/glu.h>
 #include <SDL/SDL.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -65,6 +67,10 @@ bool GlApp::openWindow(int width, int height, bool fullscreen, bool grab) {
     // OpenGL needs X: without a display SDL would fall back to drawing text art on the terminal
     // before failing, so it is told to use X unless the user chose otherwise.
     setenv("SDL_VIDEODRIVER", "x11", 0);
+    // Mesa's software renderer allocates and frees large buffers on every draw call; left to
+    // its defaults, glibc hands them back to the system and faults them in again each frame.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     // The game's sound does not go through SDL: a machine without a sound device still plays.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::cerr << "Unable to init SDL: " << SDL_GetError() << std::endl;

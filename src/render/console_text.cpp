@@ -1,5 +1,7 @@
 #include "render/console_text.h"
 
+#include "render/glut_init.h"
+
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
@@ -8,18 +10,6 @@
 
 namespace va {
 namespace {
-
-// freeglut draws nothing before glutInit; the game never opens GLUT windows, it only needs the
-// bitmap font.
-void initGlutOnce() {
-    static bool initialised = false;
-    if (initialised) return;
-    initialised = true;
-    int argc = 1;
-    char name[] = "varena";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-}
 
 void drawText(int x, int y, const std::string& text) {
     initGlutOnce();

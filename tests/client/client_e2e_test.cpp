@@ -220,6 +220,12 @@ TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
     const Vec3 there = client.state().ent[otherSlot].pl.pos;
     aimAt(there);
     EXPECT_EQ(client.crosshairTarget(), otherSlot);
+    // The editor's read-outs: where the player is, and the wall behind the other ball.
+    client.updateEditorReadouts();
+    EXPECT_FALSE(client.vars().get("x_mycoords").empty());
+    EXPECT_GE(client.vars().getInt("x_curpoly"), 0);
+    EXPECT_EQ(client.vars().get("x_curpolytexname"), "debug.bmp");
+    EXPECT_EQ(client.vars().get("x_curpolytexscale"), "512");
     // Looking past the ball keeps its name up for a second, then it goes.
     aimAt(there + Vec3{0, 2000, 0});
     EXPECT_EQ(client.crosshairTarget(), otherSlot);

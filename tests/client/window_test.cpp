@@ -3,10 +3,12 @@
 // are written, and quit or a closed window end the program, leaving the server at once.
 #include "server_fixture.h"
 
+#include "render/bmp_bytes.h"
 #include "support/client_process.h"
 #include "support/xvfb.h"
 
 #include <X11/Xlib.h>
+#include <png.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -280,6 +282,135 @@ TEST_F(WindowGame, ClosingTheWindowLeavesTheServerAtOnce) {
     int status = -1;
     ASSERT_TRUE(client->waitForExit(10000, &status)) << client->log();
     EXPECT_EQ(status, 0) << client->log();
+}
+
+}  // namespace
+}  // namespace va::test
+
+namespace va::test {
+namespace {
+
+// A screenshot read back: rows top-down, RGB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+    // Pixels within radius of the centre for which the test holds.
+    int countNearCentre(int radius, const std::function<bool(uint32_t)>& test) const {
+        int n = 0;
+        for (int y = height / 2 - radius; y < height / 2 + radius; ++y)
+            for (int x = width / 2 - radius; x < width / 2 + radius; ++x) n += test(at(x, y));
+        return n;
+    }
+};
+
+Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
+        picture.width = int(image.width);
+        picture.height = int(image.height);
+    }
+    return picture;
+}
+
+// Two spawns facing each other across a room whose walls are a plain green texture: whoever
+// stands at one sees the other's ball in the middle of the screen. Keys 1 to 3 take screenshots.
+class WindowScene : public Window {
+protected:
+    void startScene() {
+        MapBuilder map;
+        map.room({-3000, 0, -3000}, {3000, 3000, 3000});
+        map.spawn({-1200, 201, 0}, 90).spawn({1200, 201, 0}, 270);
+        dir.write("arena", map.text());
+        BmpFields fields;
+        fields.width = fields.height = 8;
+        std::string rows;
+        for (int i = 0; i < 64; ++i) rows += std::string("\x20\xc0\x20", 3);  // B, G, R
+        dir.write("debug.bmp", bmpFile(fields, rows));  // what polygons without a texture use
+        server = std::make_unique<ServerProcess>(dir, "set g_map arena\n");
+        startClient("set ui_menudown 0\nset ui_autocfg 0\nset crosshair_color 1\n"
+                    "bind 1 \"screenshot plain.png\"\n"
+                    "bind 2 \"set cg_forcecolors 1; screenshot forced.png\"\n"
+                    "bind 3 \"set notex 1; screenshot flat.png\"\n"
+                    "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+        ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+        VarStore blue;
+        blue.set("cl_color_body", "0 0 1");
+        target = join("target", blue);
+        keepTargetPlaying(1500);
+        // A first spawn is chosen at random: the target dies until it stands at the other one.
+        for (int i = 0; i < 20 && !facingEachOther(); ++i) {
+            target->sendInput(input::kKill);
+            target->pump(10);
+            keepTargetPlaying(1500);
+        }
+        ASSERT_TRUE(facingEachOther());
+    }
+
+    bool facingEachOther() const {
+        const GameState& gs = target->state();
+        const int other = 1 - target->localId();
+        if (other < 0 || other > 1 || gs.ent[other].head.type != kEntPlayer) return false;
+        return gs.ent[target->localId()].pl.pos.x * gs.ent[other].pl.pos.x < 0.0f;
+    }
+
+    void keepTargetPlaying(int ms) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            target->sendInput(0);
+            target->pump(10);
+        }
+    }
+
+    // Presses the key and reads the screenshot its binding takes.
+    Picture shoot(const char* key, const std::string& name) {
+        EXPECT_TRUE(x({"key", key}));
+        for (int i = 0; i < 200 && !client->waitForLog("Wrote screenshot to '" + name + "'.", 0); ++i)
+            keepTargetPlaying(20);
+        return readPng(dir.file(name));
+    }
+
+    std::unique_ptr<ScriptedClient> target;
+};
+
+TEST_F(WindowScene, TheOtherBallTheWorldAndTheCrosshairAreDrawn) {
+    startScene();
+    const auto blue = [](uint32_t c) { return (c & 0xff) > 0xc0 && (c >> 8 & 0xff) < 0x40 && (c >> 16) < 0x40; };
+    const auto green = [](uint32_t c) { return (c >> 8 & 0xff) > 0x80 && (c & 0xff) < 0x60 && (c >> 16) < 0x60; };
+    // The flat map colours: each channel between 0.2 and 0.6 by default.
+    const auto mapColour = [](uint32_t c) {
+        const auto inRange = [](uint32_t v) { return v >= 0x30 && v <= 0x9a; };
+        return inRange(c >> 16) && inRange(c >> 8 & 0xff) && inRange(c & 0xff);
+    };
+    const auto wallTexture = [](uint32_t c) { return c == 0x20c020u; };
+
+    const Picture plain = shoot("1", "plain.png");
+    ASSERT_EQ(plain.width, 640) << client->log();
+    // The target's blue ball stands in the middle; the green walls are all around it.
+    EXPECT_GT(plain.countNearCentre(40, blue), 400);
+    EXPECT_GT(plain.countNearCentre(230, green), 20000);
+    // The crosshair (style 1, colour 1) covers the centre in red.
+    EXPECT_EQ(plain.at(plain.width / 2, plain.height / 2), 0xff0000u);
+
+    // Forced colours paint the ball in the first enemy colour, light green.
+    const Picture forced = shoot("2", "forced.png");
+    ASSERT_EQ(forced.width, 640);
+    EXPECT_LT(forced.countNearCentre(40, blue), 20);
+    EXPECT_GT(forced.countNearCentre(40, [](uint32_t c) { return (c >> 8 & 0xff) > 0xc0 && (c >> 16) < 0x80; }), 400);
+
+    // notex: flat map colours and no texture.
+    EXPECT_GT(plain.countNearCentre(230, wallTexture), 20000);
+    const Picture flat = shoot("3", "flat.png");
+    ASSERT_EQ(flat.width, 640);
+    EXPECT_EQ(flat.countNearCentre(230, wallTexture), 0);
+    EXPECT_GT(flat.countNearCentre(230, mapColour), 20000);
 }
 
 }  // namespace

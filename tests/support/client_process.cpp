@@ -1,11 +1,15 @@
 #include "support/client_process.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 extern char** environ;
 
 namespace va::test {
 namespace {
+
+constexpr const char* kMesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
 
 void setVariable(std::vector<std::string>& env, const std::string& entry) {
     const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -33,6 +37,10 @@ std::vector<std::string> clientEnvironment(const XvfbDisplay& display,
     setVariable(env, "SDL_AUDIODRIVER=dummy");
     setVariable(env, "ALSOFT_DRIVERS=null");
     setVariable(env, "LSAN_OPTIONS=" + leakOptions());
+    // SDL's shutdown at exit unloads Mesa's driver, and the leak checker could then no longer
+    // name the library that holds the driver's last allocations; loaded from the start, the
+    // driver stays and its allocations meet their suppression.
+    if (access(kMesaDriver, R_OK) == 0) setVariable(env, std::string("LD_PRELOAD=") + kMesaDriver);
     for (const std::string& entry : extraEnv) setVariable(env, entry);
     return env;
 }

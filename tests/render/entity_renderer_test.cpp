@@ -1,0 +1,447 @@
+// Entities drawn in a real window through the game's camera, looking along -z from the origin:
+// where the balls, trails and explosions land on screen and in which colours, what is not
+// drawn, and that hostile states draw quickly without faults.
+#include "console/var_store.h"
+#include "render/camera.h"
+#include "render/entity_renderer.h"
+#include "support/gl_test_window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+
+namespace va::test {
+namespace {
+
+constexpr int kSize = 256;
+
+struct Pixel {
+    double x, y;
+};
+
+// Counts pixels by their distance from a screen point.
+struct Ink {
+    int inside = 0, outside = 0;
+};
+
+class EntityDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VA_SKIP_WITHOUT_GL(window);
+        state = std::make_unique<GameState>();
+        std::memset(state.get(), 0, sizeof(GameState));
+        state->vars.g_player_radius = 200;
+        state->vars.g_rocketradius = 1500;
+        const char* defaults[][2] = {
+            {"cg_smoothshaft", "1"}, {"cg_shaftoffset", "100 -100 -50"},
+            {"cg_railoffset", "100 -100 -50"}, {"cg_forcecolors", "0"},
+            {"cg_enemycolors", "0.25 1 0.25 1 0 0"},
+            {"vid_strongshaftcolors", "1 0 0 0 0 0"},
+            {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0"},
+            {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0"},
+            {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0"},
+            {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
+            {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
+            {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
+            {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
+            {"vid_particlesparsity", "1.0"},
+        };
+        for (const auto& [name, value] : defaults) vars.set(name, value);
+        view.state = state.get();
+        view.vars = &vars;
+        view.clock = 1000;
+        glViewport(0, 0, kSize, kSize);
+        clearFrame();
+        glDisable(GL_LIGHTING);
+        CameraView camera;
+        camera.viewport[2] = camera.viewport[3] = kSize;
+        beginScene(camera);
+    }
+
+    gent_t& slot(int i) { return state->ent[i]; }
+
+    PlayerEnt& addPlayer(int i, Vec3 pos, uint8_t r, uint8_t g, uint8_t b) {
+        PlayerEnt& player = slot(i).pl;
+        player.type = kEntPlayer;
+        player.pos = player.prev_pos = pos;
+        const uint8_t body[3] = {r, g, b}, eye[3] = {0, 0, 255};
+        std::memcpy(state->player[i].body_color, body, 3);
+        std::memcpy(state->player[i].eye_color, eye, 3);
+        return player;
+    }
+
+    TraceEnt& addTrace(int i, EntityType type, Vec3 start, Vec3 end) {
+        TraceEnt& trace = slot(i).tr;
+        trace.type = type;
+        trace.start = trace.prev_start = start;
+        trace.end = trace.prev_end = end;
+        trace.dir = normalized(end - start);
+        trace.length = length(end - start);
+        trace.owner = 5;
+        trace.full = 1;
+        return trace;
+    }
+
+    Pixel project(Vec3 p) const {
+        double model[16], projection[16], x, y, z;
+        int viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gluProject(p.x, p.y, p.z, model, projection, viewport, &x, &y, &z);
+        return {x, y};
+    }
+
+    // Pixels matching accept, inside and outside a disc around centre.
+    template <class Accept>
+    Ink ink(Pixel centre, double radius, Accept accept) {
+        const std::vector<uint8_t> pixels = window.pixels();
+        Ink counts;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint32_t rgb = GlTestWindow::rgbAt(pixels, kSize, x, y);
+                if (!accept(rgb)) continue;
+                const bool in = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) <= radius;
+                (in ? counts.inside : counts.outside)++;
+            }
+        return counts;
+    }
+
+    static bool lit(uint32_t rgb) { return rgb != 0; }
+    static auto near(int r, int g, int b) {
+        return [=](uint32_t rgb) {
+            return std::abs(int(rgb >> 16) - r) <= 2 && std::abs(int(rgb >> 8 & 255) - g) <= 2 &&
+                   std::abs(int(rgb & 255) - b) <= 2;
+        };
+    }
+
+    GlTestWindow window{kSize, kSize};
+    std::unique_ptr<GameState> state;
+    VarStore vars;
+    SceneView view;
+    EntityRenderer renderer;
+};
+
+// A ball of radius 200 at 2000 units covers about 19 pixels of radius.
+constexpr Vec3 kBallAt{300, -200, -2000};
+
+TEST_F(EntityDrawing, ALivePlayerIsABallInHisBodyColour) {
+    addPlayer(1, kBallAt, 255, 0, 0);
+    renderer.draw(view);
+    const Ink red = ink(project(kBallAt), 21, near(255, 0, 0));
+    EXPECT_GT(red.inside, 900);
+    EXPECT_EQ(red.outside, 0);
+    EXPECT_EQ(ink(project(kBallAt), 21, lit).outside, 0);
+}
+
+TEST_F(EntityDrawing, ForcedColoursPaintLivePlayersButNotTheDead) {
+    vars.set("cg_forcecolors", "1");
+    addPlayer(1, kBallAt, 255, 0, 0);
+    const Vec3 deadAt{-300, 0, -2000};
+    PlayerEnt& dead = addPlayer(2, deadAt, 0, 0, 255);
+    dead.dead = 1;
+    dead.respawn_at = view.clock + 1000;  // died just now: full size
+    renderer.draw(view);
+    EXPECT_GT(ink(project(kBallAt), 21, near(64, 255, 64)).inside, 900);
+    EXPECT_EQ(ink(project(kBallAt), 21, near(255, 0, 0)).inside, 0);
+    const Ink wire = ink(project(deadAt), 21, near(0, 0, 255));
+    EXPECT_GT(wire.inside, 50);
+    EXPECT_EQ(wire.outside, 0);
+}
+
+TEST_F(EntityDrawing, TheFollowedPlayerIsDrawnOnlyAsHisShrinkingDeadBall) {
+    PlayerEnt& player = addPlayer(3, kBallAt, 255, 0, 0);
+    view.followedSlot = 3;
+    renderer.draw(view);
+    EXPECT_EQ(ink(project(kBallAt), 0, lit).outside, 0);
+
+    player.dead = 1;
+    player.respawn_at = view.clock + 500;  // died half a second ago: half the radius
+    clearFrame();
+    renderer.draw(view);
+    const Ink wire = ink(project(kBallAt), 11, near(255, 0, 0));
+    EXPECT_GT(wire.inside, 30);
+    EXPECT_EQ(wire.outside, 0);
+
+    player.respawn_at = view.clock;  // a second after death nothing is left
+    clearFrame();
+    renderer.draw(view);
+    EXPECT_EQ(ink(project(kBallAt), 0, lit).outside, 0);
+}
+
+// A trail from x -3000 to 3000 at depth 3000, at half its life, is eaten away from the
+// shooter's end up to 64 x 32 units: it is lit from x -952 on.
+TEST_F(EntityDrawing, ARailTrailAtMidLifeLiesAlongItsLineInTheRailColours) {
+    TraceEnt& trail = addTrace(9, kEntRailTrail, {-3000, 0, -3000}, {3000, 0, -3000});
+    trail.time = 500;
+    trail.expire = 1500;
+    renderer.draw(view);
+    const std::vector<uint8_t> pixels = window.pixels();
+    const double tailX = project({-952, 0, -3000}).x, lineY = project({0, 0, -3000}).y;
+    int along = 0, astray = 0, blue = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t rgb = GlTestWindow::rgbAt(pixels, kSize, x, y);
+            if (rgb == 0) continue;
+            const bool onLine = std::abs(y + 0.5 - lineY) < 4 && x + 0.5 > tailX - 2;
+            (onLine ? along : astray)++;
+            if ((rgb & 255) != 0) ++blue;  // red and yellow have no blue
+        }
+    EXPECT_GT(along, 150);
+    EXPECT_EQ(astray, 0);
+    EXPECT_EQ(blue, 0);
+}
+
+TEST_F(EntityDrawing, AFreshRailTrailDrawsNothing) {
+    TraceEnt& trail = addTrace(9, kEntRailTrail, {-3000, 0, -3000}, {3000, 0, -3000});
+    trail.time = view.clock;
+    trail.expire = view.clock + 1000;
+    renderer.draw(view);
+    EXPECT_EQ(renderer.lastParticleCount(), 0u);
+    EXPECT_EQ(ink({0, 0}, 0, lit).outside, 0);
+}
+
+TEST_F(EntityDrawing, DebugRailWritesTheLocalPlayersTrailEnd) {
+    vars.set("debugrail", "1");
+    TraceEnt& trail = addTrace(9, kEntRailTrail, {0, 0, 0}, {3000, 0.5f, -3000});
+    trail.time = 500;
+    trail.expire = 1500;
+    view.localSlot = 4;
+    renderer.draw(view);
+    EXPECT_EQ(vars.get("railcoords"), "");
+    view.localSlot = 5;
+    renderer.draw(view);
+    EXPECT_EQ(vars.get("railcoords"), "3000 0.5 -3000");
+}
+
+TEST_F(EntityDrawing, SparsityBelowOneDrawsAsManyParticlesAsOne) {
+    TraceEnt& trail = addTrace(9, kEntRailTrail, {-3000, 0, -3000}, {3000, 0, -3000});
+    trail.time = 500;
+    trail.expire = 1500;
+    addTrace(10, kEntBeam, {-2000, 100, -3000}, {2000, 100, -3000}).time = 900;
+    const auto particlesAt = [&](const char* sparsity) {
+        vars.set("vid_particlesparsity", sparsity);
+        renderer.draw(view);
+        return renderer.lastParticleCount();
+    };
+    const size_t atOne = particlesAt("1.0");
+    EXPECT_GT(atOne, 500u);
+    EXPECT_EQ(particlesAt("0.5"), atOne);
+    EXPECT_EQ(particlesAt("0"), atOne);
+    EXPECT_NEAR(double(particlesAt("2")), atOne / 2.0, 4.0);
+}
+
+TEST_F(EntityDrawing, AnExplosionIsASphereOfFourHundredSixteenParticles) {
+    const Vec3 at{0, 0, -4000};
+    ExplosionEnt& explosion = slot(20).ex;
+    explosion.type = kEntExplosion;
+    explosion.pos = at;
+    explosion.time = 750;
+    explosion.expire = 1250;  // half its life: radius 750, about 36 pixels
+    renderer.draw(view);
+    EXPECT_EQ(renderer.lastParticleCount(), 416u);
+    const Ink spark = ink(project(at), 40, lit);
+    EXPECT_GT(spark.inside, 200);
+    EXPECT_EQ(spark.outside, 0);
+}
+
+TEST_F(EntityDrawing, ABeamHasItsCoreLineFromTheShootersSurface) {
+    TraceEnt& beam = addTrace(11, kEntBeam, {-2000, 0, -3000}, {2000, 0, -3000});
+    beam.full = 0;
+    beam.time = view.clock;  // just re-aimed: the core starts 200 units from the shooter
+    renderer.draw(view);
+    const std::vector<uint8_t> pixels = window.pixels();
+    const auto core = near(46, 230, 230);
+    const double lineY = project({0, 0, -3000}).y;
+    const double fromX = project({-1800, 0, -3000}).x, toX = project({2000, 0, -3000}).x;
+    int onLine = 0, beside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (!core(GlTestWindow::rgbAt(pixels, kSize, x, y))) continue;
+            const bool in = std::abs(y + 0.5 - lineY) < 5 && x > fromX - 2 && x < toX + 2;
+            (in ? onLine : beside)++;
+        }
+    EXPECT_GT(onLine, int(toX - fromX) * 3);
+    EXPECT_EQ(beside, 0);
+}
+
+TEST_F(EntityDrawing, ARocketIsDrawnWhereItHasFlownSinceTheState) {
+    RocketEnt& rocket = slot(30).rk;
+    rocket.type = kEntRocket;
+    rocket.full = 1;
+    rocket.pos = {0, 0, -600};
+    rocket.vel = {0, 200, 0};
+    rocket.time = 900;
+    state->game_time = 500;  // half a second ago: 100 units further up
+    renderer.draw(view);
+    // The head of radius 24 covers about 7 pixels of radius at this distance.
+    const Ink head = ink(project({0, 100, -600}), 6, near(255, 191, 0));
+    EXPECT_GT(head.inside, 40);
+    EXPECT_EQ(ink(project({0, 0, -600}), 6, near(255, 191, 0)).inside, 0);
+}
+
+TEST_F(EntityDrawing, ItemsAreDimmedWhileTakenAndUnknownKindsDrawNothing) {
+    const Vec3 at{0, 0, -3000};
+    ItemEnt& item = slot(40).it;
+    item.type = kEntItem;
+    item.pos = at;
+    item.present = 1;
+    const auto brightest = [&] {
+        clearFrame();
+        renderer.draw(view);
+        const std::vector<uint8_t> pixels = window.pixels();
+        const Pixel c = project(at);
+        const uint32_t rgb = GlTestWindow::rgbAt(pixels, kSize, int(c.x), int(c.y));
+        return std::max({rgb >> 16, rgb >> 8 & 255, rgb & 255});
+    };
+    const uint32_t present = brightest();
+    EXPECT_GT(present, 200u);
+    item.present = 0;
+    EXPECT_NEAR(double(brightest()), present * 0.25, 2.0);
+    item.item_kind = 99;
+    EXPECT_EQ(brightest(), 0u);
+}
+
+// A game state full of the worst a server could send.
+void hostileState(GameState& state, std::mt19937& random) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&state);
+    for (size_t i = 0; i < sizeof(GameState); ++i) bytes[i] = uint8_t(random());
+    const float extremes[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -1e30f, 1e30f, 0.0f,
+                              1e-30f, 65536.0f, -3000.0f, 200.0f};
+    const uint32_t stamps[] = {0, 1, 999, 1000, 1001, 0x7fffffff, 0xffffffff};
+    const auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
+    const auto vec = [&] { return Vec3{pick(extremes), pick(extremes), pick(extremes)}; };
+    for (int i = 0; i < kMaxEntities; ++i) {
+        if (random() % 4 == 0) continue;  // keep some random bytes as they are
+        gent_t& ent = state.ent[i];
+        ent.head.type = uint16_t(random() % 11);
+        if (ent.head.type == kEntPlayer) {
+            ent.pl.pos = vec();
+            ent.pl.prev_pos = vec();
+            ent.pl.dead = uint8_t(random() % 3);
+            ent.pl.respawn_at = pick(stamps);
+        } else if (ent.head.type == kEntRailTrail || ent.head.type == kEntBeam) {
+            ent.tr.start = vec();
+            ent.tr.end = vec();
+            ent.tr.dir = vec();
+            ent.tr.prev_start = vec();
+            ent.tr.prev_end = vec();
+            ent.tr.length = pick(extremes);
+            ent.tr.owner = random() % 2 ? random() % 8 : 200;
+            ent.tr.time = pick(stamps);
+            ent.tr.prev_time = pick(stamps);
+            ent.tr.expire = pick(stamps);
+        } else if (ent.head.type == kEntRocket) {
+            ent.rk.pos = vec();
+            ent.rk.vel = vec();
+            ent.rk.time = pick(stamps);
+        } else if (ent.head.type == kEntExplosion) {
+            ent.ex.pos = vec();
+            ent.ex.time = pick(stamps);
+            ent.ex.expire = pick(stamps);
+        } else if (ent.head.type == kEntItem) {
+            ent.it.pos = vec();
+            ent.it.item_kind = uint16_t(random() % 2 ? random() % 5 : 99);
+        }
+    }
+}
+
+TEST_F(EntityDrawing, HostileStatesDrawQuicklyWithoutFaults) {
+    std::mt19937 random(20240611);
+    const char* sparsities[] = {"1", "0", "nan", "-5", "1e30", "1e300", "abc"};
+    double slowest = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        hostileState(*state, random);
+        vars.set("vid_particlesparsity", sparsities[frame % std::size(sparsities)]);
+        vars.set("cg_railoffset", frame % 2 ? "1e30 nan" : "100 -100 -50");
+        vars.set("debugrail", "1");
+        view.clock = frame % 3 == 0 ? 0xffffffffu : uint32_t(random());
+        view.followedSlot = int(random() % 10) - 1;
+        view.localSlot = int(random() % 10) - 1;
+        view.fraction = frame % 5 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f;
+        view.previous = frame % 2 ? state.get() : nullptr;
+        const auto begun = std::chrono::steady_clock::now();
+        clearFrame();
+        renderer.draw(view);
+        glFinish();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - begun;
+        slowest = std::max(slowest, took.count());
+        ASSERT_LE(renderer.lastParticleCount(), ParticleBatch::kFrameCapacity);
+    }
+    // A frame at the particle cap takes about 60 ms under the sanitizers, a quarter of that in
+    // an optimised build; what must never happen is a frame of seconds.
+    EXPECT_LT(slowest, 150.0);
+}
+
+// Eight players, rails, beams, rockets, explosions and items at typical distances.
+TEST_F(EntityDrawing, ABusyFrameDrawsQuickly) {
+    for (int i = 0; i < kMaxPlayers; ++i)
+        addPlayer(i, {float(i * 500 - 1750), 0, -2500.0f - i * 300}, 200, 40, 40).yaw =
+            uint16_t(i * 8000);
+    int next = kFirstDynamicEntity;
+    for (int i = 0; i < 4; ++i) {
+        TraceEnt& rail = addTrace(next++, kEntRailTrail, {float(i * 400 - 800), 0, -1000},
+                                  {float(i * 300 - 600), 100, -9000});
+        rail.owner = uint32_t(i);
+        rail.time = 600;
+        rail.expire = 1600;
+    }
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        TraceEnt& beam = addTrace(next++, kEntBeam, {float(i * 500 - 1750), 0, -2500},
+                                  {float(i * 200 - 800), -300, -7500});
+        beam.owner = uint32_t(i);
+        beam.prev_time = 880;
+        beam.time = 960;
+    }
+    for (int i = 0; i < 6; ++i) {
+        RocketEnt& rocket = slot(next++).rk;
+        rocket.type = kEntRocket;
+        rocket.pos = {float(i * 600 - 1500), 200, -4000};
+        rocket.vel = {0, 0, -2000};
+        rocket.time = 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+        ExplosionEnt& explosion = slot(next++).ex;
+        explosion.type = kEntExplosion;
+        explosion.pos = {float(i * 800 - 1600), 0, -5000};
+        explosion.time = 800;
+        explosion.expire = 1300;
+    }
+    for (int i = 0; i < 20; ++i) {
+        ItemEnt& item = slot(next++).it;
+        item.type = kEntItem;
+        item.pos = {float(i % 5 * 1000 - 2000), -400, -3000.0f - i / 5 * 1500};
+        item.item_kind = uint16_t(i % 5);
+        item.present = 1;
+    }
+    view.previous = state.get();
+    view.fraction = 0.5f;
+    renderer.draw(view);  // the first frame makes the quadric and GLUT
+    glFinish();
+    constexpr int kFrames = 20;
+    const auto begun = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        clearFrame();
+        renderer.draw(view);
+        glFinish();
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begun;
+    const double perFrame = took.count() / kFrames;
+    std::printf("busy frame: %.2f ms, %zu particles\n", perFrame, renderer.lastParticleCount());
+    EXPECT_GT(renderer.lastParticleCount(), 5000u);
+    // About 10 ms in an optimised build; the sanitizers' allocator makes the driver's own
+    // allocations several times slower.
+    EXPECT_LT(perFrame, 100.0);
+}
+
+}  // namespace
+}  // namespace va::test
