@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <set>
 
 namespace va {
@@ -27,19 +28,8 @@ private:
     ClientApp::Handler m_handler;
 };
 
-// A command that sees both the press and the release of its key.
-class HeldCommand : public Command {
-public:
-    using Handler = void (ClientApp::*)(const Tokens&, bool);
-    HeldCommand(ClientApp* app, Handler handler) : m_app(app), m_handler(handler) {}
-    void execute(Console&, const Tokens& tokens, bool down) override {
-        (m_app->*m_handler)(tokens, down);
-    }
-
-private:
-    ClientApp* m_app;
-    Handler m_handler;
-};
+// Commands that see both the press and the release of their key.
+using HeldCommand = AppCommand<ClientApp>;
 
 struct HeldBit {
     const char* name;
@@ -348,7 +338,7 @@ bool ClientApp::writeConfig(const std::string& name) {
     std::string error;
     if (!m_files->replaceFile(name, text, true, error)) {
         m_console.out() << "error: couldn't open '" << name << "'." << std::flush;
-        m_log << "writecfg: " << error << std::endl;
+        std::cerr << "writecfg: " << error << std::endl;  // the reason, for the console log
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "console/number_text.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -80,6 +82,21 @@ std::string formatFloat(double value) {
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
+}
+
+int parseNumbers(const char* text, float* out, int count) {
+    int read = 0;
+    const char* cursor = text;
+    while (read < count) {
+        while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+        if (*cursor == '\0') break;
+        char* end = nullptr;
+        const float value = std::strtof(cursor, &end);
+        if (end == cursor) break;
+        out[read++] = std::isfinite(value) ? value : 0.0f;
+        cursor = end;
+    }
+    return read;
 }
 
 }  // namespace va

@@ -15,6 +15,11 @@ double parseFloatPrefix(std::string_view text);
 // behave as glibc's atoi: clamped to 64 bits, then truncated to int.
 int parseIntPrefix(std::string_view text);
 
+// Up to count blank-separated numbers from text, read as a stream would: the first that is
+// not a number ends the reading. Returns how many were read; the rest of out is left alone.
+// Numbers that are not finite read as 0. Vector values ("1.0 0.3 0.3") are read with it.
+int parseNumbers(const char* text, float* out, int count);
+
 // General notation with 6 significant digits and no trailing zeros: 2.0 -> "2", 1/3 -> "0.333333".
 std::string formatFloat(double value);
 

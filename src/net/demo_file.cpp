@@ -1,29 +1,20 @@
 #include "net/demo_file.h"
 
+#include "console/byte_reader.h"
+#include "console/byte_writer.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace va {
-namespace {
-
-void putU32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(value >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
-
-}  // namespace
-
-uint32_t stateGameTime(const uint8_t* state) { return getU32(state + state_layout::kGameTime); }
 
 bool DemoWriter::write(const void* payload, uint32_t len, uint32_t tag1, uint32_t tag2) {
     if (!m_out) return false;
     uint8_t header[kDemoRecordHeaderSize];
-    putU32(header, tag1);
-    putU32(header + 4, tag2);
-    putU32(header + 8, len);
+    ByteWriter fields(header, sizeof header);
+    fields.u32(tag1);
+    fields.u32(tag2);
+    fields.u32(len);
     m_out->write(reinterpret_cast<const char*>(header), sizeof header);
     if (len > 0) m_out->write(static_cast<const char*>(payload), std::streamsize(len));
     m_out->flush();  // what was written stays playable if the program ends
@@ -34,9 +25,10 @@ bool DemoReader::read(DemoRecord& record) {
     if (!m_in) return false;
     uint8_t header[kDemoRecordHeaderSize];
     if (!m_in->read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    record.tag1 = getU32(header);
-    record.tag2 = getU32(header + 4);
-    const uint32_t len = getU32(header + 8);
+    ByteReader fields(header, sizeof header);
+    record.tag1 = fields.u32();
+    record.tag2 = fields.u32();
+    const uint32_t len = fields.u32();
     if (len > kMaxDemoPayload) return false;
     record.payload.resize(len);
     return len == 0 || bool(m_in->read(reinterpret_cast<char*>(record.payload.data()), len));

@@ -92,7 +92,4 @@ private:
     std::vector<uint8_t> m_code = std::vector<uint8_t>(kMaxDemoPayload);
 };
 
-// Reads a state's game time (its first field).
-uint32_t stateGameTime(const uint8_t* state);
-
 }  // namespace va

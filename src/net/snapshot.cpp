@@ -34,6 +34,10 @@ uint32_t stateGameseq(const uint8_t* state) {
     return ByteReader(state + state_layout::kGameseq, 4).u32();
 }
 
+uint32_t stateGameTime(const uint8_t* state) {
+    return ByteReader(state + state_layout::kGameTime, 4).u32();
+}
+
 uint32_t stateAckOfSlot(const uint8_t* state, int64_t slot) {
     if (slot < 0 || slot >= int64_t(state_layout::kPlayerSlots)) return 0;
     const size_t at = state_layout::kInput + size_t(slot) * sizeof(InputCmd) +

@@ -64,6 +64,7 @@ constexpr size_t kMatchStart = 16916;
 }  // namespace state_layout
 
 uint32_t stateGameseq(const uint8_t* state);
+uint32_t stateGameTime(const uint8_t* state);
 // The ack (gameseq field) of input[slot]; 0 for a slot outside 0 to 7.
 uint32_t stateAckOfSlot(const uint8_t* state, int64_t slot);
 

@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace va {
 namespace {
@@ -27,20 +26,13 @@ int rowY(int viewportTop, int row) { return viewportTop - kConsoleRowHeight * ro
 
 }  // namespace
 
-Rgb parseColor(const std::string& text) {
-    std::istringstream in(text);
-    Rgb color;
-    in >> color.r >> color.g >> color.b;
-    return color;
-}
-
-Rgb ConsoleColors::of(LineKind kind) const {
+Color3 ConsoleColors::of(LineKind kind) const {
     switch (kind) {
     case LineKind::Text: return text;
     case LineKind::Chat: return chat;
     case LineKind::Input: return input;
     case LineKind::Prompt: return prompt;
-    default: return Rgb{1, 0, 1};
+    default: return Color3{1, 0, 1};
     }
 }
 

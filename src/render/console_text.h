@@ -3,25 +3,20 @@
 // 2D overlay projection (pixels, origin bottom left).
 #pragma once
 
+#include "render/color.h"
+
 #include <cstddef>
 #include <string>
 
 namespace va {
-
-struct Rgb {
-    float r = 0, g = 0, b = 0;
-};
-
-// Up to three blank-separated numbers; missing ones are 0.
-Rgb parseColor(const std::string& text);
 
 enum class LineKind { Text, Chat, Input, Prompt, Other };
 
 // The colours of the console variables vid_textcolor, vid_chatcolor, vid_inputcolor and
 // vid_promptcolor; any other kind of line is magenta.
 struct ConsoleColors {
-    Rgb text, chat, input, prompt;
-    Rgb of(LineKind kind) const;
+    Color3 text, chat, input, prompt;
+    Color3 of(LineKind kind) const;
 };
 
 // Row n's text starts at x 4, y = viewport top - 16 n, in the current colour. A tab is four

@@ -1,27 +1,11 @@
 #include "render/effect_settings.h"
 
+#include "console/number_text.h"
 #include "console/var_store.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 namespace va {
-
-int parseNumbers(const char* text, float* out, int count) {
-    int read = 0;
-    const char* cursor = text;
-    while (read < count) {
-        while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
-        if (*cursor == '\0') break;
-        char* end = nullptr;
-        const float value = std::strtof(cursor, &end);
-        if (end == cursor) break;
-        out[read++] = std::isfinite(value) ? value : 0.0f;
-        cursor = end;
-    }
-    return read;
-}
 
 ColorSet parseColorSet(const char* text) {
     float numbers[6] = {0, 0, 0, 0, 0, 0};

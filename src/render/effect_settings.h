@@ -28,11 +28,6 @@ struct EffectSettings {
     void read(const VarStore* vars);
 };
 
-// Up to count blank-separated numbers from text, read as a stream would: the first that is
-// not a number ends the reading. Returns how many were read; the rest of out is left alone.
-// Numbers that are not finite read as 0.
-int parseNumbers(const char* text, float* out, int count);
-
 // A colour set from six numbers; channels the text does not give are 0.
 ColorSet parseColorSet(const char* text);
 

@@ -5,17 +5,12 @@
 #pragma once
 
 #include "game/vec3.h"
+#include "render/color.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace va {
-
-struct Color3 {
-    float r = 0, g = 0, b = 0;
-};
-
-inline Color3 operator*(float s, Color3 c) { return {s * c.r, s * c.g, s * c.b}; }
 
 class ParticleBatch {
 public:

@@ -1,5 +1,6 @@
 #include "render/world_renderer.h"
 
+#include "console/number_text.h"
 #include "game/random.h"
 #include "render/texture_cache.h"
 #include "world/world.h"
@@ -8,7 +9,6 @@
 
 #include <iostream>
 #include <map>
-#include <sstream>
 
 namespace va {
 namespace {
@@ -178,13 +178,7 @@ void WorldRenderer::deleteLists() {
 
 void recomputeMapColours(World& world, const std::string& vidMapColours) {
     float numbers[6] = {0, 0, 0, 0, 0, 0};
-    std::istringstream in(vidMapColours);
-    for (float& number : numbers) {
-        if (!(in >> number)) {
-            number = 0.0f;
-            break;
-        }
-    }
+    parseNumbers(vidMapColours.c_str(), numbers, 6);
     auto& flats = world.flatColours();
     flats.resize(world.polygons().size());
     const auto channel = [&numbers](int c) {

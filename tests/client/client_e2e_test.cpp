@@ -1,12 +1,7 @@
 // The client's network core against the real server on loopback: the window steps are left out,
 // everything else of a frame runs as in the game.
-#include "client_fixture.h"
+#include "demo_fixture.h"
 #include "server_fixture.h"
-
-#include "net/demo_file.h"
-#include "net/run_length.h"
-
-#include <fstream>
 
 #include "net/packet_header.h"
 #include "platform/udp_socket.h"
@@ -230,34 +225,6 @@ TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
     aimAt(there + Vec3{0, 2000, 0});
     EXPECT_EQ(client.crosshairTarget(), otherSlot);
     EXPECT_TRUE(frames(300, [&] { return client.crosshairTarget() == -1; }));
-}
-
-// The states and server messages of a demo file, decoded as playback decodes them.
-struct DecodedDemo {
-    std::vector<StateBytes> states;  // the first whole state, then one per difference
-    std::vector<std::pair<uint32_t, std::string>> messages;
-};
-
-DecodedDemo decodeDemo(const std::string& path) {
-    DemoReader reader;
-    reader.open(std::make_unique<std::ifstream>(path, std::ios::binary));
-    DecodedDemo demo;
-    DemoRecord record;
-    StateBytes reference{};
-    while (reader.read(record)) {
-        if (record.tag1 == DEMOH_GS) std::copy(record.payload.begin(), record.payload.end(), reference.begin());
-        if (record.tag1 == DEMOH_GSDELTA) {
-            StateBytes difference{};
-            size_t written = 0;
-            runLengthDecode(record.payload.data(), record.payload.size(), difference.data(), difference.size(),
-                            written);
-            xorStates(reference.data(), difference.data(), reference.data());
-        }
-        if (record.tag1 == DEMOH_GS || record.tag1 == DEMOH_GSDELTA) demo.states.push_back(reference);
-        if (record.tag1 == DEMOH_MSG)
-            demo.messages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
-    }
-    return demo;
 }
 
 TEST_F(ClientE2E, ARecordedGamePlaysBackTheSameStatesAndMessages) {

@@ -5,6 +5,7 @@
 #include "client_fixture.h"
 
 #include "net/demo_file.h"
+#include "net/run_length.h"
 #include "support/map_builder.h"
 
 #include <cstring>
@@ -54,6 +55,34 @@ inline std::string record(uint32_t tag1, uint32_t tag2, const std::string& paylo
     for (int f = 0; f < 3; ++f)
         for (int i = 0; i < 4; ++i) bytes[size_t(4 * f + i)] = char(fields[f] >> (8 * i));
     return bytes + payload;
+}
+
+// The states and server messages of a demo file, decoded as playback decodes them.
+struct DecodedDemo {
+    std::vector<StateBytes> states;  // the first whole state, then one per difference
+    std::vector<std::pair<uint32_t, std::string>> messages;
+};
+
+inline DecodedDemo decodeDemo(const std::string& path) {
+    DemoReader reader;
+    reader.open(std::make_unique<std::ifstream>(path, std::ios::binary));
+    DecodedDemo demo;
+    DemoRecord record;
+    StateBytes reference{};
+    while (reader.read(record)) {
+        if (record.tag1 == DEMOH_GS) std::copy(record.payload.begin(), record.payload.end(), reference.begin());
+        if (record.tag1 == DEMOH_GSDELTA) {
+            StateBytes difference{};
+            size_t written = 0;
+            runLengthDecode(record.payload.data(), record.payload.size(), difference.data(), difference.size(),
+                            written);
+            xorStates(reference.data(), difference.data(), reference.data());
+        }
+        if (record.tag1 == DEMOH_GS || record.tag1 == DEMOH_GSDELTA) demo.states.push_back(reference);
+        if (record.tag1 == DEMOH_MSG)
+            demo.messages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
+    }
+    return demo;
 }
 
 inline std::string stateText(const StateBytes& state) { return std::string(state.begin(), state.end()); }

@@ -202,30 +202,12 @@ TEST_F(Demos, PlayingWhileRecordingWritesTheSameStatesAgain) {
     playToTheEnd();
     EXPECT_EQ(run("stop"), (Strings{"Stopped recording."}));
     // The same states in the same order: the decoded files agree state by state.
-    const auto decode = [&](const std::string& name) {
-        DemoReader reader;
-        reader.open(std::make_unique<std::ifstream>(dir.file(name), std::ios::binary));
-        DemoRecord r;
-        StateBytes reference{};
-        std::vector<StateBytes> states;
-        std::vector<std::string> messages;
-        while (reader.read(r)) {
-            if (r.tag1 == DEMOH_GS) std::copy(r.payload.begin(), r.payload.end(), reference.begin());
-            if (r.tag1 == DEMOH_GSDELTA) {
-                StateBytes difference{};
-                size_t written = 0;
-                runLengthDecode(r.payload.data(), r.payload.size(), difference.data(), difference.size(), written);
-                xorStates(reference.data(), difference.data(), reference.data());
-                states.push_back(reference);
-            }
-            if (r.tag1 == DEMOH_MSG) messages.emplace_back(r.payload.begin(), r.payload.end());
-        }
-        return std::make_pair(states, messages);
-    };
-    const auto original = decode("d.dem"), again = decode("again.dem");
-    EXPECT_EQ(again.first.size(), original.first.size());
-    EXPECT_TRUE(again.first == original.first);
-    EXPECT_EQ(again.second, original.second);
+    const DecodedDemo original = decodeDemo(dir.file("d.dem")), again = decodeDemo(dir.file("again.dem"));
+    EXPECT_EQ(again.states.size(), original.states.size());
+    EXPECT_TRUE(again.states == original.states);
+    ASSERT_EQ(again.messages.size(), original.messages.size());
+    for (size_t i = 0; i < again.messages.size(); ++i)
+        EXPECT_EQ(again.messages[i].second, original.messages[i].second);
 }
 
 TEST_F(Demos, AFullDiskStopsTheRecordingAndWhatWasWrittenPlays) {

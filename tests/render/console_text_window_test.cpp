@@ -72,7 +72,7 @@ TEST(ConsoleColors, KindsOfLineTakeTheirVariablesColourAndOthersMagenta) {
     EXPECT_EQ(colors.of(LineKind::Chat).g, 1.0f);
     EXPECT_EQ(colors.of(LineKind::Input).r, 0.7f);
     EXPECT_EQ(colors.of(LineKind::Prompt).b, 0.0f);  // a missing number is 0
-    const Rgb other = colors.of(LineKind::Other);
+    const Color3 other = colors.of(LineKind::Other);
     EXPECT_TRUE(other.r == 1.0f && other.g == 0.0f && other.b == 1.0f);
 }
 
