@@ -3,6 +3,10 @@
 #   ./run.sh                      build (Release) and start varena; it asks for server or client
 #   ./run.sh server [key value]...  build and start the dedicated server
 #   ./run.sh client [key value]...  build and start the client
+#   ./run.sh master [key value]...  build and start the master server (the server list)
+#   ./run.sh play [key value]...    build and play at once: a local server with two bots and the
+#                                   client connected to it (the pairs go to the client)
+#   ./run.sh screenshots          build, play a local game on a hidden display, write docs/*.png
 #   ./run.sh test                 build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
 #   ./run.sh bench [filter]       build Release and run the benchmarks
 # On a fresh Debian machine it first installs the packages listed in tools/debian-packages.txt.
@@ -47,6 +51,23 @@ test)
         -DVARENA_SANITIZE=ON -DVARENA_TESTS=ON -DVARENA_FUZZ=ON
     cd "$ROOT/build-test"
     exec ctest --output-on-failure -j "$JOBS"
+    ;;
+play)
+    install_packages
+    build_release
+    shift
+    exec tools/play.sh "$ROOT/build/bin/varena" "$ROOT/build/game" "$@"
+    ;;
+screenshots)
+    install_packages
+    build_release
+    exec tools/screenshots.sh "$ROOT/build/bin/varena" "$ROOT/build/game" "$ROOT/docs"
+    ;;
+master)
+    install_packages
+    build_release
+    shift
+    exec "$ROOT/build/bin/varena-master" "$@"
     ;;
 bench)
     install_packages

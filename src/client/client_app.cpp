@@ -80,6 +80,9 @@ const ClientVar kClientVars[] = {
     {"s_rollofffactor", "0.25", false},
     {"ui_autocfg", "1", false},
     {"vid_maxfps", "125", false},  // frames per second at most; 0 for no limit
+    // An address given on the command line: connected to once the start-up configurations ran.
+    // Cleared at start-up, so a saved configuration never connects by itself.
+    {"cl_connect", "", false},
 };
 
 // Changes the client reacts to at once.
@@ -96,6 +99,7 @@ const char* const kWatchedVars[] = {
 ClientApp::ClientApp()
     : m_console(256), m_snapshots(m_console.out(), m_log, m_vars, m_input, *this) {
     m_console.setVariables(&m_vars);
+    buildMenuTree(m_menuRoot);
 }
 
 ClientApp::~ClientApp() = default;
@@ -114,18 +118,20 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_files = &files;
     m_net = &net;
     settings.copyAll(m_vars);
+    m_startupAddress = m_vars.exists("cl_connect") ? m_vars.get("cl_connect") : std::string();
     // The first frame sends input and starts queries at once.
     m_inputClock.start(1000);
     m_queryClock.start(1000);
     m_gameClock.start(0);
     registerVars();
     registerCommands(files);
-    // Sound starts here once it is built.
+    m_soundStarted = startSound();
 }
 
 void ClientApp::registerVars() {
     for (const ClientVar& var : kClientVars)
         if (!var.keepGiven || !m_vars.exists(var.name)) m_vars.set(var.name, var.value);
+    for (const HudVariable& var : hudVariables()) m_vars.set(var.name, var.defaultText);
     for (const char* name : kWatchedVars) m_vars.setListener(name, &m_watch);
 }
 

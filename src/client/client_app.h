@@ -6,17 +6,23 @@
 #pragma once
 
 #include "net/demo_file.h"
+#include "client/editor_host.h"
 #include "client/key_names.h"
+#include "client/menus.h"
+#include "client/server_browser.h"
 #include "console/builtins.h"
 #include "console/console.h"
 #include "console/var_store.h"
+#include "editor/editor.h"
 #include "game/game_state.h"
 #include "net/snapshot_client.h"
 #include "net/transport.h"
 #include "platform/gl_app.h"
 #include "platform/stopwatch.h"
 #include "render/camera.h"
+#include "render/overlay_renderer.h"
 #include "render/scene_renderer.h"
+#include "sound/sound_system.h"
 #include "world/world.h"
 
 #include <array>
@@ -103,6 +109,10 @@ public:
     int crosshairTarget() const;
     // x_mycoords and the x_curpoly variables, set each frame the world is drawn.
     void updateEditorReadouts();
+    // The map editor (debugedit non-zero), its host on the world, and its overlay.
+    const Editor& editor() const { return m_editor; }
+    bool editing() const;
+    void updateEditor();
 
     // Where the 3D pass looks from: the render position and angles, fov, and the depth range
     // (debugznear and debugzfar replace 16 and 65536 when non-zero).
@@ -113,6 +123,22 @@ public:
     Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps);
     void computeRenderPos();
     uint32_t frameInterval() const;
+
+    // The menu tree and the cursor the menu keys move (menus.cpp).
+    const MenuItem& menuRoot() const { return m_menuRoot; }
+    const MenuCursor& menuCursor() const { return m_menuCursor; }
+    // What the 2D overlay draws this frame (overlay_filling.cpp).
+    void fillOverlayView(OverlayView& view) const;
+
+    // The servers found by the last refresh (server_browser.cpp).
+    const ServerBrowser& browser() const { return m_browser; }
+    ServerBrowser& browser() { return m_browser; }
+
+    // Sound (sound_hooks.cpp): started with the window, updated after the 3D pass.
+    bool startSound();
+    void updateSound();
+    void queueChatBeep();
+    SoundSettings soundSettings() const;
 
     // Demos (demo_playback.cpp): the playback step runs in the pump while a demo plays.
     void playbackStep();
@@ -168,7 +194,7 @@ private:
     void cmdUnbindAll(const Tokens& tokens);
     void cmdWriteMap(const Tokens& tokens);
     void cmdNewMap(const Tokens& tokens);
-    void cmdEdit(const Tokens& tokens);
+    void cmdEdit(const Tokens& tokens, bool down);
     void cmdWriteCfg(const Tokens& tokens);
     void cmdRefresh(const Tokens& tokens);
     void cmdVote(const Tokens& tokens);
@@ -183,6 +209,10 @@ private:
     void editorButton(int button, bool down);
     // The menu's keys: back, enter, up and down.
     void menuKey(int code);
+    void activateMenuEntry();
+    // The overlay layers after the crosshair (overlay_filling.cpp).
+    void drawOverlayLayers();
+    void raiseNotifyLevel();
     void takePendingScreenshot();
 
     // Demos (demo_playback.cpp).
@@ -241,6 +271,7 @@ private:
     std::string m_bigMessage;
     uint32_t m_bigMessageEnd = 0;
     std::deque<std::string> m_deferred;
+    std::string m_startupAddress;  // cl_connect from the command line, until the first frame
 
     // Frame bookkeeping.
     Stopwatch m_frameClock, m_queryClock;
@@ -249,10 +280,17 @@ private:
     int m_crosshairSlot = -1;
     uint32_t m_crosshairUntil = 0;
     bool m_soundStarted = false;
+    SoundSystem m_sound;
     bool m_quitRequested = false;
     std::string m_pendingScreenshot;  // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
     uint64_t m_worldGeneration = 0;          // counts loaded worlds
+
+    ServerBrowser m_browser;
+
+    // The map editor works on m_world for the client's lifetime.
+    ClientEditorHost m_editorHost{m_world};
+    Editor m_editor{m_editorHost, m_console};
 
     // Demos: the recording, and the playback's clock, reference state and queues.
     DemoRecorder m_recorder;
@@ -275,6 +313,12 @@ private:
     std::string m_pendingBind;
     bool m_prompt = false;
     bool m_scoresHeld = false;
+
+    // The menu, and the overlay that draws it, the console and the HUD.
+    MenuItem m_menuRoot;
+    MenuCursor m_menuCursor{&m_menuRoot};
+    std::unique_ptr<OverlayRenderer> m_overlay;  // made at the first drawn frame
+    double m_consoleRowsSeen = 0.0;              // the console's rows when the notify level last rose
 
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{clientHelpTable()};

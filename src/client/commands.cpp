@@ -97,7 +97,7 @@ void ClientApp::registerClientCommands() {
         {"unbindall", 1, &ClientApp::cmdUnbindAll, nullptr, nullptr},
         {"writemap", 2, &ClientApp::cmdWriteMap, nullptr, nullptr},
         {"newmap", 2, &ClientApp::cmdNewMap, nullptr, nullptr},
-        {"edit", 1, &ClientApp::cmdEdit, nullptr, nullptr},
+        {"edit", 1, nullptr, &ClientApp::cmdEdit, nullptr},
         {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr, nullptr},
         {"sum", 0, nullptr, nullptr, &sumCommand()},
         {"product", 0, nullptr, nullptr, &productCommand()},
@@ -181,7 +181,8 @@ void ClientApp::cmdReconnect(const Tokens&) {
 
 void ClientApp::cmdQuit(const Tokens&) {
     if (m_state != kDisconnected) setClientState(kDisconnected);
-    m_soundStarted = false;  // the sound system closes with the program
+    m_soundStarted = false;
+    m_sound.stop();
     if (m_vars.getInt("ui_autocfg") != 0) m_console.execute("writecfg vaconfig.cfg", true);
     m_quitRequested = true;
     requestQuit();
@@ -355,10 +356,16 @@ void ClientApp::cmdScreenshot(const Tokens& tokens) {
 
 // --- Steps that other parts of the client fill in ---
 
-void ClientApp::cmdEdit(const Tokens&) { m_console.out() << "The map editor is not available yet." << std::flush; }
-void ClientApp::cmdRefresh(const Tokens&) {
-    m_console.out() << "The server browser is not available yet." << std::flush;
+// edit: the map editor's subcommands; nothing at all unless the editor is on.
+void ClientApp::cmdEdit(const Tokens& tokens, bool down) {
+    if (m_vars.getInt("debugedit") == 0) return;
+    if (tokens.size() < 2) {
+        if (down) m_console.execute("help " + tokens[0], true);  // once per key stroke
+        return;
+    }
+    m_editor.command(tokens, down);
 }
-void ClientApp::editorButton(int, bool) {}
+
+void ClientApp::editorButton(int button, bool down) { m_editor.button(button, down); }
 
 }  // namespace va

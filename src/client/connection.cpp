@@ -4,6 +4,7 @@
 
 #include "console/file_system.h"
 #include "console/number_text.h"
+#include "net/host_port.h"
 #include "net/messages.h"
 #include "platform/clock.h"
 
@@ -72,12 +73,9 @@ void ClientApp::reset() {
 
 void ClientApp::connect(const std::string& address) {
     setClientState(kDisconnected);
-    const size_t colon = address.find(':');
-    const std::string host = address.substr(0, colon);
-    const uint16_t port =
-        colon == std::string::npos ? kDefaultServerPort : uint16_t(parseIntPrefix(address.substr(colon + 1)));
+    const HostPort server = splitHostPort(address, kDefaultServerPort);
     std::ostream& out = m_console.out();
-    if (!m_net->init(host, port)) {
+    if (!m_net->init(server.host, server.port)) {
         out << "Couldn't connect: " << m_net->errorText() << std::flush;
         m_net->clearError();
         return;
@@ -206,6 +204,7 @@ void ClientApp::handleText(const uint8_t* data, int32_t length) {
     }
     const std::string& msg = params.get("msg");
     const std::string& info = params.get("info");
+    if (info == "chat") queueChatBeep();
     if (info == "major") showBigMessage(msg);
     if (info == "forceready") m_input.flags |= input::kReady;
     printServerText(msg);
@@ -287,6 +286,8 @@ void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&,
         moveFireBit();
     } else if (name == "vid_mapcolors") {
         if (m_world.loaded()) recomputeMapColours(m_world, value);
+    } else if (name.starts_with("s_")) {
+        m_sound.applySettings(soundSettings());
     } else if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
         const int slot = nextPlayingSlot();

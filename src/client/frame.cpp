@@ -5,6 +5,7 @@
 #include "console/file_system.h"
 #include "console/number_text.h"
 #include "game/rules.h"
+#include "platform/clock.h"
 #include "render/camera.h"
 #include "render/crosshair.h"
 #include "render/screenshot.h"
@@ -29,7 +30,7 @@ void ClientApp::onFrame(uint32_t) {
     clearFrame();
     frame();
     drawScene();
-    // Sound follows the listener here once it is built.
+    if (m_soundStarted) updateSound();
     drawOverlays();
     takePendingScreenshot();
 }
@@ -57,6 +58,7 @@ void ClientApp::frame() {
 
 void ClientApp::updateFrameStats() {
     m_vars.setInt("fps", int(sampleFps()));
+    raiseNotifyLevel();
     if (m_notifyLevel > 0.0) {
         m_notifyLevel -= double(m_frameMillis) / 3000.0;  // one line per 3 seconds
         if (m_notifyLevel > 4.0) m_notifyLevel = 4.0;
@@ -69,9 +71,28 @@ void ClientApp::runDeferredCommands() {
         m_deferred.pop_front();
         m_console.execute(line, true);
     }
+    // cl_connect from the command line, once the start-up configurations set name and colours.
+    if (!m_startupAddress.empty()) {
+        const std::string address = m_startupAddress;
+        m_startupAddress.clear();
+        connect(address);
+    }
 }
 
-void ClientApp::pollServerQueries() {}  // the server browser attaches here
+void ClientApp::pollServerQueries() {
+    m_browser.step(nowMillis(), uint32_t(std::max(m_vars.getInt("net_timeout"), 0)),
+                   m_vars.getInt("net_queryrate"), m_console.out());
+}
+
+// refresh: the whole list from the master, or one server.
+void ClientApp::cmdRefresh(const Tokens& tokens) {
+    if (tokens.size() > 1) {
+        m_browser.refreshServer(tokens[1]);
+        return;
+    }
+    m_browser.queryMaster(m_vars.get("net_master"), nowMillis(),
+                          uint32_t(std::max(m_vars.getInt("net_timeout"), 0)), m_console.out());
+}
 
 // How far this frame is past the held state, in server frames: other players are drawn that far
 // between their last two positions.
@@ -104,9 +125,13 @@ CameraView ClientApp::cameraView() const {
 
 void ClientApp::drawScene() {
     beginScene(cameraView());
-    // The editor's own view is drawn here once it is built.
-    if (!m_world.loaded() || m_state == kDisconnected || !haveState() || m_vars.getInt("norender") != 0)
+    // The editor picks and marks its polygons before the world is drawn; its overlay goes on top.
+    updateEditor();
+    if (!m_world.loaded() || m_state == kDisconnected || !haveState() ||
+        m_vars.getInt("norender") != 0) {
+        if (editing()) m_editor.draw();
         return;
+    }
     SceneView view;
     view.state = &state();
     view.previous = previousState();
@@ -121,7 +146,25 @@ void ClientApp::drawScene() {
     view.vars = &m_vars;
     if (!m_scene) m_scene = std::make_unique<SceneRenderer>();
     m_scene->draw(view, m_worldGeneration);
+    if (editing()) m_editor.draw();
     updateEditorReadouts();
+}
+
+bool ClientApp::editing() const { return m_world.loaded() && m_vars.getInt("debugedit") != 0; }
+
+// While the editor is on, its pick follows the camera and its hidden and selected polygons are
+// marked for the world drawing; otherwise every polygon is drawn plainly.
+void ClientApp::updateEditor() {
+    if (editing()) {
+        m_editorHost.setCamera(toVector(m_renderPos),
+                               toVector(lookDirection(m_renderYaw, m_renderPitch)));
+        markEditorPolygons(m_world, &m_editor);  // the pick looks through hidden polygons
+        m_editor.update();
+        markEditorPolygons(m_world, &m_editor);
+    } else {
+        markEditorPolygons(m_world, nullptr);
+    }
+    if (m_editorHost.takeChanged() && m_scene) m_scene->invalidateWorld();
 }
 
 // Where the player is and which polygon the crosshair rests on, for the map editor's commands.
@@ -162,9 +205,7 @@ void ClientApp::drawOverlays() {
         crosshair.style = m_vars.getInt("crosshair_style");
         drawCrosshair(crosshair, centerX(), centerY());
     }
-    // Console, notify lines, menu, HUD and scoreboard draw here once they are built; the
-    // crosshair name is traced now so that it is ready for them.
-    if (m_state != kDisconnected && m_world.loaded() && haveState()) traceCrosshairName();
+    drawOverlayLayers();  // console, notify lines, menu, HUD, names and scoreboard
     endOverlay();
 }
 

@@ -77,7 +77,24 @@ void ClientApp::onMouseMotion(int x, int y, int dx, int dy) {
     m_input.pitch = int16_t(std::clamp<int>(pitch, kPitchMin, kPitchMax));
 }
 
-void ClientApp::menuKey(int) {}  // the menus attach here
+void ClientApp::menuKey(int code) {
+    switch (code) {
+    case keys::kBackspace: m_menuCursor.back(); break;
+    case keys::kEnter: activateMenuEntry(); break;
+    case keys::kUpArrow: m_menuCursor.up(); break;
+    case keys::kDownArrow: m_menuCursor.down(); break;
+    default: break;  // the menu ignores every other key
+    }
+}
+
+// Opens a sub-menu or runs the entry's line as if typed; the server list is rebuilt on entry.
+void ClientApp::activateMenuEntry() {
+    const std::string command = m_menuCursor.activate();
+    if (command == kServersCommand)
+        fillServerPages(m_menuCursor.current(), m_browser);
+    else if (!command.empty())
+        m_console.execute(command, true);
+}
 
 // The console or menu takes the keyboard: keys held now would never see their release.
 void ClientApp::releaseHeldInputs() {

@@ -268,12 +268,32 @@ bool ArenaRules::spawnPlayer(GameState& gs, const World& world, int id) {
     return true;
 }
 
-// A first spawn is anywhere. After a death, far points are likelier: walk the points from the
-// farthest, taking each with even odds; avoid points where a living player stands.
+// Whether a living player other than id stands within two radii of the point.
+bool ArenaRules::spawnOccupied(const GameState& gs, const World& world, int id,
+                               size_t spawn) const {
+    const Vec3 point = worldq::spawnPos(world, spawn);
+    const float clearance = 2.0f * playerRadius(gs);
+    for (int other = 0; other < kMaxPlayers; ++other) {
+        if (other != id && isLivingPlayer(gs, other) &&
+            length(gs.ent[other].pl.pos - point) <= clearance)
+            return true;
+    }
+    return false;
+}
+
+// Every way into the game avoids points where a living player stands. A first spawn (joining,
+// or coming back from spectating) takes any free point. After a death, far points are likelier:
+// walk the points from the farthest, taking each with even odds.
 size_t ArenaRules::chooseSpawn(const GameState& gs, const World& world, int id) const {
     const size_t count = worldq::spawnCount(world);
     const PlayerEnt& p = gs.ent[id].pl;
-    if (!p.dead) return size_t(rand()) % count;
+    if (!p.dead) {
+        std::vector<size_t> free;
+        for (size_t i = 0; i < count; ++i)
+            if (!spawnOccupied(gs, world, id, i)) free.push_back(i);
+        if (free.empty()) return size_t(rand()) % count;
+        return free[size_t(rand()) % free.size()];
+    }
 
     struct Candidate {
         size_t index;
@@ -286,7 +306,6 @@ size_t ArenaRules::chooseSpawn(const GameState& gs, const World& world, int id) 
     std::stable_sort(order.begin(), order.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance2 > b.distance2; });
 
-    const float clearance = 2.0f * playerRadius(gs);
     for (;;) {
         if (order.size() == 1) return order[0].index;
         size_t chosen = order.size() - 1;
@@ -296,12 +315,7 @@ size_t ArenaRules::chooseSpawn(const GameState& gs, const World& world, int id) 
                 break;
             }
         }
-        const Vec3 point = worldq::spawnPos(world, order[chosen].index);
-        bool occupied = false;
-        for (int other = 0; other < kMaxPlayers && !occupied; ++other)
-            occupied = other != id && isLivingPlayer(gs, other) &&
-                       length(gs.ent[other].pl.pos - point) <= clearance;
-        if (!occupied) return order[chosen].index;
+        if (!spawnOccupied(gs, world, id, order[chosen].index)) return order[chosen].index;
         order.erase(order.begin() + std::ptrdiff_t(chosen));
     }
 }

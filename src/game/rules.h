@@ -30,6 +30,7 @@ private:
     void move(GameState& gs, const World& world, int slot, uint32_t dt);
     bool spawnPlayer(GameState& gs, const World& world, int id);
     size_t chooseSpawn(const GameState& gs, const World& world, int id) const;
+    bool spawnOccupied(const GameState& gs, const World& world, int id, size_t spawn) const;
     void resetMap(GameState& gs, const World& world);
     void putOutOfPlay(GameState& gs, int id);
     // A zeroed dynamic entity of the given type, or -1 when no slot is free.

@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace va {
 namespace {
 
@@ -36,29 +39,47 @@ Figure figureOf(int style) {
     }
 }
 
+// Far beyond any screen, and still exact in a float.
+constexpr float kMaxSize = 1.0e6f;
+
 }  // namespace
 
-void drawCrosshair(const CrosshairStyle& crosshair, int centreX, int centreY) {
+CrosshairFigure crosshairFigure(const CrosshairStyle& crosshair, int centreX, int centreY) {
     const Figure figure = figureOf(crosshair.style);
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT);
+    const float size =
+        std::isfinite(crosshair.size) ? std::clamp(crosshair.size, -kMaxSize, kMaxSize) : 32.0f;
+    const float h = size / 2.0f, cx = float(centreX), cy = float(centreY);
+    CrosshairFigure out;
+    for (int i = 0; i < figure.count; ++i) {
+        const Segment& s = figure.segments[i];
+        out.lines.push_back({cx + s.x0 * h, cy + s.y0 * h, cx + s.x1 * h, cy + s.y1 * h});
+    }
+    out.dot = figure.dot;
+    return out;
+}
+
+void drawCrosshair(const CrosshairStyle& crosshair, int centreX, int centreY) {
+    const CrosshairFigure figure = crosshairFigure(crosshair, centreX, centreY);
+    const bool usableWidth = std::isfinite(crosshair.width) && crosshair.width > 0;
+    const float width = usableWidth ? crosshair.width : 1.0f;
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
     glColor3f(crosshair.color & 1 ? 1.0f : 0.0f, crosshair.color & 2 ? 1.0f : 0.0f,
               crosshair.color & 4 ? 1.0f : 0.0f);
-    glLineWidth(crosshair.width);
-    glPointSize(crosshair.width);
-    const float h = crosshair.size / 2.0f, cx = float(centreX), cy = float(centreY);
-    if (figure.count > 0) {
+    glLineWidth(width);
+    glPointSize(width);
+    if (!figure.lines.empty()) {
         glBegin(GL_LINES);
-        for (int i = 0; i < figure.count; ++i) {
-            const Segment& s = figure.segments[i];
-            glVertex2f(cx + s.x0 * h, cy + s.y0 * h);
-            glVertex2f(cx + s.x1 * h, cy + s.y1 * h);
+        for (const std::array<float, 4>& line : figure.lines) {
+            glVertex2f(line[0], line[1]);
+            glVertex2f(line[2], line[3]);
         }
         glEnd();
     }
     if (figure.dot) {
         glBegin(GL_POINTS);
-        glVertex2f(cx, cy);
+        glVertex2f(float(centreX), float(centreY));
         glEnd();
     }
     glPopAttrib();

@@ -2,6 +2,9 @@
 // of three bits, a size and a line width (the crosshair_ variables).
 #pragma once
 
+#include <array>
+#include <vector>
+
 namespace va {
 
 struct CrosshairStyle {
@@ -12,7 +15,16 @@ struct CrosshairStyle {
                          // 7 diamond and dot; anything else counts as 1
 };
 
-// centreX and centreY are the viewport centre in pixels.
+// A style's figure in pixels: GL_LINES segments (x0, y0, x1, y1) and whether the centre point is
+// drawn. A size that is not a finite number counts as the default 32.
+struct CrosshairFigure {
+    std::vector<std::array<float, 4>> lines;
+    bool dot = false;
+};
+CrosshairFigure crosshairFigure(const CrosshairStyle& crosshair, int centreX, int centreY);
+
+// centreX and centreY are the viewport centre in pixels. A line width that is not a positive
+// finite number counts as 1.
 void drawCrosshair(const CrosshairStyle& crosshair, int centreX, int centreY);
 
 }  // namespace va

@@ -1,9 +1,12 @@
 // Messages from clients: decode, validate, act. Strangers may only connect or query; everything
-// a connected client sends moves its timeout deadline.
+// a connected client sends moves its timeout deadline. Parameter blocks are bounded by type
+// before they are read, and every text a client can make others see is limited in rate.
 #include "server/server_app.h"
 
+#include "console/file_system.h"
 #include "console/number_text.h"
 #include "net/messages.h"
+#include "server/client_block.h"
 #include "server/printable.h"
 
 #include <iostream>
@@ -11,12 +14,21 @@
 namespace va {
 namespace {
 
-constexpr uint32_t kAdminLockoutMs = 3000;
 constexpr uint32_t kTeamChangeMs = 1000;
 constexpr uint32_t kVoteRepeatMs = 250;
 constexpr uint32_t kChatRepeatMs = 250;
+constexpr size_t kMaxSharedText = 200; // chat and vote texts that others see and the log keeps
 
-}  // namespace
+bool isBlockType(int type) {
+    return type == C2S_USERINFO || type == C2S_ADMIN || type == C2S_RCON || type == C2S_SPEC ||
+           type == C2S_PLAY || type == C2S_VOTE || type == C2S_SAY;
+}
+
+std::string sharedText(const std::string& text) {
+    return printable(text).substr(0, kMaxSharedText);
+}
+
+} // namespace
 
 void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     int type = 0;
@@ -28,9 +40,7 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     const int slot = int(id);
     m_slots[id].deadline = m_serverTime + kClientTimeoutMs;
     VarStore block;
-    const bool needsBlock = type == C2S_USERINFO || type == C2S_ADMIN || type == C2S_RCON ||
-                            type == C2S_SPEC || type == C2S_PLAY || type == C2S_VOTE || type == C2S_SAY;
-    if (needsBlock && !readParams(data, length, block)) {
+    if (isBlockType(type) && !readClientBlock(type, data, length, block)) {
         dropClient(slot, 0);
         return;
     }
@@ -49,7 +59,8 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
         break;
     case C2S_SPEC:
     case C2S_PLAY:
-        if (block.exists("arg")) handleTeam(slot, type == C2S_SPEC ? kStateSpectator : kStatePlayer);
+        if (block.exists("arg"))
+            handleTeam(slot, type == C2S_SPEC ? kStateSpectator : kStatePlayer);
         break;
     case C2S_VOTE:
         handleVote(slot, block);
@@ -67,12 +78,16 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     }
 }
 
+// A connect is refused when its block is over the limits or unreadable, and for ids 6 and 7
+// (the bots' slots) or beyond sv_maxclients; the refusal never touches the slot.
 void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, uint32_t id) {
     if (type == C2S_CONNECT) {
         VarStore block;
         const int limit = std::max(1, m_vars.getInt("sv_maxclients"));
-        if (!readParams(data, length, block) || id >= uint32_t(kMaxHumanClients) || int(id) >= limit)
-            dropClient(int(id), 4);
+        if (!readClientBlock(type, data, length, block))
+            refuseStranger(id, 4, nullptr);
+        else if (id >= uint32_t(kMaxHumanClients) || int(id) >= limit)
+            refuseStranger(id, 4, &block.get("name"));
         else
             addClient(block, int(id));
         return;
@@ -81,17 +96,29 @@ void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, ui
     m_net->remove(id);
 }
 
+// Passwords are judged per source address, which keeps its count of wrong guesses across
+// reconnects: after a few in a minute, nothing more is judged until the minute is over.
 void ServerApp::handleAdmin(int id, const VarStore& block) {
     if (!block.exists("arg")) return;
-    Slot& slot = m_slots[size_t(id)];
     const std::string& password = m_vars.get("sv_adminpass");
-    if (password.empty()) {
+    if (password.empty() || isPublicAdminPassword(password)) {
         to_client(id, "sv_adminpass not set.");
-    } else if (m_serverTime >= slot.adminLockedUntil && block.get("arg") == password) {
-        slot.admin = true;
+        return;
+    }
+    AddressRecord* record = addressRecord(uint32_t(id));
+    if (!record) return;
+    uint32_t waitMs = 0;
+    if (!AddressBook::mayGuess(*record, m_serverTime, waitMs)) {
+        to_client(id, "You must wait " + std::to_string(waitMs) +
+                          " msec to try another admin password.");
+        return;
+    }
+    if (block.get("arg") == password) {
+        AddressBook::guessedRight(*record);
+        m_slots[size_t(id)].admin = true;
         to_everyone("'" + playerName(id) + "' has become an admin.");
     } else {
-        slot.adminLockedUntil = m_serverTime + kAdminLockoutMs;
+        AddressBook::guessedWrong(*record, m_serverTime);
         to_client(id, "Invalid password.");
     }
 }
@@ -110,34 +137,44 @@ void ServerApp::handleRcon(int id, const VarStore& block) {
     m_console.execute(block.get("cmd"), true);
     m_remoteCommand = false;
     m_console.setMirror(&std::cerr);
-    const size_t added = size_t(std::min<uint64_t>(m_console.linesAdded() - before, m_console.lineCount()));
-    for (size_t i = added; i-- > 0;) sendText(m_console.line(i).text, text_info::kPlain, id, false);
+    const size_t added =
+        size_t(std::min<uint64_t>(m_console.linesAdded() - before, m_console.lineCount()));
+    for (size_t i = added; i-- > 0;)
+        sendText(m_console.line(i).text, text_info::kPlain, id, false);
 }
 
 void ServerApp::handleTeam(int id, int want) {
     Slot& slot = m_slots[size_t(id)];
     if (m_serverTime < slot.teamTime) {
-        to_client(id, "You must wait " + std::to_string(slot.teamTime - m_serverTime) + " msec to change teams.");
+        to_client(id, "You must wait " + std::to_string(slot.teamTime - m_serverTime) +
+                          " msec to change teams.");
         return;
     }
     slot.teamTime = m_serverTime + kTeamChangeMs;
     m_policy->on_request(id, want);
 }
 
+// A value is checked for its key before it is recorded or announced; a refusal reaches the
+// voter alone.
 void ServerApp::handleVote(int id, const VarStore& block) {
     Slot& slot = m_slots[size_t(id)];
     if (m_serverTime < slot.voteTime) {
-        to_client(id, "You must wait " + std::to_string(slot.voteTime - m_serverTime) + " msec to vote.");
+        to_client(id, "You must wait " + std::to_string(slot.voteTime - m_serverTime) +
+                          " msec to vote.");
         return;
     }
     slot.voteTime = m_serverTime + kVoteRepeatMs;
     const std::string& key = block.get("key");
-    const std::string& value = block.get("value");
-    if (!VoteBox::isVoteKey(key) || !VoteBox::isSafeValue(value)) return;
+    if (!VoteBox::isVoteKey(key)) return;
+    std::string value, why;
+    if (!checkVote(key, block.get("value"), value, why)) {
+        to_client(id, "Vote refused: " + why);
+        return;
+    }
     m_votes.record(id, key, value);
-    to_everyone("'" + playerName(id) + "' voted '" + key + " " + printable(value) + "'.");
+    to_everyone("'" + playerName(id) + "' voted '" + key + " " + value + "'.");
     for (const VoteBox::Passed& vote : m_votes.evaluate(connectedFlags())) {
-        to_everyone("Vote '" + vote.key + " " + printable(vote.value) + "' passed.");
+        to_everyone("Vote '" + vote.key + " " + vote.value + "' passed.");
         const std::string line = VoteBox::consoleLine(vote.key, vote.value);
         if (line.empty()) continue;
         m_remoteCommand = true;
@@ -146,10 +183,52 @@ void ServerApp::handleVote(int id, const VarStore& block) {
     }
 }
 
+bool ServerApp::checkVote(const std::string& key, const std::string& value, std::string& normalized,
+                          std::string& why) {
+    if (key == "mode") {
+        normalized = value;
+        why = "mode is ffa or 1v1.";
+        return value == "ffa" || value == "1v1";
+    }
+    if (key == "map") {
+        normalized = value;
+        why = "there is no map named '" + sharedText(value).substr(0, 32) + "' on this server.";
+        return mapLoads(value);
+    }
+    if (key == "kick") {
+        int slot = 0;
+        why = "kick needs the number of a connected client.";
+        if (!VoteBox::readWholeNumber(value, 0, kMaxHumanClients - 1, slot) || !is_connected(slot))
+            return false;
+        normalized = std::to_string(slot);
+        return true;
+    }
+    const VoteBox::Range range = VoteBox::numberRange(key);
+    int number = 0;
+    why = key + " must be a whole number from " + std::to_string(range.low) + " to " +
+          std::to_string(range.high) + ".";
+    if (!VoteBox::readWholeNumber(value, range.low, range.high, number)) return false;
+    normalized = std::to_string(number);
+    return true;
+}
+
+// A map name must stay inside the game directory, make one console word, and load.
+bool ServerApp::mapLoads(const std::string& name) {
+    if (name.empty() || name.size() > 64 || !VoteBox::isSafeValue(name) ||
+        name.find_first_of(" \t") != std::string::npos || !FileSystem::staysInside(name))
+        return false;
+    auto in = m_files->openRead(name);
+    if (!in || in->fail()) return false;
+    World trial;
+    return trial.load(*in);
+}
+
+// Only an accepted command counts: a stale or repeated one changes nothing, not even what the
+// others are told about readiness (that is announced from the frame).
 void ServerApp::handleInput(int id, const InputCmd& cmd) {
-    if (!m_gs.match_on) announceReady(id, cmd);
     InputCmd& stored = m_gs.input[id];
-    if (cmd.cmdseq <= stored.cmdseq) return;  // older or repeated
+    if (cmd.cmdseq <= stored.cmdseq) return; // older or repeated
+    measurePing(id, cmd);
     stored = cmd;
     stored.flags &= input::kReceivedMask;
 }
@@ -157,11 +236,12 @@ void ServerApp::handleInput(int id, const InputCmd& cmd) {
 void ServerApp::handleSay(int id, const VarStore& block) {
     Slot& slot = m_slots[size_t(id)];
     if (m_serverTime < slot.chatTime) {
-        to_client(id, "You must wait " + std::to_string(slot.chatTime - m_serverTime) + " msec to chat.");
+        to_client(id, "You must wait " + std::to_string(slot.chatTime - m_serverTime) +
+                          " msec to chat.");
         return;
     }
-    sendText(playerName(id) + ": " + printable(block.get("msg")), text_info::kChat, -1);
+    sendText(playerName(id) + ": " + sharedText(block.get("msg")), text_info::kChat, -1);
     slot.chatTime = m_serverTime + kChatRepeatMs;
 }
 
-}  // namespace va
+} // namespace va

@@ -80,7 +80,6 @@ void TournamentQueue::on_disconnect(int id) {
 }
 
 void TournamentQueue::on_request(int id, int want) {
-    const int count = players();
     const int current = m_desired.count(id) ? m_desired[id] : kStatePlayer;
     if (current == kStatePlayer) {
         if (want == kStatePlayer) {
@@ -89,8 +88,9 @@ void TournamentQueue::on_request(int id, int want) {
         }
         m_desired[id] = kStateSpectator;
         m_control.setClientState(id, kStateSpectator);
-        enqueue(id);
         if (m_control.match_on()) m_control.end_match();
+        fill();  // the place goes to the first of those already waiting
+        enqueue(id);
         return;
     }
     if (want == kStateSpectator) {
@@ -98,7 +98,12 @@ void TournamentQueue::on_request(int id, int want) {
         m_control.to_client(id, "You are no longer in line to play.");
         m_desired[id] = kStateSpectator;
         m_control.setClientState(id, kStateSpectator);
-    } else if (count < 2) {
+        return;
+    }
+    // Those ahead in the line take free places first.
+    fill();
+    if (m_desired[id] == kStatePlayer) return;
+    if (players() < 2) {
         m_desired[id] = kStatePlayer;
         m_control.setClientState(id, kStatePlayer);
         removeFromLine(id);

@@ -105,11 +105,43 @@ void ServerApp::printScores() {
     }
 }
 
-void ServerApp::announceReady(int id, const InputCmd& cmd) {
-    const bool now = cmd.flags & input::kReady;
-    const bool before = m_gs.input[id].flags & input::kReady;
-    if (now && !before) to_everyone("'" + playerName(id) + "' is ready.");
-    if (!now && before) to_everyone("'" + playerName(id) + "' is no longer ready.");
+// Ready changes come from accepted inputs only and are told from the frame, at most one line
+// per client every kReadyRepeatMs: toggling faster shows the others only where it ended up.
+void ServerApp::announceReadyChanges() {
+    constexpr uint32_t kReadyRepeatMs = 500;
+    for (int id = 0; id < kMaxHumanClients; ++id) {
+        Slot& slot = m_slots[size_t(id)];
+        if (!slot.connected) continue;
+        const bool ready = m_gs.input[id].flags & input::kReady;
+        if (m_gs.match_on) {
+            slot.readyShown = ready;  // no announcements during a match
+            continue;
+        }
+        if (ready == slot.readyShown || m_serverTime < slot.readyTime) continue;
+        slot.readyShown = ready;
+        slot.readyTime = m_serverTime + kReadyRepeatMs;
+        to_everyone("'" + playerName(id) + (ready ? "' is ready." : "' is no longer ready."));
+    }
+}
+
+// A ping sample is the time from sending a state to receiving the first input that acknowledges
+// it, both on the server's clock; the client's own time field plays no part.
+void ServerApp::measurePing(int id, const InputCmd& cmd) {
+    Slot& slot = m_slots[size_t(id)];
+    const SentState& sent = m_sentStates[cmd.gameseq % kSentStates];
+    if (cmd.gameseq == 0 || cmd.gameseq <= slot.pingAckSeq || sent.gameseq != cmd.gameseq) return;
+    slot.pingAckSeq = cmd.gameseq;
+    const uint32_t sample = std::min<uint32_t>(m_serverTime - sent.time, 9999) * 16;
+    // Smoothed over about eight samples; the first one stands alone.
+    slot.pingMs = slot.pingMs == 0 ? sample : slot.pingMs - slot.pingMs / 8 + sample / 8;
+}
+
+// After the step, which would otherwise derive pings from the clients' own clocks.
+void ServerApp::publishPings() {
+    for (int id = 0; id < kSlots; ++id) {
+        const Slot& slot = m_slots[size_t(id)];
+        m_gs.player[id].ping = slot.connected ? uint16_t((slot.pingMs + 8) / 16) : 0;
+    }
 }
 
 int ServerApp::getClientState(int id) {

@@ -4,17 +4,24 @@
 #include "console/number_text.h"
 #include "game/game.h"
 #include "game/game_vars.h"
+#include "game/world_access.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
+#include <utility>
 
 namespace va {
 namespace {
 
+// The built-in admin password and the example in the shipped server.cfg: both are in public
+// files, so a server never accepts them.
+const char* const kPublicAdminPasswords[] = {"dqvrnel", "change me"};
+
 // Settings that keep a value given on the command line; the g_ variables and g_map do not.
 const std::pair<const char*, const char*> kServerDefaults[] = {
-    {"sv_adminpass", "dqvrnel"},  // change it in server.cfg; it is never logged
+    {"sv_adminpass", "dqvrnel"},  // replaced by a random one at start unless server.cfg sets it
     {"net_port", "15050"},
     {"net_master", "localhost"},
     {"sv_name", "VA Server"},
@@ -24,7 +31,22 @@ const std::pair<const char*, const char*> kServerDefaults[] = {
     {"sv_website", "https://varena.example.org"},  // where old clients are told to update
 };
 
+std::string randomPassword() {
+    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+    std::string password;
+    for (int i = 0; i < 12; ++i) password += kAlphabet[pick(device)];
+    return password;
+}
+
 }  // namespace
+
+bool isPublicAdminPassword(const std::string& password) {
+    for (const char* known : kPublicAdminPasswords)
+        if (password == known) return true;
+    return false;
+}
 
 ServerApp::ServerApp()
     : m_console(256), m_broadcast([this](const std::string& text) {
@@ -55,12 +77,15 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     installPolicy(0);
     m_console.execute("do mode_ffa", true);
     m_console.execute("exec server.cfg", true);
+    chooseAdminPassword();
 
     auto map = files.openRead(m_vars.get("g_map"));
     if (map && !map->fail())
         loadWorld(*map);
     else
         std::cerr << "error, can't load world...crap" << std::endl;
+    const int pendingBots = std::exchange(m_pendingBots, 0);
+    for (int i = 0; i < pendingBots && worldq::loaded(m_world); ++i) m_console.execute("addbot", true);
 
     m_port = uint16_t(m_vars.getInt("net_port"));
     if (!net.init(m_port)) {
@@ -107,6 +132,18 @@ void ServerApp::registerCommands(FileSystem& files) {
     m_console.registerCommand("kick", &m_kick);
 }
 
+// An operator who set sv_adminpass gets exactly that; otherwise this run gets a random one,
+// printed once on standard error only (never through the console, whose lines rc returns).
+void ServerApp::chooseAdminPassword() {
+    const std::string& set = m_vars.get("sv_adminpass");
+    if (!set.empty() && !isPublicAdminPassword(set)) return;
+    const std::string password = randomPassword();
+    m_vars.set("sv_adminpass", password);
+    std::cerr << "sv_adminpass is not set: the admin password of this run is '" << password
+              << "'.\nTo choose your own, put a line like this in server.cfg: "
+              << "set sv_adminpass \"<password>\"" << std::endl;
+}
+
 void ServerApp::syncGameVars() { load_game_vars(m_vars, m_gs); }
 
 bool ServerApp::loadWorld(std::istream& in) {
@@ -130,10 +167,8 @@ void ServerApp::onMapChanged(const std::string& name, const std::string& oldValu
     std::unique_ptr<std::istream> in;
     // A map named by a client (a vote, a remote command) stays inside the game directory.
     if (!m_remoteCommand || FileSystem::staysInside(newValue)) in = m_files->openRead(newValue);
+    // loadWorld reads into a fresh world and touches the running game only once it loaded.
     const bool opened = in && !in->fail();
-    if (opened) {
-        for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot) m_gs.ent[slot].head.type = kEntFree;
-    }
     if (!opened || !loadWorld(*in)) {
         m_revertingVar = true;
         m_vars.set(name, oldValue);
@@ -169,6 +204,11 @@ void ServerApp::installPolicy(int mode) {
 
 void ServerApp::cmdAddBot(const Tokens& tokens, bool down) {
     if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press) || m_bots >= kMaxBots) return;
+    // server.cfg runs before the map is loaded: its bots join once it is.
+    if (!worldq::loaded(m_world)) {
+        if (m_bots + m_pendingBots < kMaxBots) ++m_pendingBots;
+        return;
+    }
     const int slot = kFirstBotSlot + m_bots;
     const BotIdentity& bot = botIdentity(slot);
     player_info_t& info = m_gs.player[slot];

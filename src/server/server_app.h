@@ -15,6 +15,7 @@
 #include "net/snapshot_server.h"
 #include "net/transport.h"
 #include "platform/stopwatch.h"
+#include "server/address_book.h"
 #include "server/join_policy.h"
 #include "server/vote_box.h"
 #include "world/world.h"
@@ -29,6 +30,9 @@ namespace va {
 
 class FileSystem;
 class Game;
+
+// The built-in default and the shipped example: never accepted as an admin password.
+bool isPublicAdminPassword(const std::string& password);
 
 class ServerApp : public NetServerHandler, public ClientControl {
 public:
@@ -67,9 +71,17 @@ private:
         bool connected = false;
         bool admin = false;
         uint32_t deadline = 0xffffffffu;
-        uint32_t teamTime = 0, voteTime = 0, chatTime = 0;
-        uint32_t adminLockedUntil = 0;  // wrong passwords lock further attempts out for a while
+        uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0;
+        bool readyShown = false;     // the ready state the others were last told
+        uint32_t readyTime = 0;      // earliest next ready announcement
+        uint32_t pingAckSeq = 0;     // the newest acknowledged state that gave a ping sample
+        uint32_t pingMs = 0;         // smoothed, in 1/16 ms
     };
+    // When each recent state went out, to measure pings on the server's own clock.
+    struct SentState {
+        uint32_t gameseq = 0, time = 0;
+    };
+    static constexpr size_t kSentStates = 128;
 
     // server_app.cpp: set-up, variables, commands, map and mode changes.
     void registerVars();
@@ -80,6 +92,7 @@ private:
     void onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
     void onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
     void installPolicy(int mode);
+    void chooseAdminPassword();
     void cmdAddBot(const Tokens& tokens, bool down);
     void cmdRemBot(const Tokens& tokens, bool down);
     void cmdMapRestart(const Tokens& tokens, bool down);
@@ -105,11 +118,22 @@ private:
     void handleVote(int id, const VarStore& block);
     void handleInput(int id, const InputCmd& cmd);
     void handleSay(int id, const VarStore& block);
+    // A vote's value checked for its key; normalized is the value to record, why the refusal.
+    bool checkVote(const std::string& key, const std::string& value, std::string& normalized,
+                   std::string& why);
+    bool mapLoads(const std::string& name);
 
     // sessions.cpp: connecting, dropping, names and colours, queries.
     bool addClient(const VarStore& block, int id);
     bool dropClient(int id, int reason);
+    // Refuses a connect without touching any slot: the id may be one that somebody else holds.
+    // name is the name its block asked for; nullptr when the block was unreadable.
+    void refuseStranger(uint32_t id, int reason, const std::string* name);
+    AddressRecord* addressRecord(uint32_t id);
+    void saveCooldowns(int id);
+    bool mayAnnounceComing(int id);
     void applyUserInfo(const VarStore& block, int id, bool silent);
+    bool nameTaken(const std::string& name, int except) const;
     void sendQueryReply(uint32_t id);
     bool queryAllowed(uint32_t id);
     std::string playerName(int id) const;
@@ -121,7 +145,9 @@ private:
     bool all_ready() const;
     int findLoser() const;
     void printScores();
-    void announceReady(int id, const InputCmd& cmd);
+    void announceReadyChanges();
+    void measurePing(int id, const InputCmd& cmd);
+    void publishPings();
     void restartMatch();
 
     VarStore m_vars;
@@ -149,9 +175,12 @@ private:
     std::unique_ptr<JoinPolicy> m_policy;
     VoteBox m_votes;
     int m_bots = 0;
+    int m_pendingBots = 0;  // asked for by server.cfg, before the map was loaded
     std::array<BotMemory, kMaxBots> m_botMemory{};
     bool m_remoteCommand = false;   // a vote or an admin's remote command is running
     bool m_revertingVar = false;    // a refused g_map or g_mode is being set back
+    AddressBook m_addresses;
+    std::array<SentState, kSentStates> m_sentStates{};
     std::map<uint32_t, int> m_queryCounts;  // address -> replies in the current second
     std::pair<uint32_t, int> m_queryTotal{0, 0};  // (second, replies in it)
 

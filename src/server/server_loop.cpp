@@ -3,6 +3,7 @@
 #include "server/server_app.h"
 
 #include "game/game.h"
+#include "net/host_port.h"
 #include "net/messages.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ void ServerApp::runFrameIfDue() {
     }
     runFrame(interval);
     ++m_gs.gameseq;
+    m_sentStates[m_gs.gameseq % kSentStates] = {m_gs.gameseq, m_serverTime};
     const auto* state = reinterpret_cast<const uint8_t*>(&m_gs);
     for (uint32_t id = 0; id < kSlots; ++id) {
         if (m_slots[id].connected && !m_snapshots->sendState(id, state)) {
@@ -81,8 +83,10 @@ void ServerApp::runFrameIfDue() {
 }
 
 void ServerApp::runFrame(uint32_t ms) {
+    announceReadyChanges();
     match_flow();
     m_game->advance(m_gs, m_world, ms);
+    publishPings();
     const std::string errors = m_game->errorText();
     if (!errors.empty()) {
         std::cerr << errors << std::endl;
@@ -95,7 +99,9 @@ void ServerApp::sendHeartbeatIfDue() {
     m_heartbeatClock.start(0);
     if (!m_heartbeat) {
         m_heartbeat = makeNetClient();
-        if (!m_heartbeat->init(m_vars.get("net_master"), kMasterPort)) {
+        // net_master names a host; "host:port" reaches a master on another port.
+        const HostPort master = splitHostPort(m_vars.get("net_master"), kMasterPort);
+        if (!m_heartbeat->init(master.host, master.port)) {
             std::cerr << "couldn't send heartbeat to master (init): " << m_heartbeat->errorText() << std::endl;
             m_heartbeat.reset();
             return;

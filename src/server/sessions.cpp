@@ -7,6 +7,7 @@
 #include "game/random.h"
 #include "net/messages.h"
 #include "platform/clock.h"
+#include "server/player_names.h"
 #include "server/printable.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ const char* const kNouns[40] = {
     "Mage",   "Peon",     "Goblin",   "Ranger",  "Grunt",   "Warlock", "Priest",   "Sorcerer",
     "Druid",  "Shaman",   "Rogue",    "Nomad",   "Llama",   "Princess", "Hero",    "Archer"};
 
-constexpr size_t kMaxNameLength = 16;
+constexpr uint32_t kRenameRepeatMs = 2000;
 
 std::string randomName() {
     srand(nowMillis());
@@ -47,6 +48,34 @@ void readColour(const std::string& text, uint8_t out[3]) {
         if (!(in >> value)) value = 0.0;
         const double scaled = std::floor(value * 255.0);
         out[i] = uint8_t(std::isnan(scaled) ? 0.0 : std::clamp(scaled, 0.0, 255.0));
+    }
+}
+
+// The reason's text to the client and, after "'" + name, to everyone.
+struct DropTexts {
+    std::string toClient, toEveryone;
+};
+
+DropTexts dropTexts(int reason, const std::string& website) {
+    switch (reason) {
+    case 1:
+        return {"Good bye.", "' left the server."};
+    case 2:
+        return {"Timed out.", "' timed out."};
+    case 3:
+        return {"You were kicked.", "' was kicked."};
+    case 4:
+        return {"Server is full.", "' tried to join a full server."};
+    case 5:
+        return {"Old client version, update at " + website + ".",
+                "' is running an old version of the client and needs to update at " + website +
+                    "."};
+    case 6:
+        return {"Server requires a password and yours was unset or invalid.\nSee Menu.Multiplayer."
+                "EnterPassword or console variable 'password'.",
+                "' dropped due to invalid password."};
+    default:
+        return {"Error.", "' removed due to an error."};
     }
 }
 
@@ -81,10 +110,16 @@ void ServerApp::to_client(int id, const std::string& text) { sendText(text, text
 
 bool ServerApp::addClient(const VarStore& block, int id) {
     const std::string& password = m_vars.get("sv_password");
-    if (!password.empty() && block.get("password") != password) return dropClient(id, 6);
+    if (!password.empty() && block.get("password") != password) {
+        refuseStranger(uint32_t(id), 6, &block.get("name"));
+        return false;
+    }
     const bool current = block.getInt("version") == 2;
     const bool guest = !current && id < 3 && m_vars.getInt("sv_forceversion") == 0;
-    if (!current && !guest) return dropClient(id, 5);
+    if (!current && !guest) {
+        refuseStranger(uint32_t(id), 5, &block.get("name"));
+        return false;
+    }
 
     if (!m_game->create_player(m_gs, m_world, id)) {
         m_error << "can't add client: " << m_game->errorText();
@@ -97,14 +132,21 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     m_messages->send(uint32_t(id), S2C_INIT, initParams(m_vars.get("g_map"), uint32_t(id)));
     applyUserInfo(block, id, true);
     Slot& slot = m_slots[size_t(id)];
+    slot = Slot{};
     slot.connected = true;
-    slot.admin = false;
     slot.deadline = m_serverTime + kClientTimeoutMs;
     slot.teamTime = m_serverTime;
-    slot.voteTime = slot.chatTime = slot.adminLockedUntil = 0;
+    // The cooldowns of the address's last connection still run: reconnecting undoes none.
+    if (const AddressRecord* record = addressRecord(uint32_t(id))) {
+        slot.teamTime = std::max(slot.teamTime, record->teamTime);
+        slot.voteTime = record->voteTime;
+        slot.chatTime = record->chatTime;
+        slot.renameTime = record->renameTime;
+    }
     m_votes.clear(id);
     m_policy->on_connect(id);
     const std::string name = playerName(id);
+    if (!mayAnnounceComing(id)) return true;
     to_everyone("'" + name + "' connected.");
     if (guest)
         to_everyone("'" + name + " is running an old version and should download an update from " +
@@ -113,35 +155,20 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     return true;
 }
 
+// Only for a connected slot: strangers are refused by refuseStranger.
 bool ServerApp::dropClient(int id, int reason) {
-    const std::string website = m_vars.get("sv_website");
-    const std::string texts[7][2] = {
-        {"Error.", "' removed due to an error."},
-        {"Good bye.", "' left the server."},
-        {"Timed out.", "' timed out."},
-        {"You were kicked.", "' was kicked."},
-        {"Server is full.", "' tried to join a full server."},
-        {"Old client version, update at " + website + ".",
-         "' is running an old version of the client and needs to update at " + website + "."},
-        {"Server requires a password and yours was unset or invalid.\nSee Menu.Multiplayer.EnterPassword "
-         "or console variable 'password'.",
-         "' dropped due to invalid password."},
-    };
-    const int r = std::clamp(reason, 0, 6);
-    m_messages->send(uint32_t(id), S2C_DROP, dropParams(texts[r][0]));
-    to_everyone("'" + playerName(id) + texts[r][1]);
-    if (id >= 0 && id < kSlots) {
-        Slot& slot = m_slots[size_t(id)];
-        if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
-        m_game->clearError();
-        if (slot.connected) {
-            slot.connected = false;
-            m_policy->on_disconnect(id);  // a refused stranger never joined the line
-        }
-        slot.admin = false;
-        slot.deadline = 0xffffffffu;
-        m_votes.clear(id);
-    }
+    if (id < 0 || id >= kSlots || !m_slots[size_t(id)].connected) return false;
+    const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
+    m_messages->send(uint32_t(id), S2C_DROP, dropParams(texts.toClient));
+    // Leaving by choice, by silence or by sending garbage is the client's doing; a kick is not.
+    if (reason == 3 || mayAnnounceComing(id)) to_everyone("'" + playerName(id) + texts.toEveryone);
+    saveCooldowns(id);
+    Slot& slot = m_slots[size_t(id)];
+    if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
+    m_game->clearError();
+    slot = Slot{};
+    m_policy->on_disconnect(id);
+    m_votes.clear(id);
     if (!m_net->remove(uint32_t(id))) {
         m_error << "error dropping client " << id << ": " << m_net->errorText();
         m_net->clearError();
@@ -150,15 +177,73 @@ bool ServerApp::dropClient(int id, int reason) {
     return true;
 }
 
+// The refused peer gets its reason and is forgotten; the others hear of it at most once in a
+// while per address, and not at all when its block could not be read.
+void ServerApp::refuseStranger(uint32_t id, int reason, const std::string* name) {
+    const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
+    m_messages->send(id, S2C_DROP, dropParams(texts.toClient));
+    AddressRecord* record = addressRecord(id);
+    if (name && record && AddressBook::mayAnnounceRefusal(*record, m_serverTime))
+        to_everyone("'" + cleanName(*name) + texts.toEveryone);
+    if (!m_net->remove(id)) m_net->clearError();
+}
+
+AddressRecord* ServerApp::addressRecord(uint32_t id) {
+    uint32_t address = 0;
+    if (!m_net->getaddr(id, address)) {
+        m_net->clearError();
+        return nullptr;
+    }
+    return &m_addresses.record(address, m_serverTime);
+}
+
+bool ServerApp::mayAnnounceComing(int id) {
+    AddressRecord* record = addressRecord(uint32_t(id));
+    return !record || AddressBook::mayAnnounceComing(*record, m_serverTime);
+}
+
+void ServerApp::saveCooldowns(int id) {
+    AddressRecord* record = addressRecord(uint32_t(id));
+    if (!record) return;
+    const Slot& slot = m_slots[size_t(id)];
+    record->teamTime = slot.teamTime;
+    record->voteTime = slot.voteTime;
+    record->chatTime = slot.chatTime;
+    record->renameTime = slot.renameTime;
+}
+
+bool ServerApp::nameTaken(const std::string& name, int except) const {
+    for (int id = 0; id < kSlots; ++id) {
+        if (id == except || m_gs.ent[id].head.type == kEntFree) continue;
+        if (!m_slots[size_t(id)].connected && id < kFirstBotSlot) continue;
+        if (sameName(playerName(id), name)) return true;
+    }
+    return false;
+}
+
+// A rename is cleaned, made distinct from the other players' names, and limited in rate;
+// connecting names the player silently.
 void ServerApp::applyUserInfo(const VarStore& block, int id, bool silent) {
     player_info_t& info = m_gs.player[id];
     if (block.exists("name")) {
-        std::string name = printable(block.get("name"));
-        if (name == "Player") name = randomName();
-        name = name.substr(0, kMaxNameLength);
-        if (!silent) to_everyone("'" + playerName(id) + "' is now known as '" + name + "'");
-        std::memset(info.name, 0, sizeof info.name);
-        std::memcpy(info.name, name.data(), name.size());
+        std::string name = cleanName(block.get("name"));
+        if (name == "Player" || name.empty()) name = randomName();
+        name = distinctName(name,
+                            [&](const std::string& candidate) { return nameTaken(candidate, id); });
+        const std::string old = playerName(id);
+        Slot& slot = m_slots[size_t(id)];
+        if (silent) {
+            std::memset(info.name, 0, sizeof info.name);
+            std::memcpy(info.name, name.data(), name.size());
+        } else if (name != old && m_serverTime < slot.renameTime) {
+            to_client(id, "You must wait " + std::to_string(slot.renameTime - m_serverTime) +
+                              " msec to change your name.");
+        } else if (name != old) {
+            slot.renameTime = m_serverTime + kRenameRepeatMs;
+            to_everyone("'" + old + "' is now known as '" + name + "'");
+            std::memset(info.name, 0, sizeof info.name);
+            std::memcpy(info.name, name.data(), name.size());
+        }
     }
     if (block.exists("cl_color_body")) readColour(block.get("cl_color_body"), info.body_color);
     if (block.exists("cl_color_eye")) readColour(block.get("cl_color_eye"), info.eye_color);

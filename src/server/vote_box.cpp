@@ -23,6 +23,23 @@ bool VoteBox::isSafeValue(const std::string& value) {
     return value.find_first_of(";\r\n\"$") == std::string::npos;
 }
 
+VoteBox::Range VoteBox::numberRange(const std::string& key) {
+    if (key == "start_health") return {1, 999};  // a player must spawn alive
+    return {0, 999};
+}
+
+bool VoteBox::readWholeNumber(const std::string& text, int low, int high, int& number) {
+    if (text.empty() || text.size() > 9) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return false;
+    number = value;
+    return true;
+}
+
 std::string VoteBox::consoleLine(const std::string& key, const std::string& value) {
     if (key == "mode") return value == "ffa" ? "g_mode 0" : value == "1v1" ? "g_mode 1" : "";
     if (key == "map") return "g_map " + value;

@@ -19,6 +19,13 @@ public:
     // A value that could add statements or references to the console line it ends up in
     // (";", a line break, a double quote, "$") is refused before it is recorded.
     static bool isSafeValue(const std::string& value);
+    // The values a number key accepts: the limits and the start values.
+    struct Range {
+        int low, high;
+    };
+    static Range numberRange(const std::string& key);
+    // Decimal digits only (no sign, no blanks), at most nine, within [low, high].
+    static bool readWholeNumber(const std::string& text, int low, int high, int& number);
     // The console line a passed vote runs ("" for a mode vote other than ffa and 1v1).
     static std::string consoleLine(const std::string& key, const std::string& value);
 

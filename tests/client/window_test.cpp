@@ -5,10 +5,11 @@
 
 #include "render/bmp_bytes.h"
 #include "support/client_process.h"
+#include "support/png_picture.h"
+#include "support/window_close.h"
 #include "support/xvfb.h"
 
 #include <X11/Xlib.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -106,25 +107,7 @@ protected:
     }
 
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
-    void closeWindow() {
-        std::string ids;
-        ASSERT_TRUE(xdotool(display(), {"search", "--name", kCaption}, &ids));
-        ::Display* xd = XOpenDisplay(display().name().c_str());
-        ASSERT_NE(xd, nullptr);
-        std::istringstream in(ids);
-        for (unsigned long id = 0; in >> id;) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = id;
-            event.xclient.message_type = XInternAtom(xd, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = long(XInternAtom(xd, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(xd, id, False, NoEventMask, &event);
-        }
-        XFlush(xd);
-        XCloseDisplay(xd);
-    }
+    void closeWindow() { ASSERT_TRUE(closeWindows(display(), kCaption)); }
 
     std::unique_ptr<ClientProcess> client;
 };
@@ -289,37 +272,6 @@ TEST_F(WindowGame, ClosingTheWindowLeavesTheServerAtOnce) {
 
 namespace va::test {
 namespace {
-
-// A screenshot read back: rows top-down, RGB.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-    // Pixels within radius of the centre for which the test holds.
-    int countNearCentre(int radius, const std::function<bool(uint32_t)>& test) const {
-        int n = 0;
-        for (int y = height / 2 - radius; y < height / 2 + radius; ++y)
-            for (int x = width / 2 - radius; x < width / 2 + radius; ++x) n += test(at(x, y));
-        return n;
-    }
-};
-
-Picture readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        picture.width = int(image.width);
-        picture.height = int(image.height);
-    }
-    return picture;
-}
 
 // Two spawns facing each other across a room whose walls are a plain green texture: whoever
 // stands at one sees the other's ball in the middle of the screen. Keys 1 to 3 take screenshots.

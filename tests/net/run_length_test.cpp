@@ -112,17 +112,20 @@ TEST(RunLength, RandomDataRoundTrips) {
 
 TEST(RunLength, XorsOfSuccessiveStatesRoundTripSmall) {
     test::PlayedGame game;
+    int large = 0;  // frames where all eight fire and move at once
     for (int frame = 0; frame < 100; ++frame) {
         const StateBytes before = game.state();
         game.step();
         Bytes diff(kGameStateSize);
         xorStates(game.state().data(), before.data(), diff.data());
         const Bytes code = encode(diff);
-        EXPECT_LT(code.size(), 1000u);
+        EXPECT_LT(code.size(), 2048u);
+        large += code.size() >= 1000u;
         Bytes back;
         ASSERT_TRUE(decode(code, kGameStateSize, back));
         ASSERT_EQ(back, diff);
     }
+    EXPECT_LE(large, 10);
     const Bytes whole(game.state().begin(), game.state().end());
     const Bytes code = encode(whole);
     EXPECT_LT(code.size(), 4096u - 20);

@@ -10,7 +10,6 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -354,10 +353,9 @@ void hostileState(GameState& state, std::mt19937& random) {
     }
 }
 
-TEST_F(EntityDrawing, HostileStatesDrawQuicklyWithoutFaults) {
+TEST_F(EntityDrawing, HostileStatesDrawWithoutFaults) {
     std::mt19937 random(20240611);
     const char* sparsities[] = {"1", "0", "nan", "-5", "1e30", "1e300", "abc"};
-    double slowest = 0;
     for (int frame = 0; frame < 300; ++frame) {
         hostileState(*state, random);
         vars.set("vid_particlesparsity", sparsities[frame % std::size(sparsities)]);
@@ -368,22 +366,16 @@ TEST_F(EntityDrawing, HostileStatesDrawQuicklyWithoutFaults) {
         view.localSlot = int(random() % 10) - 1;
         view.fraction = frame % 5 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f;
         view.previous = frame % 2 ? state.get() : nullptr;
-        const auto begun = std::chrono::steady_clock::now();
         clearFrame();
         renderer.draw(view);
         glFinish();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - begun;
-        slowest = std::max(slowest, took.count());
         ASSERT_LE(renderer.lastParticleCount(), ParticleBatch::kFrameCapacity);
     }
-    // A frame at the particle cap takes about 60 ms under the sanitizers, a quarter of that in
-    // an optimised build; what must never happen is a frame of seconds.
-    EXPECT_LT(slowest, 150.0);
 }
 
-// Eight players, rails, beams, rockets, explosions and items at typical distances.
-TEST_F(EntityDrawing, ABusyFrameDrawsQuickly) {
+// Eight players, rails, beams, rockets, explosions and items at typical distances: every effect
+// draws its particles. How fast such a frame draws is the frame benchmark's business.
+TEST_F(EntityDrawing, ABusyFrameDrawsEveryEffect) {
     for (int i = 0; i < kMaxPlayers; ++i)
         addPlayer(i, {float(i * 500 - 1750), 0, -2500.0f - i * 300}, 200, 40, 40).yaw =
             uint16_t(i * 8000);
@@ -425,22 +417,10 @@ TEST_F(EntityDrawing, ABusyFrameDrawsQuickly) {
     }
     view.previous = state.get();
     view.fraction = 0.5f;
-    renderer.draw(view);  // the first frame makes the quadric and GLUT
+    clearFrame();
+    renderer.draw(view);
     glFinish();
-    constexpr int kFrames = 20;
-    const auto begun = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        clearFrame();
-        renderer.draw(view);
-        glFinish();
-    }
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begun;
-    const double perFrame = took.count() / kFrames;
-    std::printf("busy frame: %.2f ms, %zu particles\n", perFrame, renderer.lastParticleCount());
     EXPECT_GT(renderer.lastParticleCount(), 5000u);
-    // About 10 ms in an optimised build; the sanitizers' allocator makes the driver's own
-    // allocations several times slower.
-    EXPECT_LT(perFrame, 100.0);
 }
 
 }  // namespace

@@ -81,12 +81,34 @@ TEST_F(TournamentTest, Requests) {
     queue.on_request(2, kStateSpectator);
     EXPECT_EQ(control.told.back(), "2:You are no longer in line to play.");
     EXPECT_TRUE(queue.line().empty());
-    queue.on_request(1, kStateSpectator);  // a player steps down: the line moves up
+    queue.on_request(1, kStateSpectator);  // a player steps down and waits in line
     EXPECT_EQ(control.state[1], kStateSpectator);
     EXPECT_EQ(queue.line(), (std::deque<int>{1}));
-    queue.on_request(2, kStatePlayer);  // a free place: straight in
-    EXPECT_EQ(control.state[2], kStatePlayer);
+    queue.on_request(2, kStatePlayer);  // the free place goes to 1, who was first in line
+    EXPECT_EQ(control.state[1], kStatePlayer);
+    EXPECT_EQ(control.state[2], kStateSpectator);
+    EXPECT_EQ(queue.line(), (std::deque<int>{2}));
+    EXPECT_EQ(control.told.back(),
+              "2:You are now in line to play.  There are 0 players ahead of you.");
     EXPECT_NE(std::find(control.told.begin(), control.told.end(), "0:You are already playing."), control.told.end());
+}
+
+// A player who steps down mid-match and asks to play again joins the line behind those who
+// were waiting: the freed place went to the first of them.
+TEST_F(TournamentTest, SteppingDownAndBackDoesNotJumpTheLine) {
+    for (int id = 0; id < 4; ++id) connect(id);  // 0 and 1 play; 2, then 3 wait
+    control.matchOn = true;
+    queue.on_request(0, kStateSpectator);
+    EXPECT_EQ(control.matchesEnded, 1);
+    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_EQ(queue.line(), (std::deque<int>{3, 0}));
+    queue.on_request(0, kStatePlayer);
+    EXPECT_EQ(control.state[0], kStateSpectator);
+    EXPECT_EQ(control.told.back(), "0:You are already in line to play.");
+    control.connected[1] = false;
+    queue.on_disconnect(1);
+    EXPECT_EQ(control.state[3], kStatePlayer);
+    EXPECT_EQ(queue.line(), (std::deque<int>{0}));
 }
 
 TEST_F(TournamentTest, ActivateKeepsTheLineWithoutDuplicates) {

@@ -47,6 +47,17 @@ std::vector<std::string> clientEnvironment(const XvfbDisplay& display,
 
 }  // namespace
 
+std::vector<std::string> clientProcessEnvironment(const XvfbDisplay& display,
+                                                  const std::vector<std::string>& extraEnv) {
+    return clientEnvironment(display, extraEnv);
+}
+
+std::vector<std::string> waveSoundEnvironment(const TempDir& dir, const std::string& wavName) {
+    const std::string config = "[general]\ndrivers = wave\n[wave]\nfile = " + dir.file(wavName);
+    dir.write("alsoft-wave.conf", config + "\n");
+    return {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + dir.file("alsoft-wave.conf")};
+}
+
 ClientProcess::ClientProcess(const XvfbDisplay& display, const TempDir& dir,
                              const std::vector<std::string>& extraArgs,
                              const std::vector<std::string>& extraEnv) {

@@ -13,6 +13,17 @@
 
 namespace va::test {
 
+// The environment a client gets: the test's own with the display, silent sound and the leak
+// checker's suppressions; extraEnv entries add to or replace it. For programs that start the
+// client themselves (tools/play.sh).
+std::vector<std::string> clientProcessEnvironment(const XvfbDisplay& display,
+                                                  const std::vector<std::string>& extraEnv = {});
+
+// Sound is silent by default (OpenAL Soft's null device). These extraEnv entries make it mix into
+// dir's file wavName instead, stereo 32-bit float at 44.1 kHz, filled at the pace of real time;
+// they write the OpenAL Soft configuration file that names it into dir.
+std::vector<std::string> waveSoundEnvironment(const TempDir& dir, const std::string& wavName);
+
 class ClientProcess {
 public:
     // extraArgs are key/value pairs for the command line (e.g. {"vid_fullscreen", "0"});

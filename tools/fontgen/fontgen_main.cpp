@@ -25,6 +25,9 @@ using va::GlfSymbol;
 // Capital letters are this tall in glyph units and centred on y = 0: a HUD line 1.5 units below
 // the last one clears it, and the text drawn at y sits centred on y.
 constexpr double kCapHeight = 1.4;
+// The HUD's column layouts leave about a glyph unit per character: the faces are drawn narrower
+// than designed so that "ping" and "time" headers, and columns of numbers, keep apart.
+constexpr double kNarrowing = 0.75;
 
 // Finest first; a glyph takes the first one whose symbol fits the GLF limits.
 constexpr va::OutlineDetail kDetails[] = {
@@ -52,6 +55,7 @@ bool capTransform(FT_Face face, va::GlyphTransform& transform) {
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
     if (box.yMax <= 0) return false;
     transform.scale = kCapHeight / double(box.yMax);
+    transform.narrowing = kNarrowing;
     transform.offsetY = -kCapHeight / 2;
     return true;
 }

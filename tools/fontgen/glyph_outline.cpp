@@ -23,7 +23,7 @@ struct Flattener {
 
     void add(Point p) {
         if (contours.empty()) contours.emplace_back();
-        contours.back().push_back({float(p.x * transform.scale),
+        contours.back().push_back({float(p.x * transform.scale * transform.narrowing),
                                    float(p.y * transform.scale + transform.offsetY)});
         last = p;
     }

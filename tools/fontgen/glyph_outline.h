@@ -17,6 +17,7 @@ using Contour = std::vector<GlfVertex>;
 // Font units to glyph units: x scaled, y scaled then moved.
 struct GlyphTransform {
     double scale = 1;
+    double narrowing = 1;  // x is scaled by scale times this
     double offsetY = 0;
 };
 

@@ -1,0 +1,221 @@
+#include "client/server_browser.h"
+
+#include "net/host_port.h"
+#include "net/messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace va {
+
+namespace {
+
+bool reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
+
+// A reply's text as the list shows it: printable characters only, and not a screen of them.
+std::string listText(const std::string& value) {
+    std::string text;
+    for (char c : value) {
+        if (text.size() == 64) break;
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) text += c;
+    }
+    return text;
+}
+
+std::unique_ptr<VarStore> listedBlock(const VarStore& reply) {
+    auto block = std::make_unique<VarStore>();
+    for (const char* key : {"name", "map", "players", "maxplayers", "version"})
+        block->set(key, listText(reply.get(key)));
+    return block;
+}
+
+}  // namespace
+
+// The master's reply is handled once; every call is one pass of the master's loop.
+class ServerBrowser::MasterReplies : public NetClientHandler {
+public:
+    MasterReplies(ServerBrowser& browser, std::ostream& out) : m_browser(browser), m_out(out) {}
+    bool handleDatagram(const uint8_t* data, int32_t length) override {
+        if (length >= 0) m_browser.takeMasterReply(data, length, m_out);
+        return false;
+    }
+
+private:
+    ServerBrowser& m_browser;
+    std::ostream& m_out;
+};
+
+class ServerBrowser::QueryReplies : public NetClientHandler {
+public:
+    QueryReplies(Pending& query, std::ostream& out) : m_query(query), m_out(out) {}
+    bool handleDatagram(const uint8_t* data, int32_t length) override {
+        if (length <= 0) return false;
+        m_query.answered = true;
+        if (data[0] != S2C_QUERYREPLY) {
+            m_out << "Unexpected '" << int(int8_t(data[0])) << "' message received when listening "
+                  << "for server query response." << std::flush;
+            return false;
+        }
+        VarStore reply;
+        if (!readParams(data, length, reply)) {
+            m_out << "Couldn't read server params." << std::flush;
+            return false;
+        }
+        m_query.reply = listedBlock(reply);
+        return false;
+    }
+
+private:
+    Pending& m_query;
+    std::ostream& m_out;
+};
+
+ServerBrowser::ServerBrowser() : m_transportLog(std::make_unique<std::ostream>(nullptr)) {}
+ServerBrowser::~ServerBrowser() = default;
+
+void ServerBrowser::queryMaster(const std::string& master, uint32_t now, uint32_t timeout,
+                                std::ostream& out) {
+    m_master = makeNetClient(*m_transportLog);
+    const HostPort address = splitHostPort(master, kMasterPort);
+    if (!m_master->init(address.host, address.port)) {
+        out << "Couldn't query master (init): " << m_master->errorText() << std::flush;
+        m_master.reset();
+        return;
+    }
+    const uint8_t query = C2M_LISTQUERY;
+    if (!m_master->send(&query, 1)) {
+        out << "Couldn't query master (send): " << m_master->errorText() << std::flush;
+        m_master.reset();
+        return;
+    }
+    out << "Sent query to master." << std::flush;
+    m_masterDeadline = now + timeout;
+}
+
+void ServerBrowser::refreshServer(const std::string& address) {
+    if (m_queue.size() < kMaxQueued) m_queue.push_back(address);
+    m_refreshing = true;
+}
+
+void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ostream& out) {
+    pollMaster(now, out);
+    // A rate below one would never finish a refresh: it counts as one.
+    for (int sent = 0; sent < std::max(queryRate, 1) && !m_queue.empty(); ++sent) {
+        if (m_pending.size() >= kMaxPending) break;
+        const std::string address = m_queue.front();
+        m_queue.pop_front();
+        startQuery(address, now, timeout, out);
+    }
+    pollPending(now, out);
+    if (m_refreshing && m_queue.empty() && m_pending.empty()) finishRefresh(out);
+}
+
+void ServerBrowser::pollMaster(uint32_t now, std::ostream& out) {
+    if (!m_master) return;
+    if (reached(now, m_masterDeadline)) {
+        m_master.reset();
+        return;
+    }
+    MasterReplies handler(*this, out);
+    if (!m_master->loop(handler)) {
+        out << "Couldn't check for master replies (loop): " << m_master->errorText() << std::flush;
+        m_master->clearError();
+    }
+}
+
+void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out) {
+    m_servers.clear();
+    m_masterDeadline = 0;  // one reply is the answer; the master is let go at the next step
+    const std::vector<Ipv4Address> servers = readServerList(payload, length);
+    out << "Updating server list..." << std::flush;
+    out << servers.size() << " server" << (servers.size() == 1 ? "" : "s") << " found." << std::flush;
+    for (const Ipv4Address& server : servers) {
+        const std::string address = server.dotted() + ":" + std::to_string(server.port());
+        out << "  " << address << std::flush;
+        if (m_queue.size() < kMaxQueued) m_queue.push_back(address);
+    }
+    out << "Refreshing server list..." << std::flush;
+    m_refreshing = true;
+}
+
+void ServerBrowser::startQuery(const std::string& address, uint32_t now, uint32_t timeout,
+                               std::ostream& out) {
+    Pending query;
+    query.address = address;
+    query.net = makeNetClient(*m_transportLog);
+    const HostPort server = splitHostPort(address, kDefaultServerPort);
+    if (!query.net->init(server.host, server.port)) {
+        out << "Couldn't query server (init): " << query.net->errorText() << std::flush;
+        return;
+    }
+    const uint8_t message = C2S_QUERY;
+    if (!query.net->send(&message, 1)) {
+        out << "Couldn't query server (send): " << query.net->errorText() << std::flush;
+        return;
+    }
+    query.sent = now;
+    query.deadline = now + timeout;
+    m_pending.push_back(std::move(query));
+}
+
+void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        Pending& query = *it;
+        bool done = false;
+        if (reached(now, query.deadline)) {
+            out << "Query to '" << query.address << "' timed out." << std::flush;
+            done = true;
+        } else {
+            QueryReplies handler(query, out);
+            if (!query.net->loop(handler)) {
+                out << "Couldn't check for server reply (loop):" << query.net->errorText()
+                    << std::flush;
+                done = true;
+            } else if (query.answered) {
+                takeAnswer(query, now);
+                done = true;
+            }
+        }
+        it = done ? m_pending.erase(it) : it + 1;
+    }
+}
+
+// A readable reply joins the list, in place of an older answer from the same address; an
+// unreadable one leaves the server out.
+void ServerBrowser::takeAnswer(Pending& query, uint32_t now) {
+    if (!query.reply) return;
+    query.reply->set("hostname", query.address);
+    query.reply->setInt("ping", int(now - query.sent));
+    std::erase_if(m_servers, [&](const auto& s) { return s->get("hostname") == query.address; });
+    m_servers.push_back(std::move(query.reply));
+}
+
+void ServerBrowser::finishRefresh(std::ostream& out) {
+    m_refreshing = false;
+    std::stable_sort(m_servers.begin(), m_servers.end(), [](const auto& a, const auto& b) {
+        return a->getInt("ping") < b->getInt("ping");
+    });
+    for (size_t i = 0; i < m_servers.size(); ++i) out << consoleLine(i) << std::flush;
+}
+
+std::string ServerBrowser::consoleLine(size_t index) const {
+    const VarStore& s = server(index);
+    char line[512];
+    std::snprintf(line, sizeof line, "%20s %3dms %8s %d/%d v%d %-22s",
+                  s.get("name").substr(0, 20).c_str(), s.getInt("ping"), s.get("map").c_str(),
+                  s.getInt("players"), s.getInt("maxplayers"), s.getInt("version"),
+                  s.get("hostname").c_str());
+    return line;
+}
+
+std::string ServerBrowser::menuLabel(size_t index) const {
+    const VarStore& s = server(index);
+    char line[512];
+    std::snprintf(line, sizeof line, "%10s%3dms %7s %d/%d %-22s",
+                  s.get("name").substr(0, 10).c_str(), s.getInt("ping"), s.get("map").c_str(),
+                  s.getInt("players"), s.getInt("maxplayers"), s.get("hostname").c_str());
+    return line;
+}
+
+}  // namespace va

@@ -1,0 +1,81 @@
+// The server browser: asks the master for the list of servers, then asks each server for its
+// name, map and players, timing the answer as the ping. Runs in the client's frame; every
+// failure prints a line and drops only the query it concerns.
+#pragma once
+
+#include "console/var_store.h"
+#include "net/transport.h"
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace va {
+
+class ServerBrowser {
+public:
+    // The master's reply and hostile servers decide how much there is to query: the queue and
+    // the queries in flight (each holds a socket) are capped.
+    static constexpr size_t kMaxQueued = 4096;
+    static constexpr size_t kMaxPending = 64;
+
+    ServerBrowser();
+    ~ServerBrowser();
+
+    // refresh without an address: asks the master named by net_master ("host", or "host:port"
+    // for a master on another port than 15049) for the list, waiting up to timeout ms.
+    void queryMaster(const std::string& master, uint32_t now, uint32_t timeout, std::ostream& out);
+    // refresh with an address ("host" or "host:port"): that server alone.
+    void refreshServer(const std::string& address);
+    // The frame's step: a master reply, up to queryRate new queries, the queries in flight, and
+    // the list printed once a refresh is complete.
+    void step(uint32_t now, uint32_t timeout, int queryRate, std::ostream& out);
+
+    bool refreshing() const { return m_refreshing; }
+    size_t queuedCount() const { return m_queue.size(); }
+    size_t pendingCount() const { return m_pending.size(); }
+
+    // The servers found, sorted by ping, smallest first, once a refresh finished: one reply
+    // block each, holding the server's "name", "map", "players", "maxplayers" and "version"
+    // (printable text of at most 64 characters) plus "hostname" (the address queried) and
+    // "ping" (milliseconds).
+    size_t serverCount() const { return m_servers.size(); }
+    const VarStore& server(size_t index) const { return *m_servers[index]; }
+    // The console's line for a server: "%20s %3dms %8s %d/%d v%d %-22s".
+    std::string consoleLine(size_t index) const;
+    // The menu's line for a server: "%10s%3dms %7s %d/%d %-22s".
+    std::string menuLabel(size_t index) const;
+    // Appends a server's reply block (the reply handler, and tests that stand in for one).
+    void addServer(std::unique_ptr<VarStore> block) { m_servers.push_back(std::move(block)); }
+
+private:
+    struct Pending {
+        std::string address;
+        uint32_t sent = 0, deadline = 0;
+        std::unique_ptr<ClientTransport> net;
+        bool answered = false;
+        std::unique_ptr<VarStore> reply;  // set when the answer was a readable reply
+    };
+    class MasterReplies;
+    class QueryReplies;
+
+    void pollMaster(uint32_t now, std::ostream& out);
+    void takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out);
+    void startQuery(const std::string& address, uint32_t now, uint32_t timeout, std::ostream& out);
+    void pollPending(uint32_t now, std::ostream& out);
+    void takeAnswer(Pending& query, uint32_t now);
+    void finishRefresh(std::ostream& out);
+
+    std::unique_ptr<std::ostream> m_transportLog;  // warnings about strangers, discarded
+    std::unique_ptr<ClientTransport> m_master;
+    uint32_t m_masterDeadline = 0;
+    std::deque<std::string> m_queue;
+    std::vector<Pending> m_pending;
+    std::vector<std::unique_ptr<VarStore>> m_servers;
+    bool m_refreshing = false;
+};
+
+}  // namespace va

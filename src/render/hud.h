@@ -1,0 +1,37 @@
+// The HUD values of the followed player (match clock, health, armour, ammunition, score and its
+// lead, frame rate, the big message) and the two name lines, each placed by its hud_ variable.
+#pragma once
+
+#include "console/var_store.h"
+#include "render/font_set.h"
+#include "render/hud_layout.h"
+
+#include <cstdint>
+#include <string>
+
+namespace va {
+
+struct HudValues {
+    uint32_t clockMillis = 0; // since the match (or warm-up) began
+    int health = 0, armor = 0;
+    unsigned slugs = 0, rockets = 0, cells = 0;
+    int score = 0;
+    int best = 0; // the best other player's score; the own score when there is none
+    unsigned fps = 0;
+    std::string bigMessage;
+};
+
+// "h:mm:ss", hours without a leading zero: 247000 ms -> "0:04:07".
+std::string clockText(uint32_t millis);
+// The score and, in parentheses, how far it leads (+) or trails (-) the best: "12 (+3)", "5 (-2)".
+std::string scoreText(int score, int best);
+
+// The layout of a hud_ variable as it reads now (its default where the text says nothing usable).
+HudLayout currentLayout(const VarStore& vars, const char* name);
+
+void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values);
+// A player's name on the line of layoutName (hud_crosshairnames, hud_following).
+void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
+                 const std::string& name);
+
+} // namespace va

@@ -1,0 +1,62 @@
+#include "render/hud_text.h"
+
+#include <GL/gl.h>
+
+namespace va {
+
+float alignmentOffset(const GlfBounds& bounds, int align) {
+    switch (align) {
+    case kAlignStart:
+        return -bounds.minX;
+    case kAlignEnd:
+        return -bounds.maxX;
+    case kAlignCentre:
+        return -(bounds.minX + bounds.maxX) / 2.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
+                 const HudTextPlacement& placement) {
+    drawHudText(fonts, layout, layout.color, text, placement);
+}
+
+void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::string_view text,
+                 const HudTextPlacement& placement) {
+    if (text.empty()) return;
+    fonts.select(layout.font); // an empty slot keeps the font drawn last
+    if (fonts.current() < 0) return;
+    const GlfBounds bounds = fonts.stringBounds(text);
+    const float width = bounds.maxX - bounds.minX;
+    const float squeeze =
+        placement.maxWidth > 0 && width > placement.maxWidth ? placement.maxWidth / width : 1.0f;
+
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // The matrices are kept and loaded back rather than pushed: the projection stack may be only
+    // two deep, and the overlay pass has pushed it once already.
+    GLfloat projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(layout.sx, layout.sy, 1.0f);
+    glTranslatef(layout.x, layout.y - placement.rowsDown, 0.0f);
+    glScalef(squeeze, 1.0f, 1.0f);
+    glTranslatef(alignmentOffset(bounds, layout.align), 0.0f, 0.0f);
+    glColor3f(color.r, color.g, color.b);
+    fonts.drawString(text, layout.filled);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelview);
+    glPopAttrib();
+}
+
+} // namespace va

@@ -1,0 +1,27 @@
+// The open menu: its title in red, its entries below with the selected one in yellow, and the way
+// back to the menu above. Placed by the hud_menu layout, whose colours it does not use.
+#pragma once
+
+#include "render/font_set.h"
+#include "render/hud_layout.h"
+
+#include <string>
+#include <vector>
+
+namespace va {
+
+struct MenuView {
+    std::string title;
+    std::vector<std::string> entries;
+    int selected = 0;
+    bool hasParent = false;
+    std::string parentTitle;
+};
+
+// Glyph units below the layout's y: the entries start 3 below the title, 1.5 apart.
+constexpr float kMenuFirstEntry = 3.0f;
+constexpr float kMenuEntryStep = 1.5f;
+
+void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu);
+
+} // namespace va

@@ -1,0 +1,34 @@
+#include "render/overlay_renderer.h"
+
+#include "render/hud_text.h"
+
+namespace va {
+
+void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
+    static const VarStore kNoVars;
+    const VarStore& vars = view.vars ? *view.vars : kNoVars;
+    switch (layer) {
+    case OverlayLayer::Crosshair:
+        drawCrosshair(view.crosshair, view.centreX, view.centreY);
+        break;
+    case OverlayLayer::ConsoleAndMenu:
+        drawConsoleOverlay(view.console, view.viewport, view.centreY);
+        if (view.menuShown) drawMenu(m_fonts, currentLayout(vars, "hud_menu"), view.menu);
+        break;
+    case OverlayLayer::HudValues:
+        drawHudValues(m_fonts, vars, view.hud);
+        break;
+    case OverlayLayer::CrosshairName:
+        if (!view.crosshairName.empty())
+            drawHudName(m_fonts, vars, "hud_crosshairnames", view.crosshairName);
+        break;
+    case OverlayLayer::Following:
+        if (!view.following.empty()) drawHudName(m_fonts, vars, "hud_following", view.following);
+        break;
+    case OverlayLayer::Scoreboard:
+        drawScoreboard(m_fonts, vars, view.scoreboard, view.viewport, view.centreX, view.centreY);
+        break;
+    }
+}
+
+} // namespace va

@@ -1,0 +1,29 @@
+// Draws one layer of the 2D overlay from the view; the frame calls it layer by layer in the order
+// of OverlayLayer, in its overlay projection (pixels, origin bottom left). Owns the fonts, which
+// it reads on the first draw that needs them.
+#pragma once
+
+#include "render/font_set.h"
+#include "render/overlay_view.h"
+
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace va {
+
+class OverlayRenderer {
+public:
+    // Fonts are read from fonts/ under directory ("": the working directory); their errors go to
+    // messages.
+    explicit OverlayRenderer(std::string directory = {}, std::ostream& messages = std::cout)
+        : m_fonts(std::move(directory), messages) {}
+
+    void draw(OverlayLayer layer, const OverlayView& view);
+
+private:
+    FontSet m_fonts;
+};
+
+} // namespace va

@@ -1,0 +1,42 @@
+// What the 2D overlay draws from: everything the client knows that lies over the 3D view, copied
+// into plain values each frame. The overlay never sees the client, the connection or the state.
+#pragma once
+
+#include "console/var_store.h"
+#include "render/console_overlay.h"
+#include "render/crosshair.h"
+#include "render/hud.h"
+#include "render/menu_drawing.h"
+#include "render/scoreboard.h"
+
+#include <string>
+#include <vector>
+
+namespace va {
+
+struct OverlayView {
+    int viewport[4] = {0, 0, 0, 0}; // x, y, width, height in pixels
+    int centreX = 0, centreY = 0;
+    const VarStore* vars = nullptr; // the hud_ layouts and ui_oldscoreboard, read as they are now
+
+    CrosshairStyle crosshair;
+    ConsoleView console;
+    bool menuShown = false;
+    MenuView menu;
+    HudValues hud;
+    std::string crosshairName;        // the player under the crosshair, or empty
+    std::string following;            // the followed player's name, or empty
+    std::vector<ScoreRow> scoreboard; // in the order shown
+};
+
+// The overlay's layers, in the order the frame draws them.
+enum class OverlayLayer {
+    Crosshair,
+    ConsoleAndMenu,
+    HudValues,
+    CrosshairName,
+    Following,
+    Scoreboard
+};
+
+} // namespace va

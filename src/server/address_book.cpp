@@ -1,0 +1,63 @@
+#include "server/address_book.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace va {
+
+AddressRecord& AddressBook::record(uint32_t address, uint32_t now) {
+    auto found = m_records.find(address);
+    if (found == m_records.end()) {
+        if (m_records.size() >= kCapacity) makeRoom();
+        found = m_records.emplace(address, AddressRecord{}).first;
+    }
+    found->second.lastSeen = now;
+    return found->second;
+}
+
+// Drops the quarter of the records seen least recently: a full book costs one pass now and
+// then, not one per new address.
+void AddressBook::makeRoom() {
+    std::vector<uint32_t> seen;
+    seen.reserve(m_records.size());
+    for (const auto& [address, record] : m_records)
+        seen.push_back(record.lastSeen);
+    const auto cut = seen.begin() + std::ptrdiff_t(seen.size() / 4);
+    std::nth_element(seen.begin(), cut, seen.end());
+    const uint32_t oldest = *cut;
+    for (auto it = m_records.begin(); it != m_records.end();)
+        it = it->second.lastSeen <= oldest ? m_records.erase(it) : std::next(it);
+}
+
+bool AddressBook::mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) {
+    waitMs = 0;
+    if (record.wrongGuesses < kFreeGuesses) return true;
+    const uint32_t over = record.guessWindowStart + kGuessWindowMs;
+    if (now >= over) return true;
+    waitMs = over - now;
+    return false;
+}
+
+void AddressBook::guessedWrong(AddressRecord& record, uint32_t now) {
+    if (record.wrongGuesses == 0 || now - record.guessWindowStart >= kGuessWindowMs) {
+        record.guessWindowStart = now;
+        record.wrongGuesses = 0;
+    }
+    ++record.wrongGuesses;
+}
+
+bool AddressBook::mayAnnounceComing(AddressRecord& record, uint32_t now) {
+    const uint32_t full = std::max(record.comingsAndGoings, now);
+    if (full - now > (kJoinBurst - 1) * kJoinLineMs) return false;
+    record.comingsAndGoings = full + kJoinLineMs;
+    return true;
+}
+
+bool AddressBook::mayAnnounceRefusal(AddressRecord& record, uint32_t now) {
+    if (now < record.refusalQuietUntil) return false;
+    record.refusalQuietUntil = now + kRefusalQuietMs;
+    return true;
+}
+
+} // namespace va

@@ -1,0 +1,21 @@
+#include "sound/al_errors.h"
+
+#include <AL/al.h>
+
+#include <string>
+
+namespace va {
+
+bool alSucceeded(std::ostream& out, const char* call) {
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return true;
+    const ALchar* text = alGetString(error);
+    reportSoundError(out, call, text ? text : "error " + std::to_string(error));
+    return false;
+}
+
+void reportSoundError(std::ostream& out, const char* call, const std::string& text) {
+    out << "Sound error in call to " << call << ": " << text << ". " << std::flush;
+}
+
+}  // namespace va

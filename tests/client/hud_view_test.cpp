@@ -1,0 +1,82 @@
+// What a started client without a window puts into the overlay's view: console lines with their
+// kinds, the notify level that printed rows raise, the menu where the cursor stands.
+#include "client_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace va::test {
+namespace {
+
+class HudView : public ClientFixture {
+protected:
+    OverlayView view() {
+        OverlayView v;
+        client.fillOverlayView(v);
+        return v;
+    }
+};
+
+TEST_F(HudView, PrintedRowsRaiseTheNotifyLevelUpToFourLines) {
+    // What start-up and the configuration files printed fades by a line every 3 seconds.
+    client.frame();
+    client.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    client.frame();
+    const double faded = client.notifyLevel();
+    ASSERT_LT(faded, 3.0);
+    run("echo one row");
+    client.frame();
+    EXPECT_GT(client.notifyLevel(), faded + 0.9);
+    EXPECT_LE(client.notifyLevel(), faded + 1.0);
+    for (int i = 0; i < 10; ++i) run("echo more");
+    client.frame();
+    EXPECT_LE(client.notifyLevel(), 4.0);
+    EXPECT_GT(client.notifyLevel(), 3.9);
+}
+
+TEST_F(HudView, ConsoleLinesNewestFirstWithTheirKinds) {
+    run("ui_menudown 0");
+    tap(keys::kDownArrow); // nothing: the menu is up and the console too
+    run("ui_condown 1");
+    type("echo typed");
+    tap(keys::kEnter);
+    type("half");
+    const OverlayView v = view();
+    ASSERT_GE(v.console.lines.size(), 2u);
+    EXPECT_EQ(v.console.lines[0].text, "typed");
+    EXPECT_EQ(v.console.lines[0].kind, LineKind::Text);
+    EXPECT_EQ(v.console.lines[1].text, "echo typed");
+    EXPECT_EQ(v.console.lines[1].kind, LineKind::Input);
+    EXPECT_TRUE(v.console.down);
+    EXPECT_EQ(v.console.input, "half");
+    EXPECT_EQ(v.console.cursor, 4u);
+    EXPECT_FALSE(v.menuShown);
+    EXPECT_TRUE(v.scoreboard.empty()); // no game state yet
+}
+
+TEST_F(HudView, MenuViewFollowsTheCursor) {
+    OverlayView v = view();
+    EXPECT_TRUE(v.menuShown);
+    EXPECT_EQ(v.menu.title, "velkor arena");
+    EXPECT_EQ(v.menu.entries.size(), 9u);
+    EXPECT_EQ(v.menu.selected, 0);
+    EXPECT_FALSE(v.menu.hasParent);
+    tap(keys::kEnter);
+    tap(keys::kUpArrow);
+    v = view();
+    EXPECT_EQ(v.menu.title, "multiplayer");
+    EXPECT_EQ(v.menu.selected, 6);
+    EXPECT_EQ(v.menu.entries[6], "enter password...");
+    EXPECT_TRUE(v.menu.hasParent);
+    EXPECT_EQ(v.menu.parentTitle, "velkor arena");
+}
+
+TEST_F(HudView, LayoutsAreClientVariablesWithTheirDefaults) {
+    EXPECT_EQ(client.vars().get("hud_timer"), "16 15 0.0625 0.0625 1 0.5 0 1 1 1");
+    EXPECT_EQ(client.vars().get("hud_bigmsg"), "0 2 0.0625 0.0625 0 1 0 1 2 1");
+    EXPECT_EQ(view().vars, &client.vars());
+}
+
+} // namespace
+} // namespace va::test

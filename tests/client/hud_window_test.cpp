@@ -1,0 +1,165 @@
+// The overlay of the real client in a real window on the test's own X display: the dropped
+// console, the menu and its keys, the HUD of a player connected to a real server, and the
+// scoreboard while its key is held, checked on the client's own screenshots.
+#include "server_fixture.h"
+
+#include "support/client_process.h"
+#include "support/png_picture.h"
+#include "support/xvfb.h"
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace va::test {
+namespace {
+
+constexpr const char* kCaption = "velkor arena";
+constexpr int kWidth = 640, kHeight = 480;
+
+bool cyan(uint32_t c) {
+    return (c >> 16) < 0x40 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) > 0xc0;
+}
+bool yellow(uint32_t c) {
+    return (c >> 16) > 0xc0 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x40;
+}
+
+class ClientHud : public ServerFixture {
+protected:
+    void SetUp() override {
+        VA_SKIP_WITHOUT_DISPLAY(display());
+        // The client reads its fonts from the game directory it runs in.
+        ASSERT_EQ(symlink(VARENA_GAME_DIR "/fonts", dir.file("fonts").c_str()), 0);
+    }
+
+    static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
+
+    void startClient(const std::string& autoexec) {
+        dir.write("autoexec.cfg", "set ui_autocfg 0\n" + autoexec);
+        client = std::make_unique<ClientProcess>(
+            display(), dir,
+            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
+                                     "vid_height", std::to_string(kHeight), "debugconsole", "1"});
+        ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
+    }
+
+    bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
+
+    // Waits for the screenshot the client reports and reads it.
+    Picture screenshot(const std::string& name, int timeoutMs = 10000) {
+        EXPECT_TRUE(client->waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs))
+            << client->log();
+        return readPng(dir.file(name));
+    }
+
+    std::string connectLine() {
+        return "connect 127.0.0.1:" + std::to_string(server->port()) + "\n";
+    }
+
+    std::unique_ptr<ClientProcess> client;
+};
+
+TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
+    startClient(
+        "set ui_menudown 0\nset ui_condown 1\necho some words to show\nscreenshot console.png\n");
+    const Picture shot = screenshot("console.png");
+    ASSERT_EQ(shot.width, kWidth) << client->log();
+    // 240 / 16 = 15 rows: the rule lies 8 pixels below row 15, at y 232 from the bottom.
+    const int rule = kHeight - 1 - (kHeight - 15 * 16 - 8);
+    EXPECT_GT(shot.count(0, rule - 1, kWidth, rule + 2, cyan), kWidth * 9 / 10);
+    const auto text = [](uint32_t c) { return c == 0xccccccu; }; // vid_textcolor 0.8 0.8 0.8
+    EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2, text), 100);
+    EXPECT_EQ(shot.count(0, kHeight / 2 + 12, kWidth, kHeight, [](uint32_t c) { return c != 0; }),
+              0);
+}
+
+TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
+    startClient("screenshot menu.png\n"); // the menu is open at start
+    const Picture shot = screenshot("menu.png");
+    ASSERT_EQ(shot.width, kWidth) << client->log();
+    // hud_menu "-24 -2 0.04 0.04": the title's baseline 2 units below the centre (19 pixels),
+    // the first entry 3 units lower (29 pixels), the next 1.5 units (14 pixels) further.
+    const auto red = [](uint32_t c) { return (c >> 16) > 0xc0 && (c & 0xffff) < 0x4040; };
+    const int title = kHeight / 2 + 19, first = title + 29, second = first + 14;
+    EXPECT_GT(shot.count(0, title - 12, kWidth / 2, title + 2, red), 20);
+    EXPECT_GT(shot.count(0, first - 12, kWidth / 2, first + 2, yellow), 20);
+    // Below the first entry's descenders the other entries are white only.
+    const auto white = [](uint32_t c) { return c == 0xffffffu; };
+    EXPECT_EQ(shot.count(0, second + 4, kWidth / 2, kHeight, yellow), 0);
+    EXPECT_GT(shot.count(0, second + 4, kWidth / 2, kHeight, white), 200);
+}
+
+TEST_F(ClientHud, MenuKeysReachConnectToServerAndTheTypedAddressConnects) {
+    start();
+    startClient("");
+    ASSERT_TRUE(x({"key", "Escape"})); // closes the menu, which starts open
+    ASSERT_TRUE(x({"key", "Escape"})); // and opens it again
+    ASSERT_TRUE(x({"key", "Return"})); // multiplayer
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(x({"key", "Down"}));
+    ASSERT_TRUE(x({"key", "Return"})); // connect to server...
+    ASSERT_TRUE(x({"type", "--delay", "20", "127.0.0.1:" + std::to_string(server->port())}));
+    ASSERT_TRUE(x({"key", "Return"}));
+    EXPECT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+}
+
+class ClientHudGame : public ClientHud {
+protected:
+    void startPlaying(const std::string& autoexec) {
+        start();
+        startClient("set ui_menudown 0\nset name Ball\n" + autoexec + connectLine());
+        ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+        observer = join("observer");
+        for (int waited = 0; waited < 5000 && ballSlot() < 0; waited += 10) {
+            observer->sendInput(0);
+            observer->pump(10);
+        }
+        ASSERT_GE(ballSlot(), 0) << client->log();
+    }
+
+    int ballSlot() const {
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            if (observer->state().ent[slot].head.type == kEntPlayer &&
+                std::string(observer->state().player[slot].name) == "Ball")
+                return slot;
+        return -1;
+    }
+
+    std::unique_ptr<ScriptedClient> observer;
+};
+
+TEST_F(ClientHudGame, HealthIsDrawnInItsColourAtItsPlace) {
+    startPlaying("bind 1 \"screenshot hud.png\"\n");
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture shot = screenshot("hud.png");
+    ASSERT_EQ(shot.width, kWidth) << client->log();
+    // hud_health "0.5 -7 0.125 0.125 0.5 0.5 1.0 ...": starts 20 pixels right of the centre, its
+    // baseline 30 pixels above the bottom, glyphs about 30 pixels high.
+    const auto healthColour = [](uint32_t c) {
+        const uint32_t r = c >> 16, g = c >> 8 & 0xff, b = c & 0xff;
+        return r >= 0x78 && r <= 0x88 && g >= 0x78 && g <= 0x88 && b >= 0xf0;
+    };
+    EXPECT_GT(
+        shot.count(kWidth / 2 + 15, kHeight - 75, kWidth / 2 + 200, kHeight - 20, healthColour),
+        50);
+    EXPECT_EQ(shot.count(0, 0, kWidth, kHeight / 2, healthColour), 0);
+}
+
+TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
+    startPlaying(
+        "bind k scores\nbind 1 \"screenshot held.png\"\nbind 2 \"screenshot released.png\"\n");
+    ASSERT_TRUE(x({"keydown", "k"}));
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture held = screenshot("held.png");
+    ASSERT_TRUE(x({"keyup", "k"}));
+    ASSERT_TRUE(x({"key", "2"}));
+    const Picture released = screenshot("released.png");
+    ASSERT_EQ(held.width, kWidth) << client->log();
+    ASSERT_EQ(released.width, kWidth) << client->log();
+    // The headers and the rows in cyan, from a quarter of the height down.
+    EXPECT_GT(held.count(0, kHeight / 4 - 20, kWidth, kHeight / 2, cyan), 200);
+    EXPECT_EQ(released.count(0, kHeight / 4 - 20, kWidth, kHeight / 2, cyan), 0);
+}
+
+} // namespace
+} // namespace va::test

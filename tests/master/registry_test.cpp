@@ -1,0 +1,98 @@
+// The master's table of servers and its rate limits, on a clock the tests move by hand.
+#include "master/rate_limiter.h"
+#include "master/server_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+namespace va::test {
+namespace {
+
+uint32_t ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    const uint8_t bytes[4] = {a, b, c, d};
+    uint32_t address;
+    std::memcpy(&address, bytes, 4);
+    return address;
+}
+
+using Beat = ServerRegistry::Beat;
+
+TEST(ServerRegistry, HeartbeatsAddRenewAndStopAtTheCaps) {
+    ServerRegistry registry(4, 2, 45000);
+    const struct {
+        ListedServer server;
+        Beat expected;
+    } beats[] = {
+        {{ip(10, 0, 0, 1), 15050}, Beat::kAdded},
+        {{ip(10, 0, 0, 1), 15050}, Beat::kRenewed},
+        {{ip(10, 0, 0, 1), 15051}, Beat::kAdded},
+        {{ip(10, 0, 0, 1), 15052}, Beat::kRefused},  // two per address
+        {{ip(10, 0, 0, 2), 15050}, Beat::kAdded},
+        {{ip(10, 0, 0, 3), 15050}, Beat::kAdded},
+        {{ip(10, 0, 0, 4), 15050}, Beat::kRefused},  // four in all
+        {{ip(10, 0, 0, 3), 15050}, Beat::kRenewed},  // a listed server still renews when full
+    };
+    for (const auto& beat : beats)
+        EXPECT_EQ(registry.heartbeat(beat.server, 0), beat.expected) << listedServerText(beat.server);
+    EXPECT_EQ(registry.size(), 4u);
+}
+
+TEST(ServerRegistry, SilentServersExpireAndFreeTheirPlaces) {
+    ServerRegistry registry(2, 1, 45000);
+    registry.heartbeat({ip(10, 0, 0, 1), 15050}, 1000);
+    registry.heartbeat({ip(10, 0, 0, 2), 15050}, 20000);
+    std::vector<std::string> removed;
+    const auto record = [&](const ListedServer& s) { removed.push_back(listedServerText(s)); };
+    registry.expire(45999, record);
+    EXPECT_TRUE(removed.empty());
+    registry.expire(46000, record);
+    EXPECT_EQ(removed, std::vector<std::string>{"10.0.0.1:15050"});
+    // The expired server's address may list a server again, and the table has room.
+    EXPECT_EQ(registry.heartbeat({ip(10, 0, 0, 1), 15060}, 46000), Beat::kAdded);
+    registry.expire(65000, record);
+    EXPECT_EQ(removed.back(), "10.0.0.2:15050");
+    EXPECT_EQ(registry.size(), 1u);
+}
+
+TEST(ServerRegistry, TheReplyHoldsSixBytesPerServerUpToItsLimit) {
+    ServerRegistry registry(10, 10, 45000);
+    EXPECT_TRUE(registry.listReply(100).empty());
+    registry.heartbeat({ip(192, 168, 1, 2), 0x1234}, 0);
+    registry.heartbeat({ip(10, 0, 0, 1), 15050}, 0);
+    const std::vector<uint8_t> expected = {10, 0, 0, 1, 0xca, 0x3a, 192, 168, 1, 2, 0x34, 0x12};
+    EXPECT_EQ(registry.listReply(100), expected);
+    EXPECT_EQ(registry.listReply(1).size(), 6u);
+    registry.heartbeat({ip(10, 0, 0, 9), 1}, 0);
+    EXPECT_EQ(registry.listReply(100).size(), 18u);  // rebuilt after the table changed
+}
+
+TEST(RateLimits, ABucketGivesItsBurstThenRefillsOverTime) {
+    TokenBucket bucket(2, 3, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bucket.take(0));
+    EXPECT_FALSE(bucket.take(0));
+    EXPECT_FALSE(bucket.take(499));
+    EXPECT_TRUE(bucket.take(500));  // two per second
+    EXPECT_FALSE(bucket.full(500));
+    EXPECT_TRUE(bucket.full(2000));
+}
+
+TEST(RateLimits, AddressesAreLimitedApartAndTheirTableIsCapped) {
+    AddressRateLimiter limiter(1, 2, 2);
+    EXPECT_TRUE(limiter.allow(1, 0));
+    EXPECT_TRUE(limiter.allow(1, 0));
+    EXPECT_FALSE(limiter.allow(1, 0));
+    EXPECT_TRUE(limiter.allow(2, 0));  // another address has its own bucket
+    // The table is full of limited addresses: a third is refused, not tracked.
+    EXPECT_FALSE(limiter.allow(3, 10));
+    EXPECT_EQ(limiter.trackedAddresses(), 2u);
+    // Once the others have refilled they are forgotten and make room.
+    EXPECT_TRUE(limiter.allow(3, 5000));
+    EXPECT_EQ(limiter.trackedAddresses(), 1u);
+}
+
+}  // namespace
+}  // namespace va::test

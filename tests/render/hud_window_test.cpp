@@ -1,0 +1,204 @@
+// The overlay's layers drawn in a real window with the shipped fonts: where the colours land, and
+// that no layout, however broken, leaves a matrix pushed or a GL error behind.
+#include "render/overlay_renderer.h"
+#include "support/gl_test_window.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace va::test {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+class HudWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VA_SKIP_WITHOUT_GL(window);
+        view.viewport[2] = kWidth;
+        view.viewport[3] = kHeight;
+        view.centreX = kWidth / 2;
+        view.centreY = kHeight / 2;
+        view.vars = &vars;
+        for (const HudVariable& variable : hudVariables())
+            vars.set(variable.name, variable.defaultText);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, 0, kHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Pixels in the rectangle (origin bottom left) for which the test holds.
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(uint32_t)>& test) {
+        const std::vector<uint8_t> pixels = window.pixels();
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+                n += test(GlTestWindow::rgbAt(pixels, kWidth, x, y));
+        return n;
+    }
+
+    static bool yellow(uint32_t c) {
+        return (c >> 16) > 0xc0 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x40;
+    }
+    static bool white(uint32_t c) { return c == 0xffffff; }
+    static bool red(uint32_t c) { return (c >> 16) > 0xc0 && (c & 0xffff) < 0x4040; }
+    static bool cyan(uint32_t c) { return (c >> 16) < 0x40 && (c & 0xffff) > 0xc0c0; }
+
+    GlTestWindow window{kWidth, kHeight};
+    std::ostringstream fontMessages;
+    OverlayRenderer overlay{VARENA_GAME_DIR, fontMessages};
+    VarStore vars;
+    OverlayView view;
+};
+
+TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
+    vars.set("hud_menu", "-15 10 0.0625 0.0625 0 0 1 1 0 1"); // its colour is not used
+    view.menuShown = true;
+    view.menu.title = "velkor arena";
+    view.menu.entries = {"first", "second", "third"};
+    view.menu.selected = 1;
+    view.menu.hasParent = true;
+    view.menu.parentTitle = "top";
+    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    // One glyph unit is 1/16 of the half screen: 7.5 pixels up, 10 across. The title's row is at
+    // y 10 units, entries 3 units lower and 1.5 apart.
+    const auto rowAt = [](float units) { return int(kHeight / 2 + units * kHeight / 32); };
+    EXPECT_GT(count(0, rowAt(10) - 2, kWidth / 2, rowAt(10) + 8, red), 10);
+    EXPECT_EQ(count(0, 0, kWidth, kHeight,
+                    [](uint32_t c) { return (c & 0xff) > 0x80 && (c >> 16) < 0x40; }),
+              0);
+    EXPECT_GT(count(0, rowAt(7) - 1, kWidth / 2, rowAt(7) + 8, white), 10);        // first
+    EXPECT_GT(count(0, rowAt(5.5f) - 1, kWidth / 2, rowAt(5.5f) + 8, yellow), 10); // second
+    EXPECT_EQ(count(0, rowAt(7) - 1, kWidth / 2, rowAt(7) + 8, yellow), 0);
+    EXPECT_GT(count(0, rowAt(4) - 1, kWidth / 2, rowAt(4) + 8, white), 10); // third
+    const auto grey = [](uint32_t c) {
+        return (c >> 16) > 0xa0 && (c >> 16) < 0xc0 && (c & 0xff) > 0xa0;
+    };
+    EXPECT_GT(count(0, rowAt(1) - 2, kWidth / 2, rowAt(2.5f) + 8, grey), 10); // the way back
+}
+
+TEST_F(HudWindow, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
+    view.console.down = true;
+    view.console.colors = {{0.8f, 0.8f, 0.8f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {1, 1, 0}};
+    for (int i = 0; i < 20; ++i)
+        view.console.lines.push_back({"line number " + std::to_string(i), LineKind::Text});
+    view.console.input = "typed";
+    view.console.cursor = 5;
+    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    // n = 120 / 16 = 7 rows: the rule at 8 pixels below row 7, that is y = 240 - 112 - 8.
+    const int rule = kHeight - 7 * 16 - 8;
+    EXPECT_GE(count(0, rule - 1, kWidth, rule + 2, cyan), kWidth);
+    EXPECT_GT(count(0, kHeight - 6 * 16, kWidth, kHeight, [](uint32_t c) { return c == 0xcccccc; }),
+              100);
+    EXPECT_GT(count(0, kHeight - 7 * 16 - 3, 80, kHeight - 6 * 16 - 4, yellow),
+              20); // the input line
+    EXPECT_EQ(count(0, 0, kWidth, rule - 1, [](uint32_t c) { return c != 0; }),
+              0); // the lower half
+}
+
+TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
+    view.console.colors = {{0.8f, 0.8f, 0.8f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {1, 1, 0}};
+    for (int i = 0; i < 6; ++i)
+        view.console.lines.push_back({"notify " + std::to_string(i), LineKind::Text});
+    view.console.notifyLevel = 2.5; // two lines
+    view.console.promptOpen = true;
+    view.console.input = "say hi";
+    view.console.cursor = 6;
+    const auto text = [](uint32_t c) { return c == 0xccccccu; };
+    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    EXPECT_GT(count(0, kHeight - 2 * 16, kWidth, kHeight, text), 50);
+    EXPECT_EQ(count(0, 0, kWidth, kHeight - 2 * 16 - 4, text), 0);
+    EXPECT_GT(count(0, kHeight - 3 * 16 - 3, kWidth, kHeight - 2 * 16 - 4, yellow), 20);
+
+    // ui_noprint hides the lines; the line being typed still shows, in the first row.
+    glClear(GL_COLOR_BUFFER_BIT);
+    view.console.noPrint = true;
+    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    EXPECT_EQ(count(0, 0, kWidth, kHeight, text), 0);
+    EXPECT_GT(count(0, kHeight - 16 - 3, kWidth, kHeight, yellow), 20);
+}
+
+TEST_F(HudWindow, HealthIsDrawnInItsColourNearItsPlace) {
+    view.hud.health = 100;
+    vars.set("hud_health", "2 2 0.125 0.125 1 0 1 6 0 1"); // starts at x 2, y 2 units: (200, 150)
+    overlay.draw(OverlayLayer::HudValues, view);
+    const auto magenta = [](uint32_t c) { return c == 0xff00ffu; };
+    EXPECT_GT(count(195, 145, 280, 185, magenta), 30);
+    EXPECT_EQ(count(0, 0, 190, kHeight, magenta), 0);
+}
+
+TEST_F(HudWindow, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
+    const char* layouts[] = {"",
+                             "1",
+                             "a b c",
+                             "nan nan nan nan nan nan nan nan nan nan",
+                             "0 0 1e38 1e38 1 1 1 1 1 1",
+                             "0 0 0 0 1 1 1 1 1 1",
+                             "1e38 -1e38 0.1 0.1 1 1 1 -5 7 0",
+                             "0 0 -4 -4 1 1 1 99 2 1",
+                             "0 0 1e-30 1e-30 1 1 1 4 1 1"};
+    view.hud.bigMessage = "big \x01message";
+    view.crosshairName = std::string(25, 'N');
+    view.following = "followed";
+    view.menuShown = true;
+    view.menu.title = "menu";
+    view.menu.entries = {"a"};
+    for (int i = 0; i < 3; ++i)
+        view.scoreboard.push_back(ScoreRow{i, i, std::string(25, 'x'), 5, 1000, i == 2});
+    GLint modelview = 0, projection = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
+    for (const char* layout : layouts) {
+        for (const HudVariable& variable : hudVariables())
+            vars.set(variable.name, layout);
+        for (const int old : {0, 1}) {
+            vars.setInt("ui_oldscoreboard", old);
+            for (const OverlayLayer layer :
+                 {OverlayLayer::Crosshair, OverlayLayer::ConsoleAndMenu, OverlayLayer::HudValues,
+                  OverlayLayer::CrosshairName, OverlayLayer::Following, OverlayLayer::Scoreboard})
+                overlay.draw(layer, view);
+        }
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, modelview) << layout;
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, projection) << layout;
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW) << layout;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << layout;
+    }
+}
+
+TEST_F(HudWindow, ALongNameFitsItsScoreboardColumn) {
+    view.scoreboard = {ScoreRow{0, 5, std::string(25, 'W'), 999, 60000, false}};
+    overlay.draw(OverlayLayer::Scoreboard, view);
+    // The name column (cyan, from x -9 units) stops before the ping column's four digits end at
+    // x 10 units; the ping starts right of where the name ends.
+    const int pingEnd = kWidth / 2 + 10 * kWidth / 32;
+    const int rowTop = kHeight / 2 + 5 * kHeight / 32 + 8,
+              rowBottom = kHeight / 2 + 5 * kHeight / 32 - 4;
+    int nameRight = 0, pingLeft = kWidth;
+    const std::vector<uint8_t> pixels = window.pixels();
+    for (int y = rowBottom; y < rowTop; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (cyan(GlTestWindow::rgbAt(pixels, kWidth, x, y))) {
+                if (x < pingEnd - 60)
+                    nameRight = std::max(nameRight, x);
+                else
+                    pingLeft = std::min(pingLeft, x);
+            }
+    EXPECT_GT(nameRight, kWidth / 2); // the name is drawn, and wide
+    EXPECT_LT(nameRight, pingLeft);
+    EXPECT_LE(pingLeft, pingEnd);
+}
+
+} // namespace
+} // namespace va::test

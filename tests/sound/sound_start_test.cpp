@@ -1,0 +1,40 @@
+// Without a sound device the sound layer says so once and stays silent: nothing it is asked to
+// do afterwards fails or reports again. A program of its own, since OpenAL Soft reads its choice
+// of backends once per process.
+#include "sound/sound_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace va::test {
+namespace {
+
+TEST(SoundStart, WithoutADeviceOneMessageAndSilence) {
+    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+    unsetenv("ALSOFT_CONF");
+    std::ostringstream log;
+    SoundNames names;
+    names[4] = "railgun.wav";
+    SoundSystem sound;
+    EXPECT_FALSE(sound.start(log, names, {}));
+    EXPECT_FALSE(sound.started());
+    EXPECT_EQ(log.str(), "Sound error in call to alcOpenDevice: no sound device could be opened. ");
+
+    GameState gs{};
+    gs.ent[9].ev.type = kEntEvent;
+    gs.ent[9].ev.code = 4;
+    SoundView view;
+    view.live = true;
+    view.state = &gs;
+    sound.queue(kChatBeepCode);
+    sound.update(view);
+    EXPECT_FALSE(sound.play(4, {0, 0, 0}, {0, 0, 0}).valid());
+    sound.applySettings({});
+    sound.stop();
+    EXPECT_EQ(log.str(), "Sound error in call to alcOpenDevice: no sound device could be opened. ");
+}
+
+}  // namespace
+}  // namespace va::test

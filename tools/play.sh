@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A local game in one command: a dedicated server with two bots and the client connected to it.
+#   tools/play.sh <varena binary> <game directory> [client key value]...
+# The server runs in a folder of its own beside the game directory ($VARENA_PLAY_DIR, default
+# <game directory>/../play-server) with the game's files linked in and a server.cfg that adds two
+# bots; its console goes to play-server.log in the game directory. It is stopped however the
+# client ends: quit, a closed window, a crash or Ctrl+C.
+set -euo pipefail
+varena=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+game=$(cd "$2" && pwd)
+shift 2
+dir=${VARENA_PLAY_DIR:-$game/../play-server}
+
+# A UDP port from 15050 up that no socket on this machine is bound to.
+bound() { grep -q "$(printf ':%04X ' "$1")" /proc/net/udp /proc/net/udp6 2>/dev/null; }
+port=""
+for candidate in $(seq 15050 15150); do
+    if ! bound "$candidate"; then
+        port=$candidate
+        break
+    fi
+done
+[ -n "$port" ] || { echo "play: no free UDP port" >&2; exit 1; }
+
+rm -rf "$dir"
+mkdir -p "$dir"
+for file in "$game"/*; do
+    ln -s "$file" "$dir/"
+done
+rm -f "$dir/server.cfg" "$dir/vaconfig.cfg"
+{ cat "$game/server.cfg"; printf '\naddbot\naddbot\n'; } >"$dir/server.cfg"
+
+(cd "$dir" && exec "$varena" server net_port "$port") >"$game/play-server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM HUP
+echo "play: server (pid $server) on UDP port $port, its console in $game/play-server.log" >&2
+# The server binds its port once the map is loaded.
+for _ in $(seq 100); do
+    bound "$port" && break
+    kill -0 "$server" 2>/dev/null || { cat "$game/play-server.log" >&2; exit 1; }
+    sleep 0.1
+done
+
+cd "$game"
+status=0
+"$varena" client ui_menudown 0 cl_connect "localhost:$port" "$@" || status=$?
+exit "$status"

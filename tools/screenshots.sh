@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Screenshots of real frames for the README: a local game with two bots (tools/play.sh) on an
+# X display of its own, the client spectating a bot, pictures taken with the client's own
+# screenshot command through key bindings.
+#   tools/screenshots.sh <varena binary> <game directory> <output folder>
+set -euo pipefail
+varena=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+game=$(cd "$2" && pwd)
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+mkdir -p "$out"
+
+# A display number nobody uses.
+display=""
+for n in $(seq 90 130); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=$n
+        break
+    fi
+done
+[ -n "$display" ] || { echo "screenshots: no free X display" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+play=""
+cleanup() {
+    [ -n "$play" ] && kill "$play" 2>/dev/null && wait "$play" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$display" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The game directory of this run, with keys that take the pictures.
+cp -r "$game" "$work/game"
+rm -f "$work/game/vaconfig.cfg"
+cat >>"$work/game/autoexec.cfg" <<'CFG'
+set ui_autocfg 0
+set name Photographer
+bind f5 "screenshot shot-game.png"
+bind f6 "screenshot shot-scores.png"
+CFG
+VARENA_PLAY_DIR="$work/server" "$here/play.sh" "$varena" "$work/game" \
+    vid_fullscreen 0 vid_width 1024 vid_height 768 >"$work/play.log" 2>&1 &
+play=$!
+for _ in $(seq 100); do
+    xdotool search --name "velkor arena" >/dev/null 2>&1 && break
+    kill -0 "$play" 2>/dev/null || { cat "$work/play.log" >&2; exit 1; }
+    sleep 0.2
+done
+key() { xdotool key --delay 50 "$@"; }
+# A line typed into the console; it may close the console itself.
+console() {
+    key grave
+    xdotool type --delay 15 "$1"
+    key Return
+}
+sleep 3
+# Spectate: the view follows a bot, so the other one is in view when they fight.
+console "spec; ui_condown 0"
+sleep 8
+key F5
+sleep 1
+xdotool keydown Tab
+sleep 0.5
+key F6
+xdotool keyup Tab
+console "ui_condown 0; ui_menudown 1; screenshot shot-menu.png"
+sleep 1
+console "ui_menudown 0; help refresh"
+xdotool type --delay 15 "screenshot shot-console.png"
+key Return
+sleep 1
+for shot in game scores menu console; do
+    if [ -f "$work/game/shot-$shot.png" ]; then
+        cp "$work/game/shot-$shot.png" "$out/$shot.png"
+        echo "screenshots: wrote $out/$shot.png"
+    else
+        echo "screenshots: no $shot picture; the client said:" >&2
+        tail -20 "$work/play.log" >&2
+        exit 1
+    fi
+done
