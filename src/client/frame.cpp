@@ -223,6 +223,8 @@ void ClientApp::traceCrosshairName() {
         if (slot == m_localId || gs.ent[slot].head.type != kEntPlayer) continue;
         Contact hit;
         const Sphere ball{toVector(gs.ent[slot].pl.pos), float(gs.vars.g_player_radius)};
+        // A spectator or a demo looks out of the followed ball: that one is never the target.
+        if (lengthSquared(gs.ent[slot].pl.pos - m_renderPos) <= ball.radius * ball.radius) continue;
         if (ray_sphere(origin, direction, ball, nearest, hit) && hit.t < nearest) {
             nearest = hit.t;
             target = slot;

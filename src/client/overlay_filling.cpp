@@ -141,6 +141,7 @@ void ClientApp::drawOverlayLayers() {
     if (!m_overlay) m_overlay = std::make_unique<OverlayRenderer>();
     OverlayView view;
     fillOverlayView(view);
+    if (m_state == kDisconnected) m_overlay->draw(OverlayLayer::TitleBackdrop, view);
     m_overlay->draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
         m_overlay->draw(OverlayLayer::HudValues, view);

@@ -1,6 +1,7 @@
 #include "render/overlay_renderer.h"
 
 #include "render/hud_text.h"
+#include "render/title_backdrop.h"
 
 namespace va {
 
@@ -8,6 +9,9 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     static const VarStore kNoVars;
     const VarStore& vars = view.vars ? *view.vars : kNoVars;
     switch (layer) {
+    case OverlayLayer::TitleBackdrop:
+        drawTitleBackdrop(m_fonts, view.viewport);
+        break;
     case OverlayLayer::Crosshair:
         drawCrosshair(view.crosshair, view.centreX, view.centreY);
         break;

@@ -31,6 +31,7 @@ struct OverlayView {
 
 // The overlay's layers, in the order the frame draws them.
 enum class OverlayLayer {
+    TitleBackdrop, // connected to nothing and playing no demo: behind the menu
     Crosshair,
     ConsoleAndMenu,
     HudValues,

@@ -225,6 +225,18 @@ TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
     aimAt(there + Vec3{0, 2000, 0});
     EXPECT_EQ(client.crosshairTarget(), otherSlot);
     EXPECT_TRUE(frames(300, [&] { return client.crosshairTarget() == -1; }));
+
+    // A spectator looks out of the followed ball, whose name never comes up at the crosshair.
+    client.console().execute("spec", true);
+    ASSERT_TRUE(frames(300, [&] {
+        return client.state().ent[client.localId()].head.type == kEntSpectator &&
+               client.followedSlot() == otherSlot;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        client.traceCrosshairName();
+        EXPECT_NE(client.crosshairTarget(), otherSlot) << i;
+    }
 }
 
 TEST_F(ClientE2E, ARecordedGamePlaysBackTheSameStatesAndMessages) {

@@ -69,10 +69,15 @@ TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
     EXPECT_GT(shot.count(0, rule - 1, kWidth, rule + 2, cyan), kWidth * 9 / 10);
     const auto text = [](uint32_t c) { return c == 0xccccccu; }; // vid_textcolor 0.8 0.8 0.8
     EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2, text), 100);
-    EXPECT_EQ(shot.count(0, kHeight / 2 + 12, kWidth, kHeight, [](uint32_t c) { return c != 0; }),
-              0);
+    // Below it only the dark backdrop of a client connected to nothing (its hint line lies in
+    // the bottom 48 pixels): no text.
+    const auto bright = [](uint32_t c) {
+        return (c >> 16) > 0x40 || (c >> 8 & 0xff) > 0x40 || (c & 0xff) > 0x60;
+    };
+    EXPECT_EQ(shot.count(0, kHeight / 2 + 12, kWidth, kHeight - 48, bright), 0);
 }
 
+// Before any connection: the menu over a dark backdrop with the game's name large at the top.
 TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
     startClient("screenshot menu.png\n"); // the menu is open at start
     const Picture shot = screenshot("menu.png");
@@ -87,6 +92,19 @@ TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
     const auto white = [](uint32_t c) { return c == 0xffffffu; };
     EXPECT_EQ(shot.count(0, second + 4, kWidth / 2, kHeight, yellow), 0);
     EXPECT_GT(shot.count(0, second + 4, kWidth / 2, kHeight, white), 200);
+
+    const auto orange = [](uint32_t c) {
+        return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x40 && (c >> 8 & 0xff) < 0x80 &&
+               (c & 0xff) < 0x60;
+    };
+    EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 4, orange), 1000);
+    // The backdrop is dark blue, never black, from top to bottom.
+    for (const int y : {2, kHeight / 2, kHeight - 3}) {
+        const uint32_t c = shot.at(kWidth - 3, y);
+        EXPECT_NE(c, 0u) << y;
+        EXPECT_LT(c >> 16, 0x40u) << y;
+        EXPECT_GE(c & 0xff, c >> 16) << y;
+    }
 }
 
 TEST_F(ClientHud, MenuKeysReachConnectToServerAndTheTypedAddressConnects) {
