@@ -1,4 +1,5 @@
 #include "server/server_app.h"
+#include "server/player_names.h"
 
 #include "console/file_system.h"
 #include "console/number_text.h"
@@ -6,6 +7,7 @@
 #include "game/game_vars.h"
 #include "game/world_access.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -212,7 +214,11 @@ void ServerApp::cmdAddBot(const Tokens& tokens, bool down) {
     const int slot = kFirstBotSlot + m_bots;
     const BotIdentity& bot = botIdentity(slot);
     player_info_t& info = m_gs.player[slot];
-    std::strncpy(info.name, bot.name, sizeof info.name - 1);
+    // A bot's name is unique among the players like anyone's.
+    const std::string name = distinctName(
+        bot.name, [&](const std::string& candidate) { return nameTaken(candidate, slot); });
+    std::memset(info.name, 0, sizeof info.name);
+    std::memcpy(info.name, name.data(), std::min(name.size(), sizeof info.name - 1));
     std::memcpy(info.body_color, bot.body, 3);
     std::memcpy(info.eye_color, bot.eye, 3);
     if (!m_game->create_player(m_gs, m_world, slot)) {

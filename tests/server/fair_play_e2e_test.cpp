@@ -3,6 +3,7 @@
 // tournament line, telefragging by joining and choosing the ping the others see.
 #include "server_fixture.h"
 
+#include "game/game_state.h"
 #include "net/messages.h"
 
 namespace va::test {
@@ -32,6 +33,17 @@ TEST_F(FairPlay, ANameInUseGetsADistinctVariant) {
     bob->send(C2S_USERINFO, params({{"name", "bob"}})); // keeping one's own name is no rename
     bob->pump(300);
     EXPECT_EQ(count(*impostor, "'bob' is now known as"), 0);
+}
+
+// The first bot is "n1ghtj4r": one added while a player holds that name gets a variant too.
+TEST_F(FairPlay, ABotTakesNoNameInUse) {
+    start("set sv_adminpass hunter2\n");
+    auto holder = join("N1ghtJ4r");
+    holder->send(C2S_ADMIN, params({{"arg", "hunter2"}}));
+    ASSERT_TRUE(holder->waitForText("has become an admin."));
+    holder->send(C2S_RCON, params({{"cmd", "addbot"}}));
+    ASSERT_TRUE(holder->waitFor([&] { return holder->state().ent[6].head.type == kEntPlayer; }));
+    EXPECT_EQ(std::string(holder->state().player[6].name), "n1ghtj4r2");
 }
 
 TEST_F(FairPlay, ANameCannotCloseTheQuotesAroundIt) {
