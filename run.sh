@@ -6,7 +6,7 @@
 #   ./run.sh master [key value]...  build and start the master server (the server list)
 #   ./run.sh play [key value]...    build and play at once: a local server with two bots and the
 #                                   client connected to it (the pairs go to the client)
-#   ./run.sh screenshots          build, play a local game on a hidden display, write docs/*.png
+#   ./run.sh screenshots          build, play a local game on a hidden display, write docs/*.jpg
 #   ./run.sh test                 build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
 #   ./run.sh bench [filter]       build Release and run the benchmarks
 # On a fresh Debian machine it first installs the packages listed in tools/debian-packages.txt.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of real frames for the README: a local game with two bots (tools/play.sh) on an
 # X display of its own, the client spectating a bot, pictures taken with the client's own
-# screenshot command through key bindings.
+# screenshot command through key bindings, as JPEG files small enough to keep beside the README.
 #   tools/screenshots.sh <varena binary> <game directory> <output folder>
 set -euo pipefail
 varena=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -42,8 +42,8 @@ rm -f "$work/game/vaconfig.cfg"
 cat >>"$work/game/autoexec.cfg" <<'CFG'
 set ui_autocfg 0
 set name Photographer
-bind f5 "screenshot shot-game.png"
-bind f6 "screenshot shot-scores.png"
+bind f5 "screenshot shot-game.jpg"
+bind f6 "screenshot shot-scores.jpg"
 CFG
 VARENA_PLAY_DIR="$work/server" "$here/play.sh" "$varena" "$work/game" \
     vid_fullscreen 0 vid_width 1024 vid_height 768 >"$work/play.log" 2>&1 &
@@ -70,16 +70,16 @@ xdotool keydown Tab
 sleep 0.5
 key F6
 xdotool keyup Tab
-console "ui_condown 0; ui_menudown 1; screenshot shot-menu.png"
+console "ui_condown 0; ui_menudown 1; screenshot shot-menu.jpg"
 sleep 1
 console "ui_menudown 0; help refresh"
-xdotool type --delay 15 "screenshot shot-console.png"
+xdotool type --delay 15 "screenshot shot-console.jpg"
 key Return
 sleep 1
 for shot in game scores menu console; do
-    if [ -f "$work/game/shot-$shot.png" ]; then
-        cp "$work/game/shot-$shot.png" "$out/$shot.png"
-        echo "screenshots: wrote $out/$shot.png"
+    if [ -f "$work/game/shot-$shot.jpg" ]; then
+        cp "$work/game/shot-$shot.jpg" "$out/$shot.jpg"
+        echo "screenshots: wrote $out/$shot.jpg"
     else
         echo "screenshots: no $shot picture; the client said:" >&2
         tail -20 "$work/play.log" >&2

@@ -271,6 +271,7 @@ private:
     std::string m_bigMessage;
     uint32_t m_bigMessageEnd = 0;
     std::deque<std::string> m_deferred;
+    bool m_editorMarked = false;  // polygons carry the editor's hidden and highlighted marks
     std::string m_startupAddress;  // cl_connect from the command line, until the first frame
 
     // Frame bookkeeping.

@@ -196,7 +196,7 @@ void ClientApp::cmdListPlayers(const Tokens& tokens) {
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         const player_info_t& info = gs.player[slot];
         const uint16_t type = gs.ent[slot].head.type;
-        const std::string name(info.name, strnlen(info.name, sizeof info.name));
+        const std::string name = playerName(gs, slot);
         char line[64];
         std::snprintf(line, sizeof line, "%2d %c %c %c %20s", slot, info.reserved ? 'A' : ' ',
                       (gs.input[slot].flags & input::kReady) ? 'R' : ' ',

@@ -153,7 +153,8 @@ void ClientApp::drawScene() {
 bool ClientApp::editing() const { return m_world.loaded() && m_vars.getInt("debugedit") != 0; }
 
 // While the editor is on, its pick follows the camera and its hidden and selected polygons are
-// marked for the world drawing; otherwise every polygon is drawn plainly.
+// marked for the world drawing; once it is off, every polygon is drawn plainly again (the marks
+// are cleared once, not walked every frame).
 void ClientApp::updateEditor() {
     if (editing()) {
         m_editorHost.setCamera(toVector(m_renderPos),
@@ -161,8 +162,10 @@ void ClientApp::updateEditor() {
         markEditorPolygons(m_world, &m_editor);  // the pick looks through hidden polygons
         m_editor.update();
         markEditorPolygons(m_world, &m_editor);
-    } else {
+        m_editorMarked = true;
+    } else if (m_editorMarked) {
         markEditorPolygons(m_world, nullptr);
+        m_editorMarked = false;
     }
     if (m_editorHost.takeChanged() && m_scene) m_scene->invalidateWorld();
 }

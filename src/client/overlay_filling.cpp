@@ -24,11 +24,6 @@ LineKind kindOf(const ConsoleLine& line) {
     }
 }
 
-std::string playerName(const GameState& gs, int slot) {
-    const player_info_t& info = gs.player[slot];
-    return std::string(info.name, strnlen(info.name, sizeof info.name));
-}
-
 bool inUse(const GameState& gs, int slot) {
     const uint16_t type = gs.ent[slot].head.type;
     return type == kEntPlayer || type == kEntSpectator;

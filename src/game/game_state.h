@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace va {
@@ -266,5 +268,11 @@ static_assert(offsetof(damage_t, knockback) == 4 && offsetof(damage_t, dir) == 8
 
 // The record is copied, compared and sent as bytes: it must stay a plain record.
 static_assert(std::is_trivially_copyable_v<GameState>);
+
+// A slot's player name: the bytes up to the terminating zero, or all of them when it has none.
+inline std::string playerName(const GameState& gs, int slot) {
+    const char* name = gs.player[slot].name;
+    return std::string(name, strnlen(name, sizeof gs.player[slot].name));
+}
 
 }  // namespace va

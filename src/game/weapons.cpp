@@ -40,11 +40,6 @@ damage_t makeDamage(uint16_t amount, uint16_t kind, bool knockback, Vec3 dir) {
     return d;
 }
 
-std::string playerName(const GameState& gs, int slot) {
-    const char* name = gs.player[slot].name;
-    return std::string(name, strnlen(name, sizeof gs.player[slot].name));
-}
-
 std::string deathMessage(const std::string& k, const std::string& v, bool self, uint16_t kind) {
     if (self) return "'" + v + "' just couldn't take it anymore.";
     switch (kind) {

@@ -83,8 +83,7 @@ DropTexts dropTexts(int reason, const std::string& website) {
 
 std::string ServerApp::playerName(int id) const {
     if (id < 0 || id >= kSlots) return "";
-    const char* name = m_gs.player[id].name;
-    return std::string(name, strnlen(name, sizeof m_gs.player[id].name));
+    return va::playerName(m_gs, id);
 }
 
 std::array<bool, ServerApp::kSlots> ServerApp::connectedFlags() const {
