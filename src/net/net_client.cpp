@@ -69,6 +69,7 @@ bool NetClient::send(const uint8_t* data, size_t length) {
     }
     PacketHeader header{};
     header.connNumber = m_connNumber;
+    header.extension = m_sendExtension;
     writePacketHeader(header, m_send.data());
     std::memcpy(m_send.data() + kPacketHeaderSize, data, length);
     return m_socket.send(m_send.data(), kPacketHeaderSize + length, m_server) ||
@@ -90,6 +91,7 @@ bool NetClient::receiveOne(const uint8_t*& message, int32_t& length) {
     if (!readPacketHeader(m_receive.data(), size_t(received), header) ||
         header.connNumber != m_connNumber)
         return true;
+    m_receivedExtension = header.extension;
     const uint8_t* payload = m_receive.data() + kPacketHeaderSize;
     const size_t size = size_t(received) - kPacketHeaderSize;
     if (!header.fragmented) {

@@ -27,6 +27,12 @@ public:
     uint32_t connNumber() const { return m_connNumber; }
     uint16_t boundPort() const { return m_socket.localPort(); }
     const Reassembler& reassembly() const { return m_reassembly; }
+    const Ipv4Address& serverAddress() const { return m_server; }
+    int descriptor() const { return m_socket.descriptor(); }
+    // Our programs' header extension (net/packet_header.h): sent with every later message, and
+    // as it came on the last datagram from the server.
+    void setHeaderExtension(const HeaderExtension& extension) { m_sendExtension = extension; }
+    const HeaderExtension& receivedExtension() const { return m_receivedExtension; }
 
 private:
     bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
@@ -42,6 +48,7 @@ private:
     std::array<uint8_t, kDatagramBufferSize> m_send{};
     uint32_t m_connNumber = 0;
     Reassembler m_reassembly;
+    HeaderExtension m_sendExtension{}, m_receivedExtension{};
 };
 
 }  // namespace va

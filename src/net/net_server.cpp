@@ -33,7 +33,7 @@ bool NetServer::init(uint16_t port) {
     return true;
 }
 
-bool NetServer::identify(const Ipv4Address& from, int received, uint32_t& clientId) {
+bool NetServer::identify(const Ipv4Address& from, bool hasHeader, uint32_t& clientId) {
     auto known = m_idByAddress.find(from);
     if (known != m_idByAddress.end()) {
         clientId = known->second;
@@ -41,8 +41,7 @@ bool NetServer::identify(const Ipv4Address& from, int received, uint32_t& client
     }
     // A runt has no connection number to record: it reaches the handler as nothing received
     // and does not occupy an id that the application would never see.
-    PacketHeader header;
-    if (!readPacketHeader(m_receive.data(), size_t(std::max(received, 0)), header)) {
+    if (!hasHeader) {
         clientId = kNoClientId;
         return true;
     }
@@ -56,7 +55,7 @@ bool NetServer::identify(const Ipv4Address& from, int received, uint32_t& client
         return false;
     }
     m_idByAddress.emplace(from, id);
-    m_peers.emplace(id, Peer{from, header.connNumber});
+    m_peers.emplace(id, Peer{from, m_lastHeader.connNumber});
     clientId = id;
     return true;
 }
@@ -76,7 +75,10 @@ bool NetServer::loop(NetServerHandler& handler) {
             if (!wsaMeansNothingPending(m_socket.lastError())) return socketFailure("recvfrom");
             keepGoing = handler.handleDatagram(m_receive.data() + kPacketHeaderSize, -61, lastId);
         } else {
-            if (!identify(from, received, lastId)) return false;
+            m_lastSource = from;
+            const bool hasHeader =
+                readPacketHeader(m_receive.data(), size_t(received), m_lastHeader);
+            if (!identify(from, hasHeader, lastId)) return false;
             keepGoing = handler.handleDatagram(m_receive.data() + kPacketHeaderSize,
                                                received - int(kPacketHeaderSize), lastId);
         }
@@ -84,11 +86,11 @@ bool NetServer::loop(NetServerHandler& handler) {
     }
 }
 
-bool NetServer::sendDatagram(const Peer& peer, const PacketHeader& header,
+bool NetServer::sendDatagram(const Ipv4Address& to, const PacketHeader& header,
                              const uint8_t* payload, size_t length) {
     writePacketHeader(header, m_staging.data());
     std::copy_n(payload, length, m_staging.data() + kPacketHeaderSize);
-    return m_socket.send(m_staging.data(), kPacketHeaderSize + length, peer.address) ||
+    return m_socket.send(m_staging.data(), kPacketHeaderSize + length, to) ||
            socketFailure("sendto");
 }
 
@@ -98,9 +100,15 @@ bool NetServer::send(uint32_t clientId, const uint8_t* data, size_t length) {
         appendError("send() called with unrecognized client ID " + std::to_string(clientId));
         return false;
     }
+    return sendTo(it->second.address, it->second.connNumber, HeaderExtension{}, data, length);
+}
+
+bool NetServer::sendTo(const Ipv4Address& to, uint32_t connNumber,
+                       const HeaderExtension& extension, const uint8_t* data, size_t length) {
     PacketHeader header{};
-    header.connNumber = it->second.connNumber;
-    if (length <= kMaxUnsplitPayload) return sendDatagram(it->second, header, data, length);
+    header.connNumber = connNumber;
+    header.extension = extension;
+    if (length <= kMaxUnsplitPayload) return sendDatagram(to, header, data, length);
 
     header.fragmented = 1;
     header.fragMessageId = m_splitCounter++;
@@ -110,7 +118,7 @@ bool NetServer::send(uint32_t clientId, const uint8_t* data, size_t length) {
         const size_t offset = size_t(index) * kMaxUnsplitPayload;
         const size_t piece = std::min(kMaxUnsplitPayload, length - offset);
         // A lost piece loses the whole message: the first failure is the answer.
-        if (!sendDatagram(it->second, header, data + offset, piece)) return false;
+        if (!sendDatagram(to, header, data + offset, piece)) return false;
     }
     return true;
 }

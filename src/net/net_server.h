@@ -27,6 +27,14 @@ public:
     // The bound port (useful when init was given 0).
     uint16_t boundPort() const { return m_socket.localPort(); }
 
+    // The source and the header of the datagram last handed to the handler.
+    const Ipv4Address& lastSource() const { return m_lastSource; }
+    const PacketHeader& lastHeader() const { return m_lastHeader; }
+    // Sends to any address, split as send() does: the master answers strangers it keeps no id
+    // for, with an extension in the header, and challenges servers it never heard from.
+    bool sendTo(const Ipv4Address& to, uint32_t connNumber, const HeaderExtension& extension,
+                const uint8_t* data, size_t length);
+
 private:
     struct Peer {
         Ipv4Address address;
@@ -35,8 +43,8 @@ private:
 
     bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
     // The id of a datagram's source, registering a new address; false when none is left.
-    bool identify(const Ipv4Address& from, int received, uint32_t& clientId);
-    bool sendDatagram(const Peer& peer, const PacketHeader& header, const uint8_t* payload,
+    bool identify(const Ipv4Address& from, bool hasHeader, uint32_t& clientId);
+    bool sendDatagram(const Ipv4Address& to, const PacketHeader& header, const uint8_t* payload,
                       size_t length);
 
     bool m_initialized = false;
@@ -46,6 +54,8 @@ private:
     std::map<Ipv4Address, uint32_t> m_idByAddress;
     std::map<uint32_t, Peer> m_peers;  // the ids in use, ascending
     uint32_t m_splitCounter = 0;
+    Ipv4Address m_lastSource;
+    PacketHeader m_lastHeader{};
 };
 
 }  // namespace va

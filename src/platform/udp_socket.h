@@ -51,6 +51,8 @@ public:
     bool close();
 
     bool isOpen() const { return m_fd >= 0; }
+    // For one poll() over many sockets (the server browser's queries).
+    int descriptor() const { return m_fd; }
     int lastError() const { return m_lastError; }
     uint16_t localPort() const;  // 0 when not bound
 
