@@ -41,6 +41,9 @@ const ClientVar kClientVars[] = {
     {"net_queryrate", "1", false},
     {"net_master", "localhost", false},
     {"net_timeout", "3000", true},
+    // A server that sends nothing for this long (milliseconds) is left; shorter than the
+    // server's own 20 s, longer than a passing outage.
+    {"net_servertimeout", "10000", true},
     {"net_inputrate", "125", false},
     {"vid_width", "1024", true},
     {"vid_height", "768", true},

@@ -205,6 +205,8 @@ private:
     void holdInput(const Tokens& tokens, bool down);
     void holdScores(const Tokens& tokens, bool down);
     bool writeConfig(const std::string& name);
+    void leftOut(const std::string& what);
+    bool refusedOutside(const std::string& name, const std::string& failure);
     // The map editor's mouse buttons 0 to 2 (fire1 to fire3 while debugedit is set).
     void editorButton(int button, bool down);
     // The menu's keys: back, enter, up and down.
@@ -220,6 +222,7 @@ private:
     bool readDueDemoRecords(bool timed);
     bool queueDemoState(const DemoRecord& record);
     void applyDueDemoStates();
+    void printDemoMessages(uint32_t until);
     void finishDemo();
     void verificationFailed(const std::string& expression);
     void recordState(const uint8_t* state);
@@ -233,6 +236,8 @@ private:
     void handleDrop(const uint8_t* data, int32_t length);
     void handleText(const uint8_t* data, int32_t length);
     void handleMapChange(const uint8_t* data, int32_t length);
+    void loadPendingMap();
+    void leaveSilentServer();
     void sendParams(int type, const VarStore& params);
     // The first slot from cl_follow upwards whose player is playing (the last tried when none).
     int nextPlayingSlot() const;
@@ -255,6 +260,11 @@ private:
     int m_localId = -1;
     bool m_good2go = false;
     uint32_t m_connectDeadline = 0;
+    uint32_t m_lastHeard = 0;  // the last message from the server
+    int m_pumpMessages = 0;    // messages read by the current pump
+    uint32_t m_pumpStart = 0;
+    std::string m_pendingMap;  // the last map change of this frame, loaded by the next frame
+    bool m_mapChangePending = false;
     World m_world;
     std::string m_worldName;
     std::ostringstream m_log;  // transport and snapshot diagnostics that belong to no console

@@ -2,7 +2,9 @@
 // key-binding management, configuration and map files, and quitting.
 #include "client/client_app.h"
 
+#include "console/config_text.h"
 #include "console/file_system.h"
+#include "console/printable_text.h"
 #include "net/messages.h"
 #include "render/screenshot.h"
 
@@ -295,12 +297,24 @@ void ClientApp::cmdMsgMode(const Tokens& tokens) {
 
 // --- Files ---
 
+// The client writes files under names typed by the player, but also by menu entries and by key
+// bindings that a shared config may have set up: they stay inside the game directory. True (after
+// the command's own failure line and the reason) when the name is refused.
+bool ClientApp::refusedOutside(const std::string& name, const std::string& failure) {
+    if (FileSystem::staysInside(name)) return false;
+    m_console.out() << failure << std::flush;
+    m_console.out() << "Only names inside the game directory are written (no absolute names or '..')."
+                    << std::flush;
+    return true;
+}
+
 void ClientApp::cmdWriteMap(const Tokens& tokens) {
     std::ostream& out = m_console.out();
     if (!m_world.loaded()) {
         out << "Can't '" << tokens[0] << "', world not loaded." << std::flush;
         return;
     }
+    if (refusedOutside(tokens[1], "error: couldn't open '" + tokens[1] + "'.")) return;
     std::unique_ptr<std::ostream> file = m_files->openWrite(tokens[1]);
     if (!file || file->fail()) {
         out << "error: couldn't open '" << tokens[1] << "'." << std::flush;
@@ -312,6 +326,7 @@ void ClientApp::cmdWriteMap(const Tokens& tokens) {
 
 void ClientApp::cmdNewMap(const Tokens& tokens) {
     std::ostream& out = m_console.out();
+    if (refusedOutside(tokens[1], "error: couldn't open '" + tokens[1] + "'.")) return;
     std::unique_ptr<std::ostream> file = m_files->openWrite(tokens[1]);
     if (!file || file->fail()) {
         out << "error: couldn't open '" << tokens[1] << "'." << std::flush;
@@ -329,13 +344,25 @@ void ClientApp::cmdWriteCfg(const Tokens& tokens) {
 // holds the password, so only its owner may read it; it replaces the old one in a single rename,
 // so a failed write leaves the old file as it was.
 bool ClientApp::writeConfig(const std::string& name) {
+    if (refusedOutside(name, "error: couldn't open '" + name + "'.")) return false;
     std::string text = "unbindall\n";
-    for (int code = 0; code < 256; ++code)
-        if (!m_binds[size_t(code)].empty())
-            text += "bind \"" + keyName(code) + "\" \"" + m_binds[size_t(code)] + "\"\n";
+    for (int code = 0; code < 256; ++code) {
+        const std::string& binding = m_binds[size_t(code)];
+        if (binding.empty()) continue;
+        if (quotable(binding))
+            text += "bind \"" + keyName(code) + "\" \"" + quotedText(binding) + "\"\n";
+        else
+            leftOut("the binding of " + keyName(code));
+    }
     std::set<std::string> names;
     m_vars.collectNames(names);
-    for (const std::string& var : names) text += "set " + var + " \"" + m_vars.get(var) + "\"\n";
+    for (const std::string& var : names) {
+        if (var.starts_with("x_")) continue;  // the editor's read-outs of this frame
+        if (plainName(var) && quotable(m_vars.get(var)))
+            text += "set " + var + " \"" + quotedText(m_vars.get(var)) + "\"\n";
+        else
+            leftOut(var);
+    }
     std::string error;
     if (!m_files->replaceFile(name, text, true, error)) {
         m_console.out() << "error: couldn't open '" << name << "'." << std::flush;
@@ -345,8 +372,15 @@ bool ClientApp::writeConfig(const std::string& name) {
     return true;
 }
 
+void ClientApp::leftOut(const std::string& what) {
+    m_console.out() << "writecfg: left out " << printableText(what)
+                    << ": it holds a double quote, a line break or a character that is not a name's."
+                    << std::flush;
+}
+
 void ClientApp::cmdScreenshot(const Tokens& tokens) {
     std::string name = tokens.size() > 1 ? tokens[1] : std::string();
+    if (!name.empty() && refusedOutside(name, "error: couldn't write screenshot '" + name + "'.")) return;
     if (name.empty() && !nextScreenshotName(".", ".jpg", name)) {
         m_console.out() << "error: no free screenshot name." << std::flush;
         return;

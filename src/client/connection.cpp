@@ -15,8 +15,14 @@
 namespace va {
 namespace {
 
-// The clock-correction samples, shared by the whole program.
-std::array<int32_t, 20> g_samples{};
+// One receive pump reads at most this many messages, for at most this long: a server that sends
+// faster than the client handles its messages (or loads maps) cannot hold a frame, the worker
+// that pumps during the buffer swap, or the player's quit.
+constexpr int kPumpMessages = 64;
+constexpr uint32_t kPumpMillis = 4;
+
+// The clock-correction samples (how far the local clock was ahead), shared by the whole program.
+std::array<uint32_t, 20> g_samples{};
 int g_sampleCount = 0;
 
 }  // namespace
@@ -69,6 +75,7 @@ void ClientApp::reset() {
     m_demoReader.close();
     m_demoStates.clear();
     m_demoMessages.clear();
+    m_mapChangePending = false;
 }
 
 void ClientApp::connect(const std::string& address) {
@@ -94,6 +101,8 @@ void ClientApp::connect(const std::string& address) {
 
 void ClientApp::pump() {
     m_snapshots.startPump();
+    m_pumpMessages = 0;
+    m_pumpStart = nowMillis();
     if (m_state == kPlayback) playbackStep();
     if (m_state == kConnected && !m_net->loop(*this)) {
         m_console.out() << "Error reading from connection: " << m_net->errorText() << std::flush;
@@ -116,26 +125,29 @@ bool ClientApp::handleDatagram(const uint8_t* data, int32_t length) {
         return false;
     }
     if (length <= 0) return m_state != kConnected;
+    m_lastHeard = nowMillis();
+    const bool keepReading = m_state != kConnected || (++m_pumpMessages < kPumpMessages &&
+                                                       m_lastHeard - m_pumpStart < kPumpMillis);
     int type = 0;
-    if (!readMessageType(data, length, type)) return true;
+    if (!readMessageType(data, length, type)) return keepReading;
     switch (type) {
     case S2C_INIT:
         handleInit(data, length);
-        return true;
+        return keepReading;
     case S2C_DROP:
         handleDrop(data, length);
         return false;
     case S2C_GAMESTATE:
         if (m_state == kConnected) m_snapshots.apply(data, length, m_localId);
-        return true;
+        return keepReading;
     case S2C_TEXT:
         handleText(data, length);
-        return true;
+        return keepReading;
     case S2C_MAPCHANGE:
         handleMapChange(data, length);
-        return true;
+        return keepReading;
     default:
-        return true;
+        return keepReading;
     }
 }
 
@@ -179,6 +191,7 @@ void ClientApp::handleInit(const uint8_t* data, int32_t length) {
         return;
     }
     out << "Connected accepted." << std::flush;
+    m_lastHeard = nowMillis();
     if (m_state == kDisconnected) {
         m_snapshots.forgetHeldState();
         m_good2go = false;
@@ -218,13 +231,33 @@ void ClientApp::printServerText(const std::string& text) {
     recordMessage(text);
 }
 
+// The map is loaded by the next frame, not here: the pump may run on the worker during the
+// buffer swap, and of several changes within a frame only the last one matters.
 void ClientApp::handleMapChange(const uint8_t* data, int32_t length) {
     VarStore params;
     if (!readParams(data, length, params)) {
         m_console.out() << "Couldn't read server params." << std::flush;
         return;
     }
-    loadWorld(params.get("g_map"));
+    m_pendingMap = params.get("g_map");
+    m_mapChangePending = true;
+}
+
+void ClientApp::loadPendingMap() {
+    if (!m_mapChangePending) return;
+    m_mapChangePending = false;
+    if (m_state == kConnected) loadWorld(m_pendingMap);
+}
+
+// A server that has gone silent is left, as one that dropped us would be.
+void ClientApp::leaveSilentServer() {
+    if (m_state != kConnected) return;
+    const uint32_t silence = nowMillis() - m_lastHeard;
+    const int limit = m_vars.getInt("net_servertimeout");
+    if (limit <= 0 || silence < uint32_t(limit)) return;
+    m_console.out() << "Server timed out (nothing received for " << (silence + 500) / 1000 << " s)."
+                    << std::flush;
+    setClientState(kDisconnected);
 }
 
 void ClientApp::showBigMessage(const std::string& text) {
@@ -233,32 +266,35 @@ void ClientApp::showBigMessage(const std::string& text) {
 }
 
 // The client's game clock never lags behind a server time it has seen; it is pulled back only
-// once every 20 late snapshots, by the smallest lead it had.
+// once every 20 late snapshots, by the smallest lead it had. Game times are unsigned and wrap
+// after 49 days of a server's uptime: they are compared by their difference, never as signed
+// values of their own.
 void ClientApp::synchronizeClock(const uint8_t* bytes) {
     const GameState& held = *reinterpret_cast<const GameState*>(bytes);
-    const int32_t server = int32_t(held.game_time);
-    const int32_t local = int32_t(m_gameClock.elapsed());
-    int32_t chosen = local;
+    const uint32_t server = held.game_time;
+    const uint32_t local = m_gameClock.elapsed();
+    uint32_t chosen = local;
     if (m_vars.getInt("debuglocaltimer") != 0) {
         chosen = server;
     } else if (stateWasReset(held)) {
         chosen = server;
         g_sampleCount = 0;
-    } else if (server >= local) {
+    } else if (int32_t(server - local) >= 0) {
         chosen = server;
     } else {
         g_samples[size_t(g_sampleCount++)] = local - server;
         if (g_sampleCount == int(g_samples.size())) {
-            const int32_t lead = *std::min_element(g_samples.begin(), g_samples.end());
-            chosen = server > local - lead ? server : local - lead;
+            const uint32_t lead = *std::min_element(g_samples.begin(), g_samples.end());
+            chosen = int32_t(server - (local - lead)) > 0 ? server : local - lead;
             g_sampleCount = 0;
         }
     }
     const int32_t threshold = m_vars.getInt("debugdt");
-    if (threshold != 0 && local - chosen >= threshold)
+    const int32_t correction = int32_t(local - chosen);
+    if (threshold != 0 && correction >= threshold)
         m_console.out() << "local:" << local << " server:" << server << " chosen:" << chosen
-                        << " correction:" << (local - chosen) << std::flush;
-    m_gameClock.start(uint32_t(chosen));
+                        << " correction:" << correction << std::flush;
+    m_gameClock.start(chosen);
 }
 
 // No older state, or the held state began a new match or map since the newest old one.

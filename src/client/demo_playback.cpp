@@ -9,12 +9,20 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace va {
 namespace {
 
 // Records read in one playback step at most: a file of due records cannot queue without end.
 constexpr int kRecordsPerStep = 1024;
+// States and messages read ahead of the demo time at most: a queued state is a whole game state,
+// so a file whose next record never comes due cannot make the queue grow without end.
+constexpr size_t kMaxQueuedStates = 64;
+constexpr size_t kMaxQueuedMessages = 256;
+// How far ahead of the demo time a record may lie. A recording spans a gap only when its client
+// heard nothing for that long; a record dated years ahead would stop playback for good.
+constexpr uint32_t kMaxRecordLeadMillis = 10000;
 
 }  // namespace
 
@@ -27,6 +35,7 @@ void ClientApp::cmdRecord(const Tokens& tokens) {
         return;
     }
     const std::string& name = tokens[1];
+    if (refusedOutside(name, "error: couldn't record '" + name + "'.")) return;
     std::unique_ptr<std::ostream> file = m_files->openWriteBinary(name);
     if (!file || file->fail()) {
         out << "error: couldn't record '" << name << "'." << std::flush;
@@ -135,14 +144,12 @@ void ClientApp::playbackStep() {
     }
     const bool ended = !readDueDemoRecords(timed);
     if (ended && m_demoStates.empty()) {
+        printDemoMessages(std::numeric_limits<uint32_t>::max());  // the file's last words
         finishDemo();
         return;
     }
     applyDueDemoStates();
-    while (!m_demoMessages.empty() && m_demoMessages.front().first <= m_demoTime) {
-        printServerText(m_demoMessages.front().second);
-        m_demoMessages.pop_front();
-    }
+    printDemoMessages(m_demoTime);
     m_demoClock.start(m_demoTime);
     if (debug) out << "  now " << m_demoClock.elapsed() << "  seq " << stateGameseq(m_snapshots.state().data()) << std::flush;
 }
@@ -152,7 +159,11 @@ void ClientApp::playbackStep() {
 bool ClientApp::readDueDemoRecords(bool timed) {
     DemoRecord record;
     for (int i = 0; i < kRecordsPerStep; ++i) {
+        if (m_demoStates.size() >= kMaxQueuedStates || m_demoMessages.size() >= kMaxQueuedMessages)
+            return true;  // read on once the queue has made room
         if (!m_demoReader.read(record)) return false;
+        if (record.tag2 > m_demoTime && record.tag2 - m_demoTime > kMaxRecordLeadMillis)
+            record.tag2 = uint32_t(std::min<uint64_t>(uint64_t(m_demoTime) + kMaxRecordLeadMillis, std::numeric_limits<uint32_t>::max()));
         if (record.tag1 == DEMOH_GSDELTA && !queueDemoState(record)) continue;
         if (record.tag1 == DEMOH_MSG) {
             m_demoMessages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
@@ -201,6 +212,14 @@ void ClientApp::applyDueDemoStates() {
         m_demoStates.pop_front();
     }
     if (m_vars.getInt("timedemo") != 0) ++m_timedemoFrames;
+}
+
+// The messages due by the time until, in the order they were recorded.
+void ClientApp::printDemoMessages(uint32_t until) {
+    while (!m_demoMessages.empty() && m_demoMessages.front().first <= until) {
+        printServerText(m_demoMessages.front().second);
+        m_demoMessages.pop_front();
+    }
 }
 
 void ClientApp::finishDemo() {

@@ -39,6 +39,8 @@ void ClientApp::frame() {
     // debugconsole copies the console to standard error, for logs and tests.
     m_console.setMirror(m_vars.getInt("debugconsole") != 0 ? &std::cerr : nullptr);
     pump();
+    loadPendingMap();
+    leaveSilentServer();
     m_frameMillis = m_frameClock.elapsed();
     m_frameClock.start();
     updateFrameStats();

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/printable_text.h"
 #include "console/var_store.h"
 #include "platform/clipboard.h"
 
@@ -140,7 +141,8 @@ void Console::addLine(const std::string& text, bool input) {
     if (m_scrollOffset != 0) ++m_scrollOffset;  // a scrolled-back view keeps its lines
     m_rows += double(text.size() / kWrapWidth + 1);
     while (m_lines.size() >= m_maxLines) m_lines.pop_back();
-    if (m_mirror) *m_mirror << text << '\n' << std::flush;
+    // The log is often a terminal: servers' and demos' text must not reach it as escapes.
+    if (m_mirror) *m_mirror << printableText(text) << '\n' << std::flush;
 }
 
 void Console::setInputLine(const std::string& text) {

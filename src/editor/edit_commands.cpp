@@ -3,7 +3,6 @@
 // number is refused with the subcommand's message instead of reading as 0, and polygon numbers
 // are checked against the world before anything is changed.
 #include "console/console.h"
-#include "console/file_system.h"
 #include "console/number_text.h"
 #include "editor/editor.h"
 #include "editor/lighting.h"
@@ -64,16 +63,6 @@ bool readInt(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (error != std::errc() || end != text.data() + text.size()) return false;
     value = parsed;
-    return true;
-}
-
-// A texture name must read back from the map file as it was written, and must name a file
-// inside the game directory: one word, no tag or comment characters, no "..".
-bool usableTextureName(const std::string& name) {
-    if (name.empty() || !FileSystem::staysInside(name)) return false;
-    for (const char c : name) {
-        if (c == '<' || c == '>' || c == '#' || static_cast<unsigned char>(c) <= ' ') return false;
-    }
     return true;
 }
 

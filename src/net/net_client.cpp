@@ -2,6 +2,7 @@
 
 #include "net/packet_header.h"
 #include "platform/clock.h"
+#include "platform/secure_random.h"
 #include "platform/winsock_errors.h"
 
 #include <cstring>
@@ -11,6 +12,15 @@ namespace va {
 namespace {
 
 constexpr int kSelectMicroseconds = 500;
+constexpr uint32_t kStrangerWarningMillis = 1000;
+
+// A connection number no earlier connection of this object had just before: datagrams still
+// on their way for the old one are dropped.
+uint32_t nextConnNumber(uint32_t previous) {
+    uint32_t next = secureRandom32();
+    while (next == previous || next == 0) next = secureRandom32();
+    return next;
+}
 
 }  // namespace
 
@@ -27,7 +37,7 @@ NetClient::~NetClient() {
 }
 
 bool NetClient::init(const std::string& host, uint16_t port) {
-    ++m_connNumber;
+    m_connNumber = nextConnNumber(m_connNumber);
     if (m_initialized) {
         appendError("Already initialized.");
         return false;
@@ -84,7 +94,7 @@ bool NetClient::receiveOne(const uint8_t*& message, int32_t& length) {
     if (received < 0)
         return wsaMeansNothingPending(m_socket.lastError()) || socketFailure("recvfrom");
     if (from != m_server) {
-        m_log << "WARNING: ignoring datagrams from unrecognized source: " << from.dotted() << "\n";
+        warnStranger(from);
         return true;
     }
     PacketHeader header;
@@ -103,6 +113,22 @@ bool NetClient::receiveOne(const uint8_t*& message, int32_t& length) {
                                    payload, size, nowMillis(), m_receive);
     if (length >= 0) message = m_receive.data();
     return true;
+}
+
+// A flood from strangers must not turn into a flood of log lines.
+void NetClient::warnStranger(const Ipv4Address& from) {
+    const uint32_t now = nowMillis();
+    if (m_warnedStranger && now - m_lastStrangerWarning < kStrangerWarningMillis) {
+        ++m_unreportedStrangers;
+        return;
+    }
+    m_log << "WARNING: ignoring datagrams from unrecognized source: " << from.dotted();
+    if (m_unreportedStrangers > 0)
+        m_log << " (and " << m_unreportedStrangers << " more since the last warning)";
+    m_log << "\n";
+    m_warnedStranger = true;
+    m_lastStrangerWarning = now;
+    m_unreportedStrangers = 0;
 }
 
 bool NetClient::loop(NetClientHandler& handler) {

@@ -1,6 +1,8 @@
 // The client's transport: one socket talking to one server (the game connection, and each
-// short-lived query and heartbeat socket). Every init starts a new connection number; datagrams
-// that carry an older one, or come from anyone but the server, never reach the handler.
+// short-lived query and heartbeat socket). Every init draws a new random connection number;
+// datagrams that carry another one, or come from anyone but the server, never reach the
+// handler. A stranger who does not see our traffic cannot guess the number, so cannot inject
+// messages by spraying our ports.
 #pragma once
 
 #include "net/packet_header.h"
@@ -39,6 +41,7 @@ private:
     // Receives one datagram: message and length are the message it brings or completes, else
     // (nullptr, -1). False after a receive error other than nothing pending.
     bool receiveOne(const uint8_t*& message, int32_t& length);
+    void warnStranger(const Ipv4Address& from);
 
     std::ostream& m_log;
     bool m_initialized = false;
@@ -49,6 +52,10 @@ private:
     uint32_t m_connNumber = 0;
     Reassembler m_reassembly;
     HeaderExtension m_sendExtension{}, m_receivedExtension{};
+    // Strangers' datagrams are reported at most once a second, with how many went unreported.
+    uint32_t m_lastStrangerWarning = 0;
+    uint32_t m_unreportedStrangers = 0;
+    bool m_warnedStranger = false;
 };
 
 }  // namespace va

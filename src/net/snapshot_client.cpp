@@ -44,22 +44,43 @@ SnapshotReceiver::Outcome SnapshotReceiver::apply(const uint8_t* message, int32_
         return Outcome::Unreadable;
     }
 
+    const StateBytes* base = nullptr;
+    if (header.delta != 0) {
+        base = findBase(header.delta_gameseq);
+        if (!base) {
+            if (m_haveState) fileHeldState();
+            warnBaseMissing(localId);
+            finishSnapshot();
+            return Outcome::BaseMissing;
+        }
+        if (debugging("debuggsold")) traceDelta();
+        xorStates(m_decoded.data(), base->data(), m_decoded.data());
+    } else if (debugging("debuggsold")) {
+        m_console << "recving full" << std::endl;
+    }
+    // The header's number passed the order check, but the state it brings is what counts: a
+    // server that sends old states again under new numbers (deltas against two states in turn)
+    // would make every one of them look new, and a recording demo write each as a whole.
+    const uint32_t newSeq = stateGameseq(m_decoded.data());
+    if (m_haveState && newSeq <= heldSeq) {
+        m_console << "Warning: s2c " << header.gameseq << " brings state " << newSeq
+                  << ", not newer than " << heldSeq << ", dropping." << std::endl;
+        return Outcome::OutOfOrder;
+    }
     if (m_haveState) fileHeldState();
-    Outcome outcome = Outcome::Applied;
-    if (header.delta == 0) {
-        if (debugging("debuggsold")) m_console << "recving full" << std::endl;
-        m_state = m_decoded;
-    } else {
-        outcome = applyDelta(localId);
-    }
-    if (outcome == Outcome::Applied) {
-        m_haveState = true;
-        m_hooks.stateReplaced(m_state.data());
-    }
+    if (header.delta != 0) trimHistory();
+    m_state = m_decoded;
+    m_haveState = true;
+    m_hooks.stateReplaced(m_state.data());
+    finishSnapshot();
+    return Outcome::Applied;
+}
+
+// After every snapshot that decoded, applied or not for want of its base.
+void SnapshotReceiver::finishSnapshot() {
     m_hooks.synchronizeClock(m_state.data());
     m_outgoing.gameseq = stateGameseq(m_state.data());
     m_hooks.updatePrediction(m_state.data());
-    return outcome;
 }
 
 void SnapshotReceiver::replaceHeldState(const StateBytes& next) {
@@ -77,23 +98,25 @@ void SnapshotReceiver::fileHeldState() {
     while (m_gsOld.size() > kStateHistoryLength + 1) m_gsOld.pop_front();
 }
 
-SnapshotReceiver::Outcome SnapshotReceiver::applyDelta(int localId) {
-    const StateBytes* base = findState(m_gsOld, m_s2c.delta_gameseq);
-    if (!base) {
-        warnBaseMissing(localId);
-        return Outcome::BaseMissing;
-    }
-    // The base may be the oldest entry, which the trim drops: combine first.
-    const size_t trimmed = m_gsOld.size() - std::min(m_gsOld.size(), kStateHistoryLength);
-    if (debugging("debuggsold")) {
-        m_console << "gsOld.front.gameseq = " << stateGameseq(m_gsOld[trimmed].data())
-                  << std::endl;
-        m_console << "recving delta from " << m_s2c.delta_gameseq << " to " << m_s2c.gameseq
-                  << std::endl;
-    }
-    xorStates(m_decoded.data(), base->data(), m_state.data());
-    m_gsOld.erase(m_gsOld.begin(), m_gsOld.begin() + ptrdiff_t(trimmed));
-    return Outcome::Applied;
+// The base of a delta: an old state, or the held one (the newest of all, searched last).
+const StateBytes* SnapshotReceiver::findBase(uint32_t gameseq) const {
+    if (const StateBytes* old = findState(m_gsOld, gameseq)) return old;
+    return m_haveState && stateGameseq(m_state.data()) == gameseq ? &m_state : nullptr;
+}
+
+// A delta was applied: the history keeps kStateHistoryLength states.
+void SnapshotReceiver::trimHistory() {
+    while (m_gsOld.size() > kStateHistoryLength) m_gsOld.pop_front();
+}
+
+// The oldest state the history will hold once the held one is filed and the delta applied.
+void SnapshotReceiver::traceDelta() {
+    const size_t filed = m_gsOld.size() + (m_haveState ? 1 : 0);
+    const size_t first = filed - std::min(filed, kStateHistoryLength);
+    const StateBytes& front = first < m_gsOld.size() ? m_gsOld[first] : m_state;
+    m_console << "gsOld.front.gameseq = " << stateGameseq(front.data()) << std::endl;
+    m_console << "recving delta from " << m_s2c.delta_gameseq << " to " << m_s2c.gameseq
+              << std::endl;
 }
 
 void SnapshotReceiver::warnBaseMissing(int localId) {

@@ -32,7 +32,7 @@ public:
     enum class Outcome {
         Ignored,      // over this pump's budget
         Unreadable,   // too short, or the payload does not decode to a whole state
-        OutOfOrder,   // older than the held state
+        OutOfOrder,   // older than the held state, by its header or by the state it brings
         Applied,
         BaseMissing,  // a delta against a state no longer (or never) held
     };
@@ -65,8 +65,10 @@ public:
 private:
     bool debugging(const char* variable) const { return m_vars.getInt(variable) != 0; }
     void fileHeldState();
-    // Step 6: a delta against a state in m_gsOld.
-    Outcome applyDelta(int localId);
+    const StateBytes* findBase(uint32_t gameseq) const;
+    void trimHistory();
+    void traceDelta();
+    void finishSnapshot();
     void warnBaseMissing(int localId);
 
     std::ostream& m_console;

@@ -3,7 +3,7 @@
 #include "render/console_overlay.h"
 
 #include "console/console.h"
-#include "render/printable_text.h"
+#include "console/printable_text.h"
 
 #include <GL/gl.h>
 

@@ -3,7 +3,7 @@
 #include "render/glut_init.h"
 #include "render/hud.h"
 #include "render/hud_text.h"
-#include "render/printable_text.h"
+#include "console/printable_text.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>

@@ -140,6 +140,7 @@ bool MapReader::readPolygon(std::string_view content, Polygon& polygon) {
         !f.scan(content, {&kTexname, &kTexscale, &kTexscales, &kTexscalet, &kTexangle, &kForceuv}))
         return false;
     extract(f, 0, polygon.texname);  // the first word
+    if (!usableTextureName(polygon.texname)) polygon.texname = kMissingTextureName;
     extract(f, 1, polygon.texscale);
     extract(f, 2, polygon.texscales);
     extract(f, 3, polygon.texscalet);

@@ -1,5 +1,6 @@
 #include "world/world.h"
 
+#include "console/file_system.h"
 #include "world/collision.h"
 
 #include <cmath>
@@ -7,6 +8,17 @@
 #include <sstream>
 
 namespace va {
+
+bool usableTextureName(const std::string& name) {
+    if (name.empty() || !FileSystem::staysInside(name)) return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 127 || c == '<' || c == '>' || c == '#' || c == '"' || c == ';' ||
+            c == '$')
+            return false;
+    }
+    return true;
+}
 
 std::string_view startingMapText() {
     return "<map><world><poly>"

@@ -22,6 +22,15 @@ constexpr float kDegreesPerAngleUnit = 0.005493248f;  // 360 / 65535
 // The largest float: the start of every box and the t of "nothing hit".
 constexpr float kFloatMax = 3.4028235e38f;
 
+// What a polygon whose texture cannot be used shows: the missing-texture pattern.
+inline constexpr const char* kMissingTextureName = "debug.bmp";
+
+// A texture name a polygon may carry: one word that reads back from the map file as it was
+// written and names a file inside the game directory. Nothing the console language gives a
+// meaning to (quotes, ";", "$"), since the editor shows the name in a console variable; no
+// blanks or control characters. Maps come from strangers: the reader and the editor both ask.
+bool usableTextureName(const std::string& name);
+
 struct Vertex {
     Vector position;
     float s = 0.0f, t = 0.0f;                        // texture coordinates
@@ -30,7 +39,7 @@ struct Vertex {
 
 struct Polygon {
     std::vector<Vertex> vertices;  // counter-clockwise about n
-    std::string texname = "debug.bmp";
+    std::string texname = kMissingTextureName;
     float texscale = 512.0f;  // world units per texture repeat
     float texscales = 1.0f;   // extra scale along s
     float texscalet = 1.0f;   // extra scale along t

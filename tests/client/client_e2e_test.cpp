@@ -3,8 +3,7 @@
 #include "demo_fixture.h"
 #include "server_fixture.h"
 
-#include "net/packet_header.h"
-#include "platform/udp_socket.h"
+#include "support/hostile_server.h"
 
 #include <thread>
 
@@ -299,41 +298,6 @@ TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
-// A hostile server: answers the connect with an S2C_INIT of its choosing.
-class FakeServer {
-public:
-    FakeServer() { EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0)); }
-    uint16_t port() const { return m_socket.localPort(); }
-    void answerConnectWith(const VarStore& init) {
-        m_thread = std::thread([this, init] {
-            uint8_t buffer[4096];
-            Ipv4Address from;
-            for (int i = 0; i < 400; ++i) {
-                m_socket.waitReadable(5000);
-                const int length = m_socket.receive(buffer, sizeof buffer, from);
-                if (length < int(kPacketHeaderSize)) continue;
-                PacketHeader header{};
-                readPacketHeader(buffer, size_t(length), header);
-                uint8_t reply[4096] = {};
-                PacketHeader answer{};
-                answer.connNumber = header.connNumber;
-                writePacketHeader(answer, reply);
-                const size_t size = writeParamsMessage(S2C_INIT, init, reply + kPacketHeaderSize,
-                                                       sizeof reply - kPacketHeaderSize);
-                m_socket.send(reply, kPacketHeaderSize + size, from);
-                return;
-            }
-        });
-    }
-    ~FakeServer() {
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-private:
-    UdpSocket m_socket;
-    std::thread m_thread;
-};
-
 TEST_F(ClientE2E, ServerParametersThatReachOutsideAreRefused) {
     dir.write("arena", arena().text());
     const struct {
@@ -349,9 +313,10 @@ TEST_F(ClientE2E, ServerParametersThatReachOutsideAreRefused) {
     startClient();
     client.vars().set("net_timeout", "1000");
     for (const auto& c : cases) {
-        FakeServer fake;
-        fake.answerConnectWith(params({{"g_map", c.map}, {"localid", c.localId}}));
-        client.connect("127.0.0.1:" + std::to_string(fake.port()));
+        HostileServer fake;
+        fake.acceptInBackground(params({{"g_map", c.map}, {"localid", c.localId}}));
+        client.connect(fake.address());
+        fake.finishAccepting();
         EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected) << c.map;
         EXPECT_TRUE(consoleHas(c.message)) << c.map;
         EXPECT_FALSE(client.world().loaded());

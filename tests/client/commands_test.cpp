@@ -5,6 +5,7 @@
 #include "world/world.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace va::test {
 namespace {
@@ -166,6 +167,62 @@ TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
     EXPECT_EQ(client.vars().get("sens"), "2.5");
     EXPECT_EQ(client.vars().get("name"), "Big Ball");
     EXPECT_EQ(client.vars().get("myvar"), "two words");
+}
+
+// A value that could leave its quotes would run as console lines at the next start (a shared
+// map's texture name used to reach the file through the editor's read-outs).
+TEST_F(Commands, WritecfgKeepsEveryValueInsideItsQuotes) {
+    const std::string escape = "\";writecfg \"" + dir.file("outside.cfg") + "\";\"";
+    const struct {
+        const char* name;
+        std::string value;
+        bool kept;
+    } cases[] = {
+        {"v_dollar", "costs $5 or $$ and $name", true},
+        {"v_comment", "http://example.org//x///", true},
+        {"v_semicolon", "a; quit", true},
+        {"v_quote", escape, false},
+        {"v_newline", "a\nquit", false},
+        {"v_return", "a\rquit", false},
+    };
+    for (const auto& c : cases) client.vars().set(c.name, c.value);
+    client.vars().set("x_curpolytexname", escape);
+    client.vars().set("x_mycoords", "1 2 3");
+    const Strings printed = run("writecfg my.cfg");
+    EXPECT_EQ(printed.back(), "Wrote config to 'my.cfg'.");
+    EXPECT_EQ(printed.size(), 4u);  // three left out, each with a warning
+    const std::string text = dir.read("my.cfg");
+    EXPECT_EQ(text.find("x_"), std::string::npos);  // the editor's read-outs are not settings
+    for (const auto& c : cases) client.vars().set(c.name, "old");
+    run("exec my.cfg");
+    for (const auto& c : cases)
+        EXPECT_EQ(client.vars().get(c.name), c.kept ? c.value : "old") << c.name;
+    struct stat info {};
+    EXPECT_NE(stat(dir.file("outside.cfg").c_str(), &info), 0);
+}
+
+// Names come from menu entries and key bindings too, which a shared config may have set up.
+TEST_F(Commands, FilesAreWrittenOnlyInsideTheGameDirectory) {
+    const std::string outside = dir.file("../outside-" + std::to_string(getpid()));
+    const struct {
+        std::string line, failure;
+    } cases[] = {
+        {"writecfg " + outside, "error: couldn't open '" + outside + "'."},
+        {"writecfg ../up.cfg", "error: couldn't open '../up.cfg'."},
+        {"newmap /tmp/varena-newmap", "error: couldn't open '/tmp/varena-newmap'."},
+        {"newmap sub/../../up", "error: couldn't open 'sub/../../up'."},
+        {"screenshot ../shot.png", "error: couldn't write screenshot '../shot.png'."},
+        {"screenshot /tmp/shot.png", "error: couldn't write screenshot '/tmp/shot.png'."},
+    };
+    for (const auto& c : cases) {
+        const Strings printed = run(c.line);
+        ASSERT_EQ(printed.size(), 2u) << c.line;
+        EXPECT_EQ(printed[0], c.failure);
+        EXPECT_EQ(printed[1], "Only names inside the game directory are written (no absolute names or '..').");
+    }
+    struct stat info {};
+    EXPECT_NE(stat(outside.c_str(), &info), 0);
+    EXPECT_NE(stat("/tmp/varena-newmap", &info), 0);
 }
 
 TEST_F(Commands, AFailedWritecfgLeavesTheOldFileAlone) {

@@ -170,6 +170,50 @@ TEST_F(Demos, ABrokenBodyPlaysWhatItHolds) {
     EXPECT_TRUE(consoleHas("Skipping a broken demo record."));
 }
 
+// A record dated 0xffffffff used to stop the queue for good while every later record was queued
+// as a whole state. Now it waits no more than the longest gap a recording can hold, the file's
+// end ends playback, and the queue stays short.
+TEST_F(Demos, ARecordDatedFarAheadNeitherStopsPlaybackNorFillsMemory) {
+    DemoRecorder recorder;
+    std::string failed;
+    const StateBytes first = demoState(1000, 1);
+    recorder.start(std::make_unique<std::ofstream>(dir.file("far.dem"), std::ios::binary), "room", 0,
+                   first.data(), failed);
+    const StateBytes far = demoState(0xffffffffu, 2, 1);
+    recorder.addState(far.data());
+    for (uint32_t i = 3; i < 3000; ++i) {
+        const StateBytes next = demoState(1000 + i, i, uint8_t(i));
+        recorder.addState(next.data());
+    }
+    recorder.stop();
+    client.vars().set("demoscale", "20");  // the ten seconds it waits pass in half a second
+    run("demo far.dem");
+    const auto started = std::chrono::steady_clock::now();
+    playToTheEnd(20000);
+    EXPECT_TRUE(consoleHas("Demo finished."));
+    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+TEST_F(Demos, MessagesAfterTheLastStateArePrintedBeforeTheEnd) {
+    const StateBytes first = demoState(1000, 1);
+    const std::string bytes = record(DEMOH_VERSION, DEMO_VERSION, "") + record(DEMOH_WORLD, 0, "room") +
+                              record(DEMOH_GS, 1000, stateText(first)) +
+                              record(DEMOH_MSG, 1000, "said at the start") +
+                              record(DEMOH_MSG, 2500, "said after the last state");
+    dir.write("talk.dem", bytes);
+    run("demo talk.dem");
+    const uint64_t before = client.console().linesAdded();
+    playToTheEnd();
+    const Strings printed = linesSince(before);
+    const auto at = [&](const std::string& text) {
+        return std::find(printed.begin(), printed.end(), text) - printed.begin();
+    };
+    ASSERT_LT(at("said after the last state"), long(printed.size()));
+    EXPECT_LT(at("said at the start"), at("said after the last state"));
+    EXPECT_LT(at("said after the last state"), at("Demo finished."));
+}
+
 TEST_F(Demos, StatesOutOfSequenceAreSkipped) {
     DemoRecorder recorder;
     std::string failed;

@@ -152,6 +152,65 @@ TEST_F(SnapshotFlow, AnOlderSnapshotIsDroppedWithAWarning) {
     EXPECT_TRUE(receiver.history().empty());
 }
 
+// A hostile server names ever newer numbers in its headers but sends deltas that bring back
+// the states the client held before, in turn: each would replace the held state (and be written
+// whole into a recording demo). Only a state newer than the held one is applied.
+TEST_F(SnapshotFlow, AStateNoNewerThanTheHeldOneIsDroppedWhateverItsHeaderSays) {
+    StateBytes a = game.state(), b = game.state();
+    setGameseq(a, 10);
+    setGameseq(b, 11);
+    b[1000] ^= 0x5a;
+    auto whole = [](const StateBytes& state, uint32_t headerSeq) {
+        Bytes message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
+        message.resize(kSnapshotHeaderSize + runLengthEncode(state.data(), kGameStateSize,
+                                                             message.data() + kSnapshotHeaderSize));
+        SnapshotHeader header{};
+        header.type = 13;
+        header.gameseq = headerSeq;
+        writeSnapshotHeader(header, message.data());
+        return message;
+    };
+    auto delta = [](const StateBytes& state, const StateBytes& base, uint32_t headerSeq) {
+        StateBytes difference;
+        xorStates(state.data(), base.data(), difference.data());
+        Bytes message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
+        message.resize(kSnapshotHeaderSize + runLengthEncode(difference.data(), kGameStateSize,
+                                                             message.data() + kSnapshotHeaderSize));
+        SnapshotHeader header{};
+        header.type = 13;
+        header.gameseq = headerSeq;
+        header.delta = 1;
+        header.delta_gameseq = stateGameseq(base.data());
+        writeSnapshotHeader(header, message.data());
+        return message;
+    };
+    ASSERT_EQ(apply(whole(a, 10)), SnapshotReceiver::Outcome::Applied);
+    receiver.startPump();
+    ASSERT_EQ(apply(delta(b, a, 11)), SnapshotReceiver::Outcome::Applied);
+    hooks.calls.clear();
+    const size_t history = receiver.history().size();
+    struct Case {
+        const char* what;
+        Bytes message;
+    } cases[] = {
+        {"a delta back to the older state", delta(a, b, 12)},
+        {"a delta to the held state again", delta(b, a, 13)},
+        {"a whole older state under a new number", whole(a, 14)},
+    };
+    for (const Case& c : cases) {
+        receiver.startPump();
+        EXPECT_EQ(apply(c.message), SnapshotReceiver::Outcome::OutOfOrder) << c.what;
+        EXPECT_EQ(receiver.state(), b) << c.what;
+    }
+    EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(receiver.history().size(), history);
+    EXPECT_NE(console.str().find("brings state 10, not newer than 11, dropping."), std::string::npos);
+    receiver.startPump();
+    StateBytes c = b;
+    setGameseq(c, 12);
+    EXPECT_EQ(apply(delta(c, a, 15)), SnapshotReceiver::Outcome::Applied);
+}
+
 TEST_F(SnapshotFlow, FourSnapshotsPerPumpOnceAStateIsHeld) {
     std::vector<Bytes> sent;
     for (int i = 0; i < 6; ++i) {

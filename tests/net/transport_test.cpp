@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace va {
@@ -251,13 +254,13 @@ protected:
 };
 
 TEST_F(ClientTransportTest, SendsWithItsConnectionNumber) {
-    EXPECT_EQ(client.connNumber(), 1u);
+    EXPECT_NE(client.connNumber(), 0u);
     ASSERT_TRUE(client.send(pattern(3).data(), 3));
     const Bytes got = fakeServer.receive();
     ASSERT_EQ(got.size(), 63u);
     PacketHeader header;
     ASSERT_TRUE(readPacketHeader(got.data(), got.size(), header));
-    EXPECT_EQ(header.connNumber, 1u);
+    EXPECT_EQ(header.connNumber, client.connNumber());
     EXPECT_EQ(header.fragmented, 0);
     EXPECT_EQ(Bytes(got.begin() + 60, got.end()), pattern(3));
 }
@@ -284,9 +287,10 @@ TEST_F(ClientTransportTest, PiecesInAnyOrderAreJoinedOnce) {
 }
 
 TEST_F(ClientTransportTest, ARepeatedPieceIsReportedAndLeavesTheRecordIntact) {
-    fromServer(piece(1, 9, 1, 2), {2, 2});
-    fromServer(piece(1, 9, 1, 2), {6, 6, 6});
-    fromServer(piece(1, 9, 0, 2), {1});
+    const uint32_t conn = client.connNumber();
+    fromServer(piece(conn, 9, 1, 2), {2, 2});
+    fromServer(piece(conn, 9, 1, 2), {6, 6, 6});
+    fromServer(piece(conn, 9, 0, 2), {1});
     const std::vector<Bytes> got = receive(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (Bytes{1, 2, 2}));
@@ -294,23 +298,44 @@ TEST_F(ClientTransportTest, ARepeatedPieceIsReportedAndLeavesTheRecordIntact) {
 }
 
 TEST_F(ClientTransportTest, DatagramsOfAnEarlierConnectionAreDroppedSilently) {
+    const uint32_t earlier = client.connNumber();
     ASSERT_TRUE(client.shutdown());
     ASSERT_TRUE(client.init("127.0.0.1", fakeServer.port()));
-    EXPECT_EQ(client.connNumber(), 2u);
+    EXPECT_NE(client.connNumber(), earlier);
     PacketHeader stale{};
-    stale.connNumber = 1;
+    stale.connNumber = earlier;
     fromServer(stale, {1});
-    fromServer(piece(1, 3, 0, 1), {2});
+    fromServer(piece(earlier, 3, 0, 1), {2});
     fakeServer.sendTo(client.boundPort(), Bytes(59, 0));  // no header at all
     expectOnly(3, "");
 }
 
-TEST_F(ClientTransportTest, DatagramsFromOtherAddressesAreIgnoredWithAWarning) {
+TEST_F(ClientTransportTest, DatagramsFromOtherAddressesAreIgnoredWithAWarningASecond) {
     RawPeer stranger;
     PacketHeader header{};
     header.connNumber = client.connNumber();
-    stranger.sendTo(client.boundPort(), datagram(header, {1}));
+    for (int i = 0; i < 50; ++i) stranger.sendTo(client.boundPort(), datagram(header, {1}));
     expectOnly(2, "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    stranger.sendTo(client.boundPort(), datagram(header, {1}));
+    expectOnly(3, "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1\n"
+                  "WARNING: ignoring datagrams from unrecognized source: 127.0.0.1"
+                  " (and 49 more since the last warning)\n");
+}
+
+TEST(ClientConnectionNumbers, EveryInitDrawsAnUnguessableNumber) {
+    RawPeer server;
+    std::ostringstream log;
+    NetClient client{log};
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        client.init("127.0.0.1", server.port());
+        seen.insert(client.connNumber());
+        client.shutdown();
+    }
+    EXPECT_EQ(seen.size(), 64u);  // no counter: 64 draws from 2^32 practically never repeat
+    EXPECT_EQ(seen.count(0u), 0u);
+    EXPECT_GT(*seen.rbegin() - *seen.begin(), 1u << 20);
 }
 
 TEST_F(ClientTransportTest, NothingPendingIsHandedOverAsNullAndMinusOne) {
@@ -329,8 +354,9 @@ TEST_F(ClientTransportTest, NothingPendingIsHandedOverAsNullAndMinusOne) {
 }
 
 TEST_F(ClientTransportTest, LifecycleErrors) {
+    const uint32_t first = client.connNumber();
     EXPECT_FALSE(client.init("127.0.0.1", 1));
-    EXPECT_EQ(client.connNumber(), 2u);  // counted even when refused
+    EXPECT_NE(client.connNumber(), first);  // drawn anew even when refused
     EXPECT_FALSE(client.send(nullptr, 0));
     EXPECT_FALSE(client.send(pattern(1).data(), kDatagramBufferSize));
     ASSERT_TRUE(client.shutdown());

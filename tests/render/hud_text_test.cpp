@@ -3,7 +3,7 @@
 #include "render/console_overlay.h"
 #include "render/crosshair.h"
 #include "render/hud.h"
-#include "render/printable_text.h"
+#include "console/printable_text.h"
 #include "render/scoreboard.h"
 
 #include <gtest/gtest.h>

@@ -110,6 +110,33 @@ TEST(MapFile, CommentsAndLineBreaks) {
     EXPECT_EQ(world.items()[0].position.x, 12.0f);
 }
 
+// A shared map is a stranger's file: its texture names end up in file paths and in the
+// editor's console read-outs. Names that could leave the game directory or mean something to
+// the console language are drawn as the missing texture.
+TEST(MapFile, TextureNamesThatAreNotPlainFileNamesBecomeTheMissingTexture) {
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"textures/brick.jpg", true},
+        {"textures\\brick.bmp", true},
+        {"it's.bmp", true},
+        {"\";writecfg\"/abs/path\";\"/t.bmp", false},
+        {"a;b.bmp", false},
+        {"$name.bmp", false},
+        {"/etc/passwd", false},
+        {"../../secret.bmp", false},
+        {"textures/../../x.bmp", false},
+        {"bell\a.bmp", false},
+        {"esc\x1b[2J.bmp", false},
+    };
+    for (const auto& c : cases) {
+        World world;
+        ASSERT_TRUE(loadText(world, mapWith("<poly><texname>" + c.name + "</texname></poly>"))) << c.name;
+        EXPECT_EQ(world.polygons()[0].texname, c.kept ? c.name : "debug.bmp") << c.name;
+    }
+}
+
 TEST(MapFile, PointsAndTextureFields) {
     World world;
     const std::string polys =
