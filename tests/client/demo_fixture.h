@@ -44,6 +44,16 @@ public:
         recorder.stop();
     }
 
+    // The first state whole, then each of the others as the recorder writes it.
+    void writeStates(const std::string& name, const std::vector<StateBytes>& states) const {
+        DemoRecorder recorder;
+        std::string failed;
+        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), "room", 0,
+                       states.front().data(), failed);
+        for (size_t i = 1; i < states.size(); ++i) recorder.addState(states[i].data());
+        recorder.stop();
+    }
+
 private:
     const TempDir& m_dir;
 };

@@ -174,18 +174,9 @@ TEST_F(Demos, ABrokenBodyPlaysWhatItHolds) {
 // as a whole state. Now it waits no more than the longest gap a recording can hold, the file's
 // end ends playback, and the queue stays short.
 TEST_F(Demos, ARecordDatedFarAheadNeitherStopsPlaybackNorFillsMemory) {
-    DemoRecorder recorder;
-    std::string failed;
-    const StateBytes first = demoState(1000, 1);
-    recorder.start(std::make_unique<std::ofstream>(dir.file("far.dem"), std::ios::binary), "room", 0,
-                   first.data(), failed);
-    const StateBytes far = demoState(0xffffffffu, 2, 1);
-    recorder.addState(far.data());
-    for (uint32_t i = 3; i < 3000; ++i) {
-        const StateBytes next = demoState(1000 + i, i, uint8_t(i));
-        recorder.addState(next.data());
-    }
-    recorder.stop();
+    std::vector<StateBytes> states = {demoState(1000, 1), demoState(0xffffffffu, 2, 1)};
+    for (uint32_t i = 3; i < 3000; ++i) states.push_back(demoState(1000 + i, i, uint8_t(i)));
+    files.writeStates("far.dem", states);
     client.vars().set("demoscale", "20");  // the ten seconds it waits pass in half a second
     run("demo far.dem");
     const auto started = std::chrono::steady_clock::now();
@@ -215,16 +206,8 @@ TEST_F(Demos, MessagesAfterTheLastStateArePrintedBeforeTheEnd) {
 }
 
 TEST_F(Demos, StatesOutOfSequenceAreSkipped) {
-    DemoRecorder recorder;
-    std::string failed;
-    const StateBytes first = demoState(1000, 5);
-    recorder.start(std::make_unique<std::ofstream>(dir.file("order.dem"), std::ios::binary), "room", 0,
-                   first.data(), failed);
-    for (const auto& [time, seq] : std::vector<std::pair<uint32_t, uint32_t>>{{1033, 6}, {1066, 3}, {1100, 7}}) {
-        const StateBytes next = demoState(time, seq);
-        recorder.addState(next.data());
-    }
-    recorder.stop();
+    files.writeStates("order.dem",
+                      {demoState(1000, 5), demoState(1033, 6), demoState(1066, 3), demoState(1100, 7)});
     run("demo order.dem");
     const std::vector<uint32_t> seen = playToTheEnd();
     EXPECT_TRUE(consoleHas("order messed up: 3 < 6"));

@@ -160,29 +160,22 @@ TEST_F(SnapshotFlow, AStateNoNewerThanTheHeldOneIsDroppedWhateverItsHeaderSays) 
     setGameseq(a, 10);
     setGameseq(b, 11);
     b[1000] ^= 0x5a;
-    auto whole = [](const StateBytes& state, uint32_t headerSeq) {
-        Bytes message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-        message.resize(kSnapshotHeaderSize + runLengthEncode(state.data(), kGameStateSize,
-                                                             message.data() + kSnapshotHeaderSize));
-        SnapshotHeader header{};
+    const auto message = [](const StateBytes& payload, SnapshotHeader header) {
+        Bytes bytes(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
+        bytes.resize(kSnapshotHeaderSize +
+                     runLengthEncode(payload.data(), kGameStateSize, bytes.data() + kSnapshotHeaderSize));
         header.type = 13;
-        header.gameseq = headerSeq;
-        writeSnapshotHeader(header, message.data());
-        return message;
+        writeSnapshotHeader(header, bytes.data());
+        return bytes;
     };
-    auto delta = [](const StateBytes& state, const StateBytes& base, uint32_t headerSeq) {
+    const auto whole = [&](const StateBytes& state, uint32_t headerSeq) {
+        return message(state, SnapshotHeader{.gameseq = headerSeq});
+    };
+    const auto delta = [&](const StateBytes& state, const StateBytes& base, uint32_t headerSeq) {
         StateBytes difference;
         xorStates(state.data(), base.data(), difference.data());
-        Bytes message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-        message.resize(kSnapshotHeaderSize + runLengthEncode(difference.data(), kGameStateSize,
-                                                             message.data() + kSnapshotHeaderSize));
-        SnapshotHeader header{};
-        header.type = 13;
-        header.gameseq = headerSeq;
-        header.delta = 1;
-        header.delta_gameseq = stateGameseq(base.data());
-        writeSnapshotHeader(header, message.data());
-        return message;
+        return message(difference, SnapshotHeader{.gameseq = headerSeq, .delta = 1,
+                                                  .delta_gameseq = stateGameseq(base.data())});
     };
     ASSERT_EQ(apply(whole(a, 10)), SnapshotReceiver::Outcome::Applied);
     receiver.startPump();
