@@ -163,7 +163,8 @@ bool ClientApp::readDueDemoRecords(bool timed) {
             return true;  // read on once the queue has made room
         if (!m_demoReader.read(record)) return false;
         if (record.tag2 > m_demoTime && record.tag2 - m_demoTime > kMaxRecordLeadMillis)
-            record.tag2 = uint32_t(std::min<uint64_t>(uint64_t(m_demoTime) + kMaxRecordLeadMillis, std::numeric_limits<uint32_t>::max()));
+            record.tag2 = uint32_t(std::min<uint64_t>(uint64_t(m_demoTime) + kMaxRecordLeadMillis,
+                                                      std::numeric_limits<uint32_t>::max()));
         if (record.tag1 == DEMOH_GSDELTA && !queueDemoState(record)) continue;
         if (record.tag1 == DEMOH_MSG) {
             m_demoMessages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));

@@ -61,10 +61,12 @@ SnapshotReceiver::Outcome SnapshotReceiver::apply(const uint8_t* message, int32_
     // The header's number passed the order check, but the state it brings is what counts: a
     // server that sends old states again under new numbers (deltas against two states in turn)
     // would make every one of them look new, and a recording demo write each as a whole.
+    // A copy of the held state (a duplicated datagram) changes nothing and is dropped quietly.
     const uint32_t newSeq = stateGameseq(m_decoded.data());
     if (m_haveState && newSeq <= heldSeq) {
-        m_console << "Warning: s2c " << header.gameseq << " brings state " << newSeq
-                  << ", not newer than " << heldSeq << ", dropping." << std::endl;
+        if (newSeq < heldSeq || m_decoded != m_state)
+            m_console << "Warning: s2c " << header.gameseq << " brings state " << newSeq
+                      << ", not newer than " << heldSeq << ", dropping." << std::endl;
         return Outcome::OutOfOrder;
     }
     if (m_haveState) fileHeldState();

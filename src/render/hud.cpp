@@ -1,7 +1,7 @@
 #include "render/hud.h"
 
-#include "render/hud_text.h"
 #include "console/printable_text.h"
+#include "render/hud_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "render/menu_drawing.h"
 
-#include "render/hud_text.h"
 #include "console/printable_text.h"
+#include "render/hud_text.h"
 
 namespace va {
 namespace {
