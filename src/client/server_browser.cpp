@@ -3,9 +3,13 @@
 #include "net/host_port.h"
 #include "net/messages.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+#include <set>
 
 namespace va {
 
@@ -30,14 +34,62 @@ std::unique_ptr<VarStore> listedBlock(const VarStore& reply) {
     return block;
 }
 
+// a.b.c.d as one number, a in the top byte.
+uint32_t hostOrder(const Ipv4Address& address) {
+    const uint32_t network = address.networkAddress();
+    uint8_t b[4];
+    std::memcpy(b, &network, sizeof b);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+bool isLoopback(const Ipv4Address& address) { return hostOrder(address) >> 24 == 127; }
+
 }  // namespace
+
+bool mayBeGameServer(const Ipv4Address& server, bool masterIsLocal) {
+    struct Net {
+        uint32_t base;
+        int bits;
+    };
+    static constexpr Net kNeverServers[] = {
+        {0x00000000, 8},   // "this network", 0.0.0.0 among it
+        {0xa9fe0000, 16},  // link-local, where cloud hosts answer questions about themselves
+        {0xc0000000, 24},  // protocol assignments
+        {0xc0000200, 24},  // documentation
+        {0xc6120000, 15},  // benchmarking
+        {0xc6336400, 24},  // documentation
+        {0xcb007100, 24},  // documentation
+        {0xe0000000, 4},   // multicast
+        {0xf0000000, 4},   // reserved, and the broadcast address
+    };
+    if (server.port() == 0) return false;
+    const uint32_t address = hostOrder(server);
+    if (isLoopback(server)) return masterIsLocal;
+    return std::none_of(std::begin(kNeverServers), std::end(kNeverServers), [&](const Net& net) {
+        return (address ^ net.base) >> (32 - net.bits) == 0;
+    });
+}
+
+UsableServers usableServers(const uint8_t* payload, int32_t length, bool masterIsLocal,
+                            size_t maxServers) {
+    UsableServers usable;
+    std::set<Ipv4Address> seen;
+    for (const Ipv4Address& server : readServerList(payload, length)) {
+        if (usable.servers.size() < maxServers && mayBeGameServer(server, masterIsLocal) &&
+            seen.insert(server).second)
+            usable.servers.push_back(server);
+        else
+            ++usable.skipped;
+    }
+    return usable;
+}
 
 // The master's reply is handled once; every call is one pass of the master's loop.
 class ServerBrowser::MasterReplies : public NetClientHandler {
 public:
     MasterReplies(ServerBrowser& browser, std::ostream& out) : m_browser(browser), m_out(out) {}
     bool handleDatagram(const uint8_t* data, int32_t length) override {
-        if (length >= 0) m_browser.takeMasterReply(data, length, m_out);
+        if (length >= 0) m_browser.takeMasterDatagram(data, length, m_out);
         return false;
     }
 
@@ -76,7 +128,9 @@ ServerBrowser::~ServerBrowser() = default;
 
 void ServerBrowser::queryMaster(const std::string& master, uint32_t now, uint32_t timeout,
                                 std::ostream& out) {
-    m_master = makeNetClient(*m_transportLog);
+    m_master = std::make_unique<NetClient>(*m_transportLog);
+    m_cookieSent = false;
+    m_shortList.reset();
     const HostPort address = splitHostPort(master, kMasterPort);
     if (!m_master->init(address.host, address.port)) {
         out << "Couldn't query master (init): " << m_master->errorText() << std::flush;
@@ -99,6 +153,7 @@ void ServerBrowser::refreshServer(const std::string& address) {
 }
 
 void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ostream& out) {
+    pollSockets();
     pollMaster(now, out);
     // A rate below one would never finish a refresh: it counts as one.
     for (int sent = 0; sent < std::max(queryRate, 1) && !m_queue.empty(); ++sent) {
@@ -111,12 +166,33 @@ void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ost
     if (m_refreshing && m_queue.empty() && m_pending.empty()) finishRefresh(out);
 }
 
+// A transport's loop waits up to 500 us when nothing has come, so only sockets with something
+// to read are looped: one poll over all of them, which does not wait.
+void ServerBrowser::pollSockets() {
+    m_masterReadable = false;
+    if (!m_master && m_pending.empty()) return;
+    std::vector<pollfd> sockets;
+    for (const Pending& query : m_pending) sockets.push_back({query.net->descriptor(), POLLIN, 0});
+    if (m_master) sockets.push_back({m_master->descriptor(), POLLIN, 0});
+    if (::poll(sockets.data(), nfds_t(sockets.size()), 0) < 0) {
+        for (pollfd& socket : sockets) socket.revents = POLLIN;  // let the loops find out
+    }
+    for (size_t i = 0; i < m_pending.size(); ++i) m_pending[i].readable = sockets[i].revents != 0;
+    if (m_master) m_masterReadable = sockets.back().revents != 0;
+}
+
 void ServerBrowser::pollMaster(uint32_t now, std::ostream& out) {
     if (!m_master) return;
     if (reached(now, m_masterDeadline)) {
+        // The whole list did not come: the short one is the answer.
+        if (m_shortList) {
+            const std::vector<uint8_t> shortList = std::move(*m_shortList);
+            takeMasterReply(shortList.data(), int32_t(shortList.size()), out);
+        }
         m_master.reset();
         return;
     }
+    if (!m_masterReadable) return;
     MasterReplies handler(*this, out);
     if (!m_master->loop(handler)) {
         out << "Couldn't check for master replies (loop): " << m_master->errorText() << std::flush;
@@ -124,17 +200,42 @@ void ServerBrowser::pollMaster(uint32_t now, std::ostream& out) {
     }
 }
 
+// A short list with a cookie: the master gives the whole list to those who send the cookie
+// back. It is asked once; a second short list is the answer.
+void ServerBrowser::takeMasterDatagram(const uint8_t* payload, int32_t length, std::ostream& out) {
+    const HeaderExtension& extension = m_master->receivedExtension();
+    if (extension.tag == kExtensionListCookie && !m_cookieSent) {
+        m_cookieSent = true;
+        m_shortList.emplace(payload, payload + length);
+        m_master->setHeaderExtension(extension);
+        const uint8_t query = C2M_LISTQUERY;
+        if (m_master->send(&query, 1)) return;
+        m_master->clearError();
+    }
+    takeMasterReply(payload, length, out);
+}
+
 void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out) {
     m_servers.clear();
     m_masterDeadline = 0;  // one reply is the answer; the master is let go at the next step
-    const std::vector<Ipv4Address> servers = readServerList(payload, length);
+    const bool masterIsLocal = m_master && isLoopback(m_master->serverAddress());
+    const UsableServers list = usableServers(payload, length, masterIsLocal, kMaxListed);
+    m_shortList.reset();
     out << "Updating server list..." << std::flush;
-    out << servers.size() << " server" << (servers.size() == 1 ? "" : "s") << " found." << std::flush;
-    for (const Ipv4Address& server : servers) {
+    const size_t n = list.servers.size();
+    out << n << " server" << (n == 1 ? "" : "s") << " found." << std::flush;
+    // An address still waiting from an earlier refresh is not queried twice.
+    std::set<std::string> waiting(m_queue.begin(), m_queue.end());
+    for (const Pending& query : m_pending) waiting.insert(query.address);
+    for (const Ipv4Address& server : list.servers) {
         const std::string address = server.dotted() + ":" + std::to_string(server.port());
         out << "  " << address << std::flush;
-        if (m_queue.size() < kMaxQueued) m_queue.push_back(address);
+        if (m_queue.size() < kMaxQueued && waiting.insert(address).second)
+            m_queue.push_back(address);
     }
+    if (list.skipped > 0)
+        out << "Left out " << list.skipped << " entr" << (list.skipped == 1 ? "y" : "ies")
+            << " that cannot be game servers or came again." << std::flush;
     out << "Refreshing server list..." << std::flush;
     m_refreshing = true;
 }
@@ -143,7 +244,7 @@ void ServerBrowser::startQuery(const std::string& address, uint32_t now, uint32_
                                std::ostream& out) {
     Pending query;
     query.address = address;
-    query.net = makeNetClient(*m_transportLog);
+    query.net = std::make_unique<NetClient>(*m_transportLog);
     const HostPort server = splitHostPort(address, kDefaultServerPort);
     if (!query.net->init(server.host, server.port)) {
         out << "Couldn't query server (init): " << query.net->errorText() << std::flush;
@@ -166,7 +267,7 @@ void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
         if (reached(now, query.deadline)) {
             out << "Query to '" << query.address << "' timed out." << std::flush;
             done = true;
-        } else {
+        } else if (query.readable) {
             QueryReplies handler(query, out);
             if (!query.net->loop(handler)) {
                 out << "Couldn't check for server reply (loop):" << query.net->errorText()

@@ -1,25 +1,47 @@
 // The server browser: asks the master for the list of servers, then asks each server for its
 // name, map and players, timing the answer as the ping. Runs in the client's frame; every
 // failure prints a line and drops only the query it concerns.
+//
+// The master may be hostile: the list is cut to entries that can be game servers, each once,
+// and capped, and the queries in flight are capped. Our master answers a stranger with a short
+// list and a cookie in the header extension; the browser sends the cookie back once for the
+// whole list and falls back to the short one when the whole one does not come.
 #pragma once
 
 #include "console/var_store.h"
-#include "net/transport.h"
+#include "net/net_client.h"
 
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace va {
 
+// Whether a listed address can be a game server on the internet or a LAN. Never: port 0,
+// "this network" (0/8), link-local, the documentation, benchmarking and protocol nets,
+// multicast, reserved and broadcast; loopback only when the master is on this machine too.
+// Private nets stay: LAN games use them.
+bool mayBeGameServer(const Ipv4Address& server, bool masterIsLocal);
+
+// A master's list as the browser takes it: the usable entries in their order, each once, at
+// most maxServers; skipped counts the others.
+struct UsableServers {
+    std::vector<Ipv4Address> servers;
+    size_t skipped = 0;
+};
+UsableServers usableServers(const uint8_t* payload, int32_t length, bool masterIsLocal,
+                            size_t maxServers);
+
 class ServerBrowser {
 public:
-    // The master's reply and hostile servers decide how much there is to query: the queue and
-    // the queries in flight (each holds a socket) are capped.
-    static constexpr size_t kMaxQueued = 4096;
+    // The master's reply and hostile servers decide how much there is to query: the list, the
+    // queue and the queries in flight (each holds a socket) are capped.
+    static constexpr size_t kMaxListed = 1024;
+    static constexpr size_t kMaxQueued = kMaxListed;
     static constexpr size_t kMaxPending = 64;
 
     ServerBrowser();
@@ -31,7 +53,8 @@ public:
     // refresh with an address ("host" or "host:port"): that server alone.
     void refreshServer(const std::string& address);
     // The frame's step: a master reply, up to queryRate new queries, the queries in flight, and
-    // the list printed once a refresh is complete.
+    // the list printed once a refresh is complete. It never waits: one poll over every socket
+    // tells which have something to read.
     void step(uint32_t now, uint32_t timeout, int queryRate, std::ostream& out);
 
     bool refreshing() const { return m_refreshing; }
@@ -55,14 +78,17 @@ private:
     struct Pending {
         std::string address;
         uint32_t sent = 0, deadline = 0;
-        std::unique_ptr<ClientTransport> net;
+        std::unique_ptr<NetClient> net;
+        bool readable = false;  // a datagram waits (this frame's poll)
         bool answered = false;
         std::unique_ptr<VarStore> reply;  // set when the answer was a readable reply
     };
     class MasterReplies;
     class QueryReplies;
 
+    void pollSockets();
     void pollMaster(uint32_t now, std::ostream& out);
+    void takeMasterDatagram(const uint8_t* payload, int32_t length, std::ostream& out);
     void takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out);
     void startQuery(const std::string& address, uint32_t now, uint32_t timeout, std::ostream& out);
     void pollPending(uint32_t now, std::ostream& out);
@@ -70,8 +96,11 @@ private:
     void finishRefresh(std::ostream& out);
 
     std::unique_ptr<std::ostream> m_transportLog;  // warnings about strangers, discarded
-    std::unique_ptr<ClientTransport> m_master;
+    std::unique_ptr<NetClient> m_master;
     uint32_t m_masterDeadline = 0;
+    bool m_masterReadable = false;
+    bool m_cookieSent = false;
+    std::optional<std::vector<uint8_t>> m_shortList;  // kept while the whole list is asked for
     std::deque<std::string> m_queue;
     std::vector<Pending> m_pending;
     std::vector<std::unique_ptr<VarStore>> m_servers;

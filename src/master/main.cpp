@@ -1,8 +1,8 @@
 // varena-master: the master server that game servers announce themselves to and the server
 // browser asks for the list. Settings are key/value pairs on the command line, as for varena:
-//   port 15049  maxservers 4096  maxperaddress 32  expiry 45 (seconds)
-//   queryrate 200 (list replies per second for everybody)  addressqueryrate 1 (per address)
-//   heartbeatrate 1000 (heartbeats per second for everybody)  addressheartbeatrate 4
+//   port 15049  maxservers 4096  maxperaddress 32  expiry 45 (seconds without an answer)
+//   queryrate 200 (whole lists per second for everybody)  addressqueryrate 1 (per address)
+//   heartbeatrate 1000 (challenges per second to servers not listed yet)  addressheartbeatrate 4
 // It runs until interrupted; one line per server added and removed goes to standard error.
 #include "master/master_server.h"
 #include "net/messages.h"

@@ -1,27 +1,20 @@
 #include "master/master_server.h"
 
-#include "net/messages.h"
 #include "net/net_server.h"
 #include "platform/clock.h"
-
-#include <ostream>
 
 namespace va {
 
 MasterServer::MasterServer(const MasterLimits& limits, std::ostream& log)
-    : m_limits(limits),
-      m_log(log),
-      m_registry(limits.maxServers, limits.maxServersPerAddress, limits.expiryMillis),
-      m_queriesByAddress(limits.queriesPerAddressPerSecond, limits.queryBurstPerAddress,
-                         limits.maxTrackedAddresses),
-      m_heartbeatsByAddress(limits.heartbeatsPerAddressPerSecond, limits.heartbeatBurstPerAddress,
-                            limits.maxTrackedAddresses),
-      m_queries(limits.queriesPerSecond, limits.queryBurst, nowMillis()),
-      m_heartbeats(limits.heartbeatsPerSecond, limits.heartbeatBurst, nowMillis()) {}
+    : m_responder(limits, log, nowMillis()) {}
 
 MasterServer::~MasterServer() = default;
 
 bool MasterServer::start(uint16_t port) {
+    if (!m_responder.keyed()) {
+        m_error = "Couldn't draw a random key.";
+        return false;
+    }
     auto net = std::make_unique<NetServer>();
     if (!net->init(port)) {
         m_error = "Couldn't open UDP port " + std::to_string(port) + ": " + net->errorText();
@@ -49,55 +42,22 @@ bool MasterServer::handleDatagram(const uint8_t* data, int32_t length, uint32_t 
     // Each datagram stands alone: its peer is forgotten once it has been answered. A nothing-
     // pending pass names the last peer again, which is then already gone.
     if (clientId != kNoClientId && m_net->getaddr(clientId, address)) {
-        if (length >= 0) handleMessage(data, length, clientId, address, now);
+        const MasterRequest request = readMasterRequest(m_net->lastHeader(), data, length);
+        const MasterAnswer answer = m_responder.answer(m_net->lastSource(), request, now);
+        // An empty list is an empty payload: the client still learns that none are known.
+        static const uint8_t kNothing = 0;
+        if (answer.send)
+            m_net->sendTo(answer.to, answer.connNumber, answer.extension,
+                          answer.payload.empty() ? &kNothing : answer.payload.data(),
+                          answer.payload.size());
         m_net->remove(clientId);
     }
     m_net->clearError();
-    if (now - m_lastExpiry >= 1000) expireServers(now);
+    if (now - m_lastExpiry >= 1000) {
+        m_lastExpiry = now;
+        m_responder.expire(now);
+    }
     return !m_stopping.load();
-}
-
-void MasterServer::handleMessage(const uint8_t* data, int32_t length, uint32_t clientId,
-                                 uint32_t address, uint32_t now) {
-    if (length == 1 && data[0] == C2M_LISTQUERY) {
-        if (!m_queriesByAddress.allow(address, now) || !m_queries.take(now)) {
-            ++m_counters.limited;
-            return;
-        }
-        const std::vector<uint8_t>& reply = m_registry.listReply(kMaxListedPerReply);
-        // An empty list is an empty payload: the client still learns that none are known.
-        static const uint8_t kNothing = 0;
-        m_net->send(clientId, reply.empty() ? &kNothing : reply.data(), reply.size());
-        ++m_counters.listReplies;
-        return;
-    }
-    uint16_t port = 0;
-    if (length == 3 && data[0] == S2M_HEARTBEAT && readHeartbeat(data, length, port)) {
-        if (port == 0) {
-            ++m_counters.ignored;
-            return;
-        }
-        if (!m_heartbeatsByAddress.allow(address, now) || !m_heartbeats.take(now)) {
-            ++m_counters.limited;
-            return;
-        }
-        ++m_counters.heartbeats;
-        const ListedServer server{address, port};
-        if (m_registry.heartbeat(server, now) == ServerRegistry::Beat::kAdded) {
-            m_log << "added " << listedServerText(server) << " (" << m_registry.size()
-                  << " listed)" << std::endl;
-        }
-        return;
-    }
-    ++m_counters.ignored;
-}
-
-void MasterServer::expireServers(uint32_t now) {
-    m_lastExpiry = now;
-    m_registry.expire(now, [this](const ListedServer& server) {
-        m_log << "removed " << listedServerText(server) << " (no heartbeat; "
-              << m_registry.size() << " listed)" << std::endl;
-    });
 }
 
 }  // namespace va
