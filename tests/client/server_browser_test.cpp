@@ -1,6 +1,7 @@
 // The server browser against stand-ins on real loopback sockets: a master that answers with
 // chosen bytes and servers that answer when the test says so. The browser's clock is the one
-// the test passes in, so pings are exact.
+// the test passes in, so pings are exact. Lists that name addresses off this machine are only
+// ever read, never queried.
 #include "client/server_browser.h"
 #include "net/messages.h"
 #include "net/packet_header.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -40,15 +42,18 @@ public:
                 PacketHeader header;
                 readPacketHeader(buffer, size_t(length), header);
                 m_connNumber = header.connNumber;
+                m_extension = header.extension;
                 return length > int(kPacketHeaderSize) ? buffer[kPacketHeaderSize] : -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
     }
-    void reply(const std::vector<uint8_t>& payload, uint32_t connDelta = 0) {
+    void reply(const std::vector<uint8_t>& payload, uint32_t connDelta = 0,
+               const HeaderExtension& extension = {}) {
         PacketHeader header{};
         header.connNumber = m_connNumber + connDelta;
+        header.extension = extension;
         std::vector<uint8_t> datagram(kPacketHeaderSize);
         writePacketHeader(header, datagram.data());
         datagram.insert(datagram.end(), payload.begin(), payload.end());
@@ -62,10 +67,14 @@ public:
         reply(std::vector<uint8_t>(message, message + length));
     }
 
+    // The header extension of the last datagram received.
+    const HeaderExtension& extension() const { return m_extension; }
+
 private:
     UdpSocket m_socket;
     Ipv4Address m_from;
     uint32_t m_connNumber = 0;
+    HeaderExtension m_extension{};
 };
 
 // The console makes a line of each flush; so does this stream.
@@ -99,6 +108,18 @@ std::vector<uint8_t> listOf(const std::vector<uint16_t>& ports) {
     return bytes;
 }
 
+std::vector<uint16_t> portsFrom(uint16_t first, size_t count) {
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < count; ++i) ports.push_back(uint16_t(first + i));
+    return ports;
+}
+
+bool has(const Strings& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+const HeaderExtension kCookie{kExtensionListCookie, {1, 2, 3, 4, 5, 6, 7, 8}};
+
 class Browser : public ::testing::Test {
 protected:
     // Steps until the condition holds (the datagram on its way), at most a second.
@@ -108,6 +129,14 @@ protected:
             if (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return condition();
+    }
+    // Steps until the stand-in received a message of this type.
+    bool stepUntilReceived(StandIn& standIn, int type) {
+        int received = -1;
+        return stepUntil([&] {
+            if (received < 0) received = standIn.receive(1);
+            return received == type;
+        }, 0);
     }
     // The lines printed since the last call.
     Strings printed() { return out.take(); }
@@ -251,6 +280,100 @@ TEST_F(Browser, UnreadableAndUnexpectedAnswersLeaveTheServerOut) {
         EXPECT_EQ(printed(), Strings{c.line});
         EXPECT_EQ(browser.serverCount(), 0u);
     }
+}
+
+TEST_F(Browser, ACookieIsSentBackOnceForTheWholeList) {
+    StandIn master;
+    ASSERT_TRUE(askMaster(master));
+    EXPECT_EQ(master.extension().tag, kExtensionNone);
+    master.reply(listOf(portsFrom(41000, 2)), 0, kCookie);
+    ASSERT_TRUE(stepUntilReceived(master, C2M_LISTQUERY));
+    EXPECT_EQ(master.extension(), kCookie);
+    EXPECT_FALSE(browser.refreshing());  // the short list is not the answer yet
+    // A second cookie is not followed: that list is the answer.
+    master.reply(listOf(portsFrom(41000, 30)), 0, kCookie);
+    ASSERT_TRUE(stepUntil([&] { return browser.refreshing(); }, 0));
+    EXPECT_EQ(master.receive(50), -1);
+    const Strings lines = printed();
+    EXPECT_TRUE(has(lines, "30 servers found."));
+    EXPECT_FALSE(has(lines, "2 servers found."));
+}
+
+TEST_F(Browser, TheShortListIsTheAnswerWhenTheWholeOneDoesNotCome) {
+    StandIn master;
+    ASSERT_TRUE(askMaster(master));
+    master.reply(listOf(portsFrom(41000, 2)), 0, kCookie);
+    ASSERT_TRUE(stepUntilReceived(master, C2M_LISTQUERY));
+    now += kTimeout;
+    browser.step(now, kTimeout, 0, out);
+    const Strings lines = printed();
+    EXPECT_TRUE(has(lines, "2 servers found."));
+    EXPECT_TRUE(has(lines, "  127.0.0.1:41001"));
+    EXPECT_EQ(browser.queuedCount() + browser.pendingCount(), 2u);
+}
+
+TEST_F(Browser, RepeatedEntriesAndPortZeroAreLeftOutOfTheList) {
+    StandIn master;
+    ASSERT_TRUE(askMaster(master));
+    master.reply(listOf({41000, 41000, 0, 41001, 41000}));
+    ASSERT_TRUE(stepUntil([&] { return browser.refreshing(); }, 0));
+    EXPECT_EQ(printed(), (Strings{"Sent query to master.", "Updating server list...",
+                                  "2 servers found.", "  127.0.0.1:41000", "  127.0.0.1:41001",
+                                  "Left out 3 entries that cannot be game servers or came again.",
+                                  "Refreshing server list..."}));
+    EXPECT_EQ(browser.queuedCount() + browser.pendingCount(), 2u);
+}
+
+TEST(ServerList, OnlyAddressesThatCanBeGameServersAreKept) {
+    const struct {
+        std::array<uint8_t, 4> address;
+        uint16_t port;
+        bool fromRemoteMaster, fromLocalMaster;
+    } cases[] = {
+        {{8, 8, 4, 4}, 15050, true, true},
+        {{10, 1, 2, 3}, 15050, true, true},  // LAN games
+        {{172, 16, 0, 9}, 15050, true, true},
+        {{192, 168, 1, 20}, 15050, true, true},
+        {{100, 64, 0, 1}, 15050, true, true},
+        {{223, 255, 255, 254}, 15050, true, true},
+        {{169, 253, 255, 255}, 15050, true, true},
+        {{8, 8, 4, 4}, 0, false, false},
+        {{0, 0, 0, 0}, 15050, false, false},
+        {{0, 1, 2, 3}, 15050, false, false},
+        {{127, 0, 0, 53}, 53, false, true},
+        {{127, 0, 0, 1}, 15050, false, true},
+        {{169, 254, 169, 254}, 80, false, false},
+        {{192, 0, 0, 8}, 15050, false, false},
+        {{192, 0, 2, 1}, 15050, false, false},
+        {{198, 18, 0, 1}, 15050, false, false},
+        {{198, 19, 255, 255}, 15050, false, false},
+        {{198, 51, 100, 7}, 15050, false, false},
+        {{203, 0, 113, 7}, 15050, false, false},
+        {{224, 0, 0, 251}, 5353, false, false},
+        {{239, 255, 255, 250}, 1900, false, false},
+        {{240, 0, 0, 1}, 15050, false, false},
+        {{255, 255, 255, 255}, 15050, false, false},
+    };
+    for (const auto& c : cases) {
+        const Ipv4Address server(c.address, c.port);
+        const std::string text = server.dotted() + ":" + std::to_string(c.port);
+        EXPECT_EQ(mayBeGameServer(server, false), c.fromRemoteMaster) << text;
+        EXPECT_EQ(mayBeGameServer(server, true), c.fromLocalMaster) << text;
+    }
+}
+
+TEST(ServerList, EachServerIsKeptOnceAndTheListIsCapped) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 5000; ++i) {
+        const uint8_t entry[6] = {10, 0, uint8_t(i / 250), uint8_t(i % 250), 0xca, 0x3a};
+        for (int copy = 0; copy < 2; ++copy) bytes.insert(bytes.end(), entry, entry + 6);
+    }
+    const UsableServers usable =
+        usableServers(bytes.data(), int32_t(bytes.size()), false, ServerBrowser::kMaxListed);
+    ASSERT_EQ(usable.servers.size(), ServerBrowser::kMaxListed);
+    EXPECT_EQ(usable.skipped, 10000 - ServerBrowser::kMaxListed);
+    EXPECT_EQ(usable.servers[1].dotted(), "10.0.0.1");
+    EXPECT_EQ(usable.servers[1].port(), 15050);
 }
 
 }  // namespace
