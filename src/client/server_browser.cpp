@@ -235,7 +235,8 @@ void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std:
     }
     if (list.skipped > 0)
         out << "Left out " << list.skipped << " entr" << (list.skipped == 1 ? "y" : "ies")
-            << " that cannot be game servers or came again." << std::flush;
+            << " that cannot be game servers, came again or went past " << kMaxListed << "."
+            << std::flush;
     out << "Refreshing server list..." << std::flush;
     m_refreshing = true;
 }

@@ -319,7 +319,7 @@ TEST_F(Browser, RepeatedEntriesAndPortZeroAreLeftOutOfTheList) {
     ASSERT_TRUE(stepUntil([&] { return browser.refreshing(); }, 0));
     EXPECT_EQ(printed(), (Strings{"Sent query to master.", "Updating server list...",
                                   "2 servers found.", "  127.0.0.1:41000", "  127.0.0.1:41001",
-                                  "Left out 3 entries that cannot be game servers or came again.",
+                                  "Left out 3 entries that cannot be game servers, came again or went past 1024.",
                                   "Refreshing server list..."}));
     EXPECT_EQ(browser.queuedCount() + browser.pendingCount(), 2u);
 }

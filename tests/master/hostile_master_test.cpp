@@ -3,9 +3,7 @@
 // The test runs in a network namespace of its own, with only loopback up and the test's
 // addresses on it, so whatever the browser would send to a crafted address cannot leave the
 // machine; a trap socket on every local address shows what it did send.
-#include "client_fixture.h"
-#include "server_fixture.h"
-
+#include "master/browsing_fixture.h"
 #include "master/master_traffic.h"
 
 #include <sched.h>
@@ -147,26 +145,12 @@ private:
     std::atomic<int> m_queries{0};
 };
 
-class HostileMasterTest : public ClientFixture {
+class HostileMasterTest : public BrowsingFixture {
 protected:
     void SetUp() override {
         if (!enterPrivateNetwork()) GTEST_SKIP() << "no network namespace of our own here";
-        ClientFixture::SetUp();
+        BrowsingFixture::SetUp();
     }
-
-    ServerProcess& startServer(const std::string& name) {
-        serverDirs.push_back(std::make_unique<TempDir>());
-        serverDirs.back()->write("arena", arena().text());
-        servers.push_back(std::make_unique<ServerProcess>(
-            *serverDirs.back(), "set g_map arena\nset sv_name " + name + "\n"));
-        return *servers.back();
-    }
-    static bool has(const Strings& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-    std::vector<std::unique_ptr<TempDir>> serverDirs;
-    std::vector<std::unique_ptr<ServerProcess>> servers;
 };
 
 TEST_F(HostileMasterTest, TheBrowserQueriesOnlyServersItCanReachAndEachOnce) {
@@ -192,21 +176,12 @@ TEST_F(HostileMasterTest, TheBrowserQueriesOnlyServersItCanReachAndEachOnce) {
 
     client.vars().set("net_master", master.address());
     client.vars().set("net_timeout", "1000");
-    const uint64_t before = client.console().linesAdded();
-    client.console().execute("refresh", true);
-    bool started = false;
-    for (int i = 0; i < 1000; ++i) {
-        client.frame();
-        started = started || client.browser().refreshing();
-        if (started && !client.browser().refreshing()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const Strings lines = linesSince(before);
+    const Strings lines = refresh();
 
     EXPECT_TRUE(has(lines, "2 servers found."));
     EXPECT_TRUE(has(lines, "  10.99.0.1:" + std::to_string(alpha.port())));
     EXPECT_TRUE(has(lines, "  10.99.0.1:" + std::to_string(repeated.port())));
-    EXPECT_TRUE(has(lines, "Left out 2698 entries that cannot be game servers or came again."));
+    EXPECT_TRUE(has(lines, "Left out 2698 entries that cannot be game servers, came again or went past 1024."));
     ASSERT_EQ(client.browser().serverCount(), 2u);
     EXPECT_EQ(repeated.queries(), 1);
     std::vector<uint8_t> caught(2048);

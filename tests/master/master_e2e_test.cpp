@@ -1,24 +1,20 @@
 // The real master, real game servers beating to it and the client's browser, on loopback. Each
 // test's master has a port of its own, named to servers and client as net_master host:port.
 // Senders on 127.0.0.2 and up stand for forged sources: they never answer the master.
-#include "client_fixture.h"
-#include "server_fixture.h"
-
+#include "master/browsing_fixture.h"
 #include "master/master_traffic.h"
 #include "support/background_process.h"
 
 #include <atomic>
-#include <chrono>
 #include <set>
-#include <thread>
 
 namespace va::test {
 namespace {
 
-class MasterE2E : public ClientFixture {
+class MasterE2E : public BrowsingFixture {
 protected:
     void TearDown() override {
-        for (auto& server : servers) server->stop();
+        BrowsingFixture::TearDown();
         master.stop();
     }
 
@@ -33,13 +29,7 @@ protected:
     std::string masterAddress() const { return "127.0.0.1:" + std::to_string(masterPort); }
 
     ServerProcess& startServer(const std::string& name) {
-        serverDirs.push_back(std::make_unique<TempDir>());
-        TempDir& home = *serverDirs.back();
-        home.write("arena", arena().text());
-        servers.push_back(std::make_unique<ServerProcess>(
-            home, "set g_map arena\nset sv_name " + name + "\n",
-            std::vector<std::string>{"net_master", masterAddress()}));
-        return *servers.back();
+        return BrowsingFixture::startServer(name, {"net_master", masterAddress()});
     }
     bool listed(uint16_t port) {
         return master.waitForLog("added 127.0.0.1:" + std::to_string(port) + " ", 10000);
@@ -51,38 +41,9 @@ protected:
         return n;
     }
 
-    // Runs refresh and the client's frames until the browser is done; the lines printed.
-    Strings refresh() {
-        const uint64_t before = client.console().linesAdded();
-        client.console().execute("refresh", true);
-        bool started = false;
-        for (int i = 0; i < 1000; ++i) {
-            client.frame();
-            started = started || client.browser().refreshing();
-            if (started && !client.browser().refreshing()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return linesSince(before);
-    }
-    // Runs refresh and the client's frames until the master's list is taken; the lines printed.
-    Strings refreshList() {
-        const uint64_t before = client.console().linesAdded();
-        client.console().execute("refresh", true);
-        for (int i = 0; i < 1000 && !has(linesSince(before), "Refreshing server list..."); ++i) {
-            client.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return linesSince(before);
-    }
-    static bool has(const Strings& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
     TempDir masterDir;
     BackgroundProcess master;
     uint16_t masterPort = 0;
-    std::vector<std::unique_ptr<TempDir>> serverDirs;
-    std::vector<std::unique_ptr<ServerProcess>> servers;
 };
 
 TEST_F(MasterE2E, TheBrowserListsEveryServerThatAnswersTheMasterWithItsPing) {

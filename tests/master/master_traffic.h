@@ -72,17 +72,17 @@ public:
         fromPort = ntohs(from.sin_port);
         return true;
     }
-    // Every datagram that arrives within ms.
+    // Every datagram that arrives within ms (0: those already waiting).
     std::vector<std::vector<uint8_t>> receiveFor(int ms) const {
         std::vector<std::vector<uint8_t>> datagrams;
         std::vector<uint8_t> bytes;
         uint16_t from = 0;
         const uint32_t until = nowMillis() + uint32_t(ms);
-        while (int32_t(nowMillis() - until) < 0) {
+        do {
             pollfd waiting{m_fd, POLLIN, 0};
-            ::poll(&waiting, 1, 5);
+            ::poll(&waiting, 1, ms > 0 ? 5 : 0);
             while (receive(bytes, from)) datagrams.push_back(bytes);
-        }
+        } while (int32_t(nowMillis() - until) < 0);
         return datagrams;
     }
 
@@ -99,10 +99,11 @@ private:
     uint16_t m_port = 0;
 };
 
-// Game servers on 127.0.0.1 as the master sees them: each beats from its own socket every
-// beatEveryMs and answers a query from the master with a query reply that echoes the query's
-// connection number. They answer nobody else, so a client's query to them times out. One thread
-// serves them all until they go.
+// Game servers on 127.0.0.1 as the master sees them: all beat at once when they start, then
+// each every beatEveryMs (0: never again), spread evenly over that time, each from its own
+// socket. A query from the master gets a query reply that echoes its connection number; nobody
+// else is answered, so a client's query to them times out. One thread serves them all until
+// they go.
 class StandInServers {
 public:
     StandInServers(uint16_t masterPort, size_t count, int beatEveryMs)
@@ -131,25 +132,23 @@ public:
     }
 
 private:
-    void beat() {
-        for (const auto& socket : m_sockets) {
-            uint8_t message[3];
-            writeHeartbeat(socket->port(), message, sizeof message);
-            socket->sendTo(datagram({message, message + 3}, 1), m_masterPort);
-        }
+    void beat(const LoopbackSocket& socket) {
+        uint8_t message[3];
+        writeHeartbeat(socket.port(), message, sizeof message);
+        socket.sendTo(datagram({message, message + 3}, 1), m_masterPort);
     }
     void serve(int beatEveryMs) {
         std::vector<pollfd> fds;
         for (const auto& socket : m_sockets) fds.push_back({socket->fd(), POLLIN, 0});
         std::vector<uint8_t> bytes;
-        uint32_t lastBeat = nowMillis();
-        beat();
+        for (const auto& socket : m_sockets) beat(*socket);
+        const uint32_t start = nowMillis();
+        uint64_t beats = 0;
         while (!m_stop) {
-            if (beatEveryMs > 0 && nowMillis() - lastBeat >= uint32_t(beatEveryMs)) {
-                lastBeat = nowMillis();
-                beat();
-            }
-            if (::poll(fds.data(), fds.size(), 10) <= 0) continue;
+            const uint64_t due =
+                beatEveryMs > 0 ? uint64_t(nowMillis() - start) * m_sockets.size() / uint64_t(beatEveryMs) : 0;
+            for (; beats < due; ++beats) beat(*m_sockets[beats % m_sockets.size()]);
+            if (::poll(fds.data(), fds.size(), 5) <= 0) continue;
             for (size_t i = 0; i < fds.size(); ++i) {
                 uint16_t from = 0;
                 while (fds[i].revents && m_sockets[i]->receive(bytes, from)) {
