@@ -52,10 +52,10 @@ void addEntry(std::vector<uint8_t>& list, std::array<uint8_t, 4> host, uint16_t 
 }
 
 // A socket on the master's host served by a thread of its own until it goes.
-class Responder {
+class ScriptedPeer {
 public:
-    Responder() : m_fd(boundSocket(kMasterHost, m_port)) {}
-    virtual ~Responder() { ::close(m_fd); }
+    ScriptedPeer() : m_fd(boundSocket(kMasterHost, m_port)) {}
+    virtual ~ScriptedPeer() { ::close(m_fd); }
     uint16_t port() const { return m_port; }
 
 protected:
@@ -95,7 +95,7 @@ private:
 };
 
 // Answers each list query with the list, split into pieces as a master does.
-class HostileMaster : public Responder {
+class HostileMaster : public ScriptedPeer {
 public:
     explicit HostileMaster(std::vector<uint8_t> list) : m_list(std::move(list)) { start(); }
     ~HostileMaster() override { stop(); }
@@ -121,7 +121,7 @@ private:
 };
 
 // A game server that counts the queries it answers.
-class CountingServer : public Responder {
+class CountingServer : public ScriptedPeer {
 public:
     CountingServer() {
         uint8_t reply[512];
