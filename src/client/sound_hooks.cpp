@@ -4,6 +4,9 @@
 
 #include "sound/sound_list.h"
 
+#include <iostream>
+#include <string>
+
 namespace va {
 
 SoundSettings ClientApp::soundSettings() const {
@@ -20,9 +23,15 @@ SoundSettings ClientApp::soundSettings() const {
 }
 
 // The sound list is read here, before anything can play; the samples open from the working
-// directory, the game directory.
+// directory, the game directory. A game without sound says so once, on the console and in the
+// console log, where a player who started it from a terminal looks.
 bool ClientApp::startSound() {
-    return m_sound.start(m_console.out(), readSoundList(*m_files), soundSettings());
+    if (m_sound.start(m_console.out(), readSoundList(*m_files), soundSettings())) return true;
+    const std::string line = m_sound.error() + "; playing without sound.";
+    m_sound.clearError();
+    m_console.out() << line << std::flush;
+    std::cerr << line << std::endl;
+    return false;
 }
 
 void ClientApp::updateSound() {

@@ -15,7 +15,11 @@ bool alSucceeded(std::ostream& out, const char* call) {
 }
 
 void reportSoundError(std::ostream& out, const char* call, const std::string& text) {
-    out << "Sound error in call to " << call << ": " << text << ". " << std::flush;
+    out << soundErrorText(call, text) << ". " << std::flush;
+}
+
+std::string soundErrorText(const char* call, const std::string& text) {
+    return std::string("Sound error in call to ") + call + ": " + text;
 }
 
 }  // namespace va

@@ -11,5 +11,7 @@ namespace va {
 bool alSucceeded(std::ostream& out, const char* call);
 // Reports a failure that OpenAL (or the sample reader) gave as text.
 void reportSoundError(std::ostream& out, const char* call, const std::string& text);
+// The report's words without the closing ". ", for an error text.
+std::string soundErrorText(const char* call, const std::string& text);
 
 }  // namespace va

@@ -3,6 +3,7 @@
 #include "console/file_system.h"
 #include "sound/al_errors.h"
 #include "sound/listener.h"
+#include "sound/quiet_libraries.h"
 #include "sound/sample_file.h"
 
 #include <AL/al.h>
@@ -49,6 +50,7 @@ bool SoundSystem::start(std::ostream& out, const SoundNames& names, const SoundS
     if (!openDevice()) return false;
     if (!m_sources.create(out) && m_sources.count() == 0) {
         stop();
+        m_error = "No sound channels";
         return false;
     }
     out << "SOUND: " << m_deviceName << ", " << m_sources.count() << " channels." << std::flush;
@@ -63,6 +65,7 @@ bool SoundSystem::start(std::ostream& out, const SoundNames& names, const SoundS
 }
 
 bool SoundSystem::openDevice() {
+    quietSoundLibraries();
     std::string name = defaultDeviceName();
     ALCdevice* opened = name.empty() ? nullptr : alcOpenDevice(name.c_str());
     if (!opened) {
@@ -71,15 +74,15 @@ bool SoundSystem::openDevice() {
         name = given ? given : "unknown device";
     }
     if (!opened) {
-        reportSoundError(*m_out, "alcOpenDevice", "no sound device could be opened");
+        m_error = "No sound device";
         return false;
     }
     m_device = opened;
     ALCcontext* made = alcCreateContext(opened, nullptr);
     if (!made || !alcMakeContextCurrent(made)) {
         const ALCchar* text = alcGetString(opened, alcGetError(opened));
-        reportSoundError(*m_out, made ? "alcMakeContextCurrent" : "alcCreateContext",
-                         text ? text : "failed");
+        m_error = soundErrorText(made ? "alcMakeContextCurrent" : "alcCreateContext",
+                                 text ? text : "failed");
         if (made) alcDestroyContext(made);
         alcCloseDevice(opened);
         m_device = nullptr;

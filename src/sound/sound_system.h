@@ -1,7 +1,8 @@
 // The game's sounds on OpenAL Soft. The client starts it once with the window, calls update()
 // once per frame after the 3D pass with a view it fills, queues the chat beep when a chat line
 // arrives, and re-applies the settings whenever an s_ variable changes. A failed start leaves it
-// silent; every other failure is reported on the console and otherwise ignored.
+// silent and says why in error(); every other failure is reported on the console and otherwise
+// ignored.
 #pragma once
 
 #include "game/game_state.h"
@@ -27,9 +28,12 @@ public:
 
     // Opens the default device, reports "SOUND: <device>, <n> channels." on out and loads the
     // listed samples from root (the game directory; empty for the working directory). False when
-    // no device could be opened: one message, and the system stays silent.
+    // sound can't play here, most often for want of a device: error() says why in words for the
+    // player ("No sound device"), and the system stays silent.
     bool start(std::ostream& out, const SoundNames& names, const SoundSettings& settings,
                const std::string& root = "");
+    const std::string& error() const { return m_error; }
+    void clearError() { m_error.clear(); }
     // Stops every sound and closes the device.
     void stop();
     bool started() const { return m_context != nullptr; }
@@ -67,6 +71,7 @@ private:
     void* m_device = nullptr;   // ALCdevice
     void* m_context = nullptr;  // ALCcontext
     std::string m_deviceName;
+    std::string m_error;
     SourcePool m_sources;
     std::array<unsigned int, kSoundSlots> m_buffers{};  // 0: the sample failed to load
     SoundSettings m_settings;

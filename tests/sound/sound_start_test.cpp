@@ -1,6 +1,6 @@
-// Without a sound device the sound layer says so once and stays silent: nothing it is asked to
-// do afterwards fails or reports again. A program of its own, since OpenAL Soft reads its choice
-// of backends once per process.
+// Without a sound device the sound layer says why in its error text and stays silent: nothing it
+// is asked to do afterwards fails or reports on the console. A program of its own, since OpenAL
+// Soft reads its choice of backends once per process.
 #include "sound/sound_system.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace va::test {
 namespace {
 
-TEST(SoundStart, WithoutADeviceOneMessageAndSilence) {
+TEST(SoundStart, WithoutADeviceAnErrorTextAndSilence) {
     setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
     unsetenv("ALSOFT_CONF");
     std::ostringstream log;
@@ -20,7 +20,7 @@ TEST(SoundStart, WithoutADeviceOneMessageAndSilence) {
     SoundSystem sound;
     EXPECT_FALSE(sound.start(log, names, {}));
     EXPECT_FALSE(sound.started());
-    EXPECT_EQ(log.str(), "Sound error in call to alcOpenDevice: no sound device could be opened. ");
+    EXPECT_EQ(sound.error(), "No sound device");
 
     GameState gs{};
     gs.ent[9].ev.type = kEntEvent;
@@ -33,7 +33,7 @@ TEST(SoundStart, WithoutADeviceOneMessageAndSilence) {
     EXPECT_FALSE(sound.play(4, {0, 0, 0}, {0, 0, 0}).valid());
     sound.applySettings({});
     sound.stop();
-    EXPECT_EQ(log.str(), "Sound error in call to alcOpenDevice: no sound device could be opened. ");
+    EXPECT_EQ(log.str(), "");
 }
 
 }  // namespace
