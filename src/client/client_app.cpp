@@ -9,83 +9,83 @@
 namespace va {
 namespace {
 
+// A value given on the command line wins over the default; configurations still run after it.
 struct ClientVar {
     const char* name;
     const char* value;
-    bool keepGiven;  // a value given before start-up (the command line) survives
 };
 
 const ClientVar kClientVars[] = {
-    {"sens", "1.0", false},
-    {"sens_yaw", "27.0", true},
-    {"sens_pitch", "27.0", true},
-    {"sens_accel", "0.0", false},
-    {"ui_nocondowninput", "0", false},
-    {"ui_f1console", "0", false},
-    {"name", "Player", false},
-    {"cl_color_body", "1.0 0.3 0.3", false},
-    {"cl_color_eye", "0.8 0.8 0.8", false},
-    {"cl_follow", "0", false},
-    {"fov", "90.0", true},
-    {"password", "", true},
-    {"ui_condown", "0", true},
-    {"ui_menudown", "1", true},
-    {"ui_noprint", "0", false},
-    {"ui_bigmsgtime", "3000", false},
-    {"crosshair_color", "7", true},
-    {"crosshair_size", "32.0", false},
-    {"crosshair_width", "1.0", false},
-    {"crosshair_style", "1", false},
-    {"net_errordecay", "0.8", false},
-    {"net_lastconnect", "localhost", false},
-    {"net_queryrate", "1", false},
-    {"net_master", "localhost", false},
-    {"net_timeout", "3000", true},
+    {"sens", "1.0"},
+    {"sens_yaw", "27.0"},
+    {"sens_pitch", "27.0"},
+    {"sens_accel", "0.0"},
+    {"ui_nocondowninput", "0"},
+    {"ui_f1console", "0"},
+    {"name", "Player"},
+    {"cl_color_body", "1.0 0.3 0.3"},
+    {"cl_color_eye", "0.8 0.8 0.8"},
+    {"cl_follow", "0"},
+    {"fov", "90.0"},
+    {"password", ""},
+    {"ui_condown", "0"},
+    {"ui_menudown", "1"},
+    {"ui_noprint", "0"},
+    {"ui_bigmsgtime", "3000"},
+    {"crosshair_color", "7"},
+    {"crosshair_size", "32.0"},
+    {"crosshair_width", "1.0"},
+    {"crosshair_style", "1"},
+    {"net_errordecay", "0.8"},
+    {"net_lastconnect", "localhost"},
+    {"net_queryrate", "1"},
+    {"net_master", "localhost"},
+    {"net_timeout", "3000"},
     // A server that sends nothing for this long (milliseconds) is left; shorter than the
     // server's own 20 s, longer than a passing outage.
-    {"net_servertimeout", "10000", true},
-    {"net_inputrate", "125", false},
-    {"vid_width", "1024", true},
-    {"vid_height", "768", true},
-    {"vid_fullscreen", "1", true},
-    {"net_nopred", "0", false},
-    {"ui_oldscoreboard", "0", false},
-    {"weapon", "1", false},
-    {"cg_smoothshaft", "1", false},
-    {"cg_shaftoffset", "100 -100 -50", false},
-    {"cg_railoffset", "100 -100 -50", false},
-    {"cg_forcecolors", "0", false},
-    {"cg_enemycolors", "0.25 1 0.25 1 0 0", false},
-    {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4", false},
-    {"vid_strongshaftcolors", "1 0 0 0 0 0", false},
-    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", false},
-    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0", false},
-    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", false},
-    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", false},
-    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", false},
-    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", false},
-    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", false},
-    {"vid_textcolor", "0.8 0.8 0.8", false},
-    {"vid_chatcolor", "0 1 0", false},
-    {"vid_inputcolor", "0.7 0.7 0", false},
-    {"vid_promptcolor", "1 1 0", false},
-    {"vid_particlesparsity", "1.0", false},
-    {"demoscale", "1.0", false},
-    {"timedemo", "0", true},  // 1: one recorded state per frame, as fast as frames go
-    {"s_volume", "1.0", false},
-    {"s_hitbeeps", "1", false},
-    {"s_chatbeeps", "1", false},
-    {"s_enabled", "1", false},
-    {"s_distancefactor", "200.0", false},
-    {"s_mindistance", "200.0", false},
-    {"s_maxdistance", "1000000000.0", false},
-    {"s_dopplerfactor", "1.0", false},
-    {"s_rollofffactor", "0.25", false},
-    {"ui_autocfg", "1", false},
-    {"vid_maxfps", "125", false},  // frames per second at most; 0 for no limit
+    {"net_servertimeout", "10000"},
+    {"net_inputrate", "125"},
+    {"vid_width", "1024"},
+    {"vid_height", "768"},
+    {"vid_fullscreen", "1"},
+    {"net_nopred", "0"},
+    {"ui_oldscoreboard", "0"},
+    {"weapon", "1"},
+    {"cg_smoothshaft", "1"},
+    {"cg_shaftoffset", "100 -100 -50"},
+    {"cg_railoffset", "100 -100 -50"},
+    {"cg_forcecolors", "0"},
+    {"cg_enemycolors", "0.25 1 0.25 1 0 0"},
+    {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4"},
+    {"vid_strongshaftcolors", "1 0 0 0 0 0"},
+    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0"},
+    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0"},
+    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0"},
+    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
+    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
+    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
+    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
+    {"vid_textcolor", "0.8 0.8 0.8"},
+    {"vid_chatcolor", "0 1 0"},
+    {"vid_inputcolor", "0.7 0.7 0"},
+    {"vid_promptcolor", "1 1 0"},
+    {"vid_particlesparsity", "1.0"},
+    {"demoscale", "1.0"},
+    {"timedemo", "0"},  // 1: one recorded state per frame, as fast as frames go
+    {"s_volume", "1.0"},
+    {"s_hitbeeps", "1"},
+    {"s_chatbeeps", "1"},
+    {"s_enabled", "1"},
+    {"s_distancefactor", "200.0"},
+    {"s_mindistance", "200.0"},
+    {"s_maxdistance", "1000000000.0"},
+    {"s_dopplerfactor", "1.0"},
+    {"s_rollofffactor", "0.25"},
+    {"ui_autocfg", "1"},
+    {"vid_maxfps", "125"},  // frames per second at most; 0 for no limit
     // An address given on the command line: connected to once the start-up configurations ran.
-    // Cleared at start-up, so a saved configuration never connects by itself.
-    {"cl_connect", "", false},
+    // Cleared at start-up (see registerVars), so a saved configuration never connects by itself.
+    {"cl_connect", ""},
 };
 
 // Changes the client reacts to at once.
@@ -133,8 +133,10 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
 
 void ClientApp::registerVars() {
     for (const ClientVar& var : kClientVars)
-        if (!var.keepGiven || !m_vars.exists(var.name)) m_vars.set(var.name, var.value);
-    for (const HudVariable& var : hudVariables()) m_vars.set(var.name, var.defaultText);
+        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.value);
+    for (const HudVariable& var : hudVariables())
+        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.defaultText);
+    m_vars.set("cl_connect", "");  // taken by start(); a one-time request, never saved
     for (const char* name : kWatchedVars) m_vars.setListener(name, &m_watch);
 }
 

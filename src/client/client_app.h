@@ -120,6 +120,7 @@ public:
 
     // Prediction (prediction.cpp).
     void sendInput();
+    void settleLatchedInputs();
     Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps);
     void computeRenderPos();
     uint32_t frameInterval() const;
@@ -269,6 +270,9 @@ private:
     std::string m_worldName;
     std::ostringstream m_log;  // transport and snapshot diagnostics that belong to no console
     InputCmd m_input{};
+    uint32_t m_unsentPresses = 0;  // held-input bits pressed and not yet sent long enough
+    uint32_t m_lateReleases = 0;   // of those, the ones already released: cleared after the send
+    uint32_t m_lastPressTime = 0;  // the game clock at the newest of those presses
     SnapshotReceiver m_snapshots;
     std::deque<InputCmd> m_c2sList;
     Vec3 m_errorVec{0, 0, 0};  // the prediction error still to be faded out

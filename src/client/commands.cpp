@@ -44,6 +44,12 @@ const HeldBit kHeldBits[] = {
     {"fire2", input::kFireRocket},     {"fire3", input::kFireShaft}, {"kill", input::kKill},
 };
 
+// What the client shows at this moment is no setting: the editor's read-outs of this frame, and
+// whether the console or the menu is down (the next start opens clear, whatever was up at quit).
+bool savedSetting(const std::string& name) {
+    return !name.starts_with("x_") && name != "ui_condown" && name != "ui_menudown";
+}
+
 }  // namespace
 
 uint32_t fireBitOfWeapon(int weapon) {
@@ -226,10 +232,20 @@ void ClientApp::holdInput(const Tokens& tokens, bool down) {
         m_input.flags &= ~bit;
         return;
     }
-    if (down)
+    // A press and its release between two input sends (a quick click, a tap) must still reach
+    // the server: while connected, the release waits for the next send.
+    if (down) {
         m_input.flags |= bit;
-    else
+        if (m_state == kConnected) {
+            m_unsentPresses |= bit;
+            m_lastPressTime = m_frameTime;
+        }
+        m_lateReleases &= ~bit;
+    } else if (m_unsentPresses & bit) {
+        m_lateReleases |= bit;
+    } else {
         m_input.flags &= ~bit;
+    }
 }
 
 void ClientApp::holdScores(const Tokens&, bool down) { m_scoresHeld = down; }
@@ -357,7 +373,7 @@ bool ClientApp::writeConfig(const std::string& name) {
     std::set<std::string> names;
     m_vars.collectNames(names);
     for (const std::string& var : names) {
-        if (var.starts_with("x_")) continue;  // the editor's read-outs of this frame
+        if (!savedSetting(var)) continue;
         if (plainName(var) && quotable(m_vars.get(var)))
             text += "set " + var + " \"" + quotedText(m_vars.get(var)) + "\"\n";
         else

@@ -68,6 +68,7 @@ void ClientApp::reset() {
     m_snapshots.reset();
     m_c2sList.clear();
     m_input = InputCmd{};
+    m_unsentPresses = m_lateReleases = 0;
     m_localId = -1;
     m_errorVec = Vec3{0, 0, 0};
     m_world.clear();
@@ -200,6 +201,9 @@ void ClientApp::handleInit(const uint8_t* data, int32_t length) {
     }
     m_state = kConnected;
     m_localId = localId;
+    // The player came to play: the menu or console they connected from gives way to the game.
+    m_vars.set("ui_menudown", "0");
+    m_vars.set("ui_condown", "0");
 }
 
 void ClientApp::handleDrop(const uint8_t* data, int32_t length) {

@@ -98,8 +98,11 @@ void ClientApp::activateMenuEntry() {
 
 // The console or menu takes the keyboard: keys held now would never see their release.
 void ClientApp::releaseHeldInputs() {
-    if (m_vars.getInt("ui_condown") != 0 && m_vars.getInt("ui_nocondowninput") != 0)
+    if (m_vars.getInt("ui_condown") != 0 && m_vars.getInt("ui_nocondowninput") != 0) {
         m_input.flags &= ~kHeldMask;
+        m_unsentPresses &= ~kHeldMask;
+        m_lateReleases &= ~kHeldMask;
+    }
 }
 
 // A new weapon while fire is held: the held fire bit becomes the new weapon's.

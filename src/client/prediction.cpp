@@ -33,7 +33,10 @@ uint32_t ClientApp::frameInterval() const {
 }
 
 void ClientApp::sendInput() {
-    if (m_state != kConnected) return;
+    if (m_state != kConnected) {
+        settleLatchedInputs();
+        return;
+    }
     ++m_input.cmdseq;
     m_input.type = C2S_INPUT;
     m_input.time = m_frameTime;
@@ -58,6 +61,17 @@ void ClientApp::sendInput() {
                         << std::flush;
         m_net->clearError();
     }
+    settleLatchedInputs();
+}
+
+// A quick press has gone out in the commands of two server frames (the server steps with the
+// newest command it has, so one command alone could be replaced before a frame saw it): the
+// presses released since then let go now.
+void ClientApp::settleLatchedInputs() {
+    if (m_state == kConnected && m_frameTime - m_lastPressTime < 2 * frameInterval()) return;
+    m_input.flags &= ~m_lateReleases;
+    m_unsentPresses = 0;
+    m_lateReleases = 0;
 }
 
 Vec3 ClientApp::predictMovement(const GameState& from_state, uint32_t from, uint32_t to, uint32_t step,

@@ -111,10 +111,8 @@ const std::vector<std::string>& gameVarNames() {
 }
 
 void registerGameVars(VarStore& vars) {
-    for (const Default& d : kDefaults) {
-        vars.declare(d.name);
-        vars.setFloat(d.name, d.value);
-    }
+    for (const Default& d : kDefaults)
+        if (!vars.exists(d.name)) vars.setFloat(d.name, d.value);  // a given value wins
     vars.set("mode_1v1", kMode1v1Preset);
     vars.set("mode_ffa", kModeFfaPreset);
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kSelectMicroseconds = 500;
 constexpr uint32_t kStrangerWarningMillis = 1000;
+constexpr int kSkippedPerHandOver = 256;
 
 // A connection number no earlier connection of this object had just before: datagrams still
 // on their way for the old one are dropped.
@@ -86,11 +87,12 @@ bool NetClient::send(const uint8_t* data, size_t length) {
            socketFailure("sendto");
 }
 
-bool NetClient::receiveOne(const uint8_t*& message, int32_t& length) {
+bool NetClient::receiveOne(const uint8_t*& message, int32_t& length, bool& gotDatagram) {
     message = nullptr;
     length = -1;
     Ipv4Address from;
     const int received = m_socket.receive(m_receive.data(), m_receive.size(), from);
+    gotDatagram = received >= 0;
     if (received < 0)
         return wsaMeansNothingPending(m_socket.lastError()) || socketFailure("recvfrom");
     if (from != m_server) {
@@ -137,11 +139,19 @@ bool NetClient::loop(NetClientHandler& handler) {
         return false;
     }
     m_reassembly.dropExpired(nowMillis());
+    int skipped = 0;
     for (;;) {
         m_socket.waitReadable(kSelectMicroseconds);
         const uint8_t* message;
         int32_t length;
-        if (!receiveOne(message, length)) return false;
+        bool gotDatagram;
+        if (!receiveOne(message, length, gotDatagram)) return false;
+        // A datagram that brings no message (a stranger's, another connection's, a piece of one
+        // not yet whole) is not "nothing pending": handed over as that, a flood of them would
+        // end every pass at its first datagram and hold the server's back. Read on, up to a cap
+        // that still lets the handler look at its clock.
+        if (!message && gotDatagram && ++skipped < kSkippedPerHandOver) continue;
+        skipped = 0;
         m_reassembly.dropExpired(nowMillis());
         if (!handler.handleDatagram(message, length)) {
             m_reassembly.dropExpired(nowMillis());

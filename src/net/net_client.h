@@ -38,9 +38,9 @@ public:
 
 private:
     bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
-    // Receives one datagram: message and length are the message it brings or completes, else
-    // (nullptr, -1). False after a receive error other than nothing pending.
-    bool receiveOne(const uint8_t*& message, int32_t& length);
+    // Receives one datagram (gotDatagram): message and length are the message it brings or
+    // completes, else (nullptr, -1). False after a receive error other than nothing pending.
+    bool receiveOne(const uint8_t*& message, int32_t& length, bool& gotDatagram);
     void warnStranger(const Ipv4Address& from);
 
     std::ostream& m_log;

@@ -76,8 +76,10 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
 
     registerVars();
     registerCommands(files);
-    installPolicy(0);
-    m_console.execute("do mode_ffa", true);
+    const int mode = m_vars.getInt("g_mode");
+    installPolicy(mode);
+    m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
+    keepGivenOverPreset(settings);
     m_console.execute("exec server.cfg", true);
     chooseAdminPassword();
 
@@ -108,16 +110,27 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     return true;
 }
 
+// Values given on the command line win over these defaults; server.cfg still runs after them.
 void ServerApp::registerVars() {
     for (const auto& [name, value] : kServerDefaults)
         if (!m_vars.exists(name)) m_vars.set(name, value);
-    m_vars.set("g_map", "vamap1");
+    if (!m_vars.exists("g_map")) m_vars.set("g_map", "vamap1");
     registerGameVars(m_vars);
+    const int mode = m_vars.getInt("g_mode");
+    if (mode != 0 && mode != 1) m_vars.set("g_mode", "0");
     m_vars.set("bandwidth", "0 up, 0 down");
     for (const std::string& name : gameVarNames()) m_vars.setListener(name, &m_gameVarListener);
     m_vars.setListener("g_mode", &m_modeListener);
     m_vars.setListener("g_map", &m_mapListener);
     syncGameVars();
+}
+
+// The mode's preset sets the start equipment; what the command line gave for it still wins.
+void ServerApp::keepGivenOverPreset(const VarStore& settings) {
+    std::set<std::string> names;
+    settings.collectNames(names);
+    for (const std::string& name : names)
+        if (m_vars.get(name) != settings.get(name)) m_vars.set(name, settings.get(name));
 }
 
 void ServerApp::registerCommands(FileSystem& files) {

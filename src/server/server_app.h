@@ -85,6 +85,7 @@ private:
 
     // server_app.cpp: set-up, variables, commands, map and mode changes.
     void registerVars();
+    void keepGivenOverPreset(const VarStore& settings);
     void registerCommands(FileSystem& files);
     void syncGameVars();
     bool loadWorld(std::istream& in);

@@ -55,14 +55,12 @@ protected:
 
     // The time from asking the client to quit (a typed quit, or the window closed) to its exit.
     std::chrono::milliseconds timeToExit(bool typed) {
-        const auto asked = std::chrono::steady_clock::now();
         if (typed) {
             EXPECT_TRUE(x({"key", "grave"}));
             EXPECT_TRUE(x({"type", "--delay", "10", "quit"}));
-            EXPECT_TRUE(x({"key", "Return"}));
-        } else {
-            EXPECT_TRUE(closeWindows(display(), kCaption));
         }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_TRUE(typed ? x({"key", "Return"}) : closeWindows(display(), kCaption));
         client->waitForExit(15000);
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     }

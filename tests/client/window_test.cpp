@@ -80,13 +80,14 @@ protected:
 
     static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
 
-    // Starts the client with this autoexec.cfg; its console is copied to its log.
-    void startClient(const std::string& autoexec) {
+    // Starts the client with this autoexec.cfg and these command-line pairs; its console is
+    // copied to its log.
+    void startClient(const std::string& autoexec, const std::vector<std::string>& pairs = {}) {
         dir.write("autoexec.cfg", autoexec);
-        client = std::make_unique<ClientProcess>(
-            display(), dir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                     "debugconsole", "1"});
+        std::vector<std::string> args{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
+                                      "debugconsole", "1"};
+        args.insert(args.end(), pairs.begin(), pairs.end());
+        client = std::make_unique<ClientProcess>(display(), dir, args);
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
     }
 
@@ -190,14 +191,38 @@ TEST_F(Window, QuitEndsTheProgramAndKeepsTheSettings) {
     EXPECT_NE(dir.read("vaconfig.cfg").find("bind \"w\" \"move_back\"\n"), std::string::npos);
 }
 
+// Values given on the command line are in force, over the defaults the client registers.
+TEST_F(Window, CommandLineValuesWinOverTheDefaults) {
+    startClient("echo values: $sens $vid_maxfps $fov $crosshair_style\n",
+                {"sens", "7", "vid_maxfps", "30", "fov", "110", "crosshair_style", "3"});
+    EXPECT_TRUE(client->waitForLog("values: 7 30 110 3")) << client->log();
+}
+
+// Whatever was up when the player quit (here the console), the next start opens clear once it
+// is connected: the layers are not saved, and a connection closes them.
+TEST_F(Window, AfterAQuitFromTheConsoleTheNextGameStartsWithAClearView) {
+    start();
+    startClient("bind w \"echo w runs\"\n");
+    typeLine("ui_menudown 0");
+    typeLine("quit", false);
+    ASSERT_TRUE(client->waitForExit(10000)) << client->log();
+    const std::string saved = dir.read("vaconfig.cfg");
+    EXPECT_EQ(saved.find("ui_condown"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("ui_menudown"), std::string::npos) << saved;
+    startClient("bind w \"echo w runs\"\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+    ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
+    ASSERT_TRUE(x({"key", "w"}));
+    EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
+}
+
 // A real game: the client connects by its autoexec.cfg, and an observer on the same server sees
 // what the client's keys and mouse do to its player.
 class WindowGame : public Window {
 protected:
     void startPlaying() {
         start();
-        startClient("set ui_menudown 0\nbind w move_forward\nset name Ball\nconnect 127.0.0.1:" +
-                    std::to_string(server->port()) + "\n");
+        startClient("set ui_menudown 0\nbind w move_forward\nbind mouse1 fire1\nset name Ball\n"
+                    "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
         observer = join("observer");
         ASSERT_TRUE(watch([&] { return ballSlot() >= 0; })) << client->log();
         // Past the spawn, when the server stops turning the view.
@@ -245,6 +270,18 @@ TEST_F(WindowGame, KeysMoveTheBallAndTheMouseTurnsIt) {
         << ballInput().yaw << " from " << yaw;
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(x({"mousemove_relative", "--", "0", "100"}));
     EXPECT_TRUE(watch([&] { return ballInput().pitch == 16383; })) << ballInput().pitch;
+}
+
+// A click whose press and release fall between two input sends (a touchpad tap, xdotool's click)
+// still fires: the press is kept until it was sent.
+TEST_F(WindowGame, EveryQuickClickFires) {
+    startPlaying();
+    for (int shot = 1; shot <= 3; ++shot) {
+        const int slugs = ball().slugs;
+        ASSERT_TRUE(x({"click", "1"}));
+        EXPECT_TRUE(watch([&] { return ball().slugs == slugs - 1; }, 2000)) << "shot " << shot;
+        watch([] { return false; }, 600);  // the railgun reloads
+    }
 }
 
 TEST_F(WindowGame, QuitLeavesTheServerAtOnce) {

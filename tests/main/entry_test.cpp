@@ -76,6 +76,21 @@ TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     EXPECT_EQ(r.err.find("dangling"), std::string::npos) << r.err;
 }
 
+// What the command line gives is in force: over the registered defaults and the mode's preset
+// of start equipment. The configuration still runs after it and may change it.
+TEST(Entry, TheServersCommandLineValuesWinOverItsDefaults) {
+    TempDir dir;
+    dir.write("server.cfg", "echo values: $g_map $g_mode $g_start_health $g_start_armor $g_timelimit $sv_name\n"
+                            "set g_start_armor 7\necho after: $g_start_armor\nquit\n");
+    const ProcessResult r =
+        runProcess({VARENA_BINARY, "server", "g_map", "vamap2", "g_mode", "1", "g_start_health", "150",
+                    "g_start_armor", "20", "g_timelimit", "3", "sv_name", "Given"},
+                   "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.err.find("values: vamap2 1 150 20 3 Given\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("after: 7\n"), std::string::npos) << r.err;
+}
+
 TEST(Entry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
     TempDir dir;
     dir.write("server.cfg", "echo from config\nquit\necho never\n");

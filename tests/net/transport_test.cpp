@@ -338,6 +338,26 @@ TEST(ClientConnectionNumbers, EveryInitDrawsAnUnguessableNumber) {
     EXPECT_GT(*seen.rbegin() - *seen.begin(), 1u << 20);
 }
 
+// The game stops reading at the first "nothing pending": datagrams that bring no message must
+// not look like that, or a flood of them would hold the server's messages back.
+TEST_F(ClientTransportTest, DatagramsThatBringNoMessageDoNotEndAPass) {
+    PacketHeader other{};
+    other.connNumber = client.connNumber() + 1;
+    for (int i = 0; i < 200; ++i) fromServer(other, {1});
+    wholeFromServer({7});
+    struct : NetClientHandler {
+        std::vector<int32_t> lengths;
+        bool handleDatagram(const uint8_t*, int32_t length) override {
+            lengths.push_back(length);
+            return length > 0;  // as the game does while connected
+        }
+    } handler;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(client.loop(handler));
+    ASSERT_FALSE(handler.lengths.empty());
+    EXPECT_EQ(handler.lengths.front(), 1);
+}
+
 TEST_F(ClientTransportTest, NothingPendingIsHandedOverAsNullAndMinusOne) {
     struct : NetClientHandler {
         const uint8_t* data = nullptr;
