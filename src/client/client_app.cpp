@@ -22,7 +22,7 @@ const ClientVar kClientVars[] = {
     {"sens_accel", "0.0"},
     {"ui_nocondowninput", "0"},
     {"ui_f1console", "0"},
-    {"name", "Player"},
+    {"name", kDefaultPlayerName},
     {"cl_color_body", "1.0 0.3 0.3"},
     {"cl_color_eye", "0.8 0.8 0.8"},
     {"cl_follow", "0"},
@@ -145,7 +145,7 @@ void ClientApp::registerCommands(FileSystem& files) {
     registerClientCommands();
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
-    if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back("exec vaconfig.cfg");
+    if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back(kRunSavedConfig);
 }
 
 // The server moved the view (spawn, teleport), the player died, or a match is on: the outgoing

@@ -36,6 +36,12 @@ namespace va {
 class FileSystem;
 class Game;
 
+// The name a new player has until the server gives them one.
+inline constexpr const char* kDefaultPlayerName = "Player";
+
+// The start-up line that runs the configuration saved at the last quit, when there is one.
+inline constexpr const char* kRunSavedConfig = "exec vaconfig.cfg";
+
 // The fire bit of a weapon number (1 rail, 2 rocket, 3 shaft); 0 for any other number.
 uint32_t fireBitOfWeapon(int weapon);
 
@@ -244,6 +250,7 @@ private:
     int nextPlayingSlot() const;
     void bookkeepInput();
     void followServerTurn(const GameState& gs);
+    void adoptServerName(const GameState& gs);
     bool stateWasReset(const GameState& held) const;
     const GameState* previousState() const;
     // The sent command with this cmdseq, or the end of the list.

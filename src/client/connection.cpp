@@ -313,8 +313,19 @@ const GameState* ClientApp::previousState() const {
 }
 
 void ClientApp::stateReplaced(const uint8_t* state) {
-    followServerTurn(*reinterpret_cast<const GameState*>(state));
+    const GameState& gs = *reinterpret_cast<const GameState*>(state);
+    followServerTurn(gs);
+    adoptServerName(gs);
     recordState(state);
+}
+
+// A player who kept the default name gets one from the server: that is their name from now on,
+// shown by the menu and saved, so the next game starts with it too.
+void ClientApp::adoptServerName(const GameState& gs) {
+    if (m_state != kConnected || m_localId < 0 || m_vars.get("name") != kDefaultPlayerName) return;
+    if (gs.ent[m_localId].head.type == kEntFree) return;
+    const std::string given = playerName(gs, m_localId);
+    if (!given.empty() && given != kDefaultPlayerName) m_vars.set("name", given);
 }
 
 void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {

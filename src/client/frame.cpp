@@ -71,6 +71,9 @@ void ClientApp::runDeferredCommands() {
     while (!m_deferred.empty()) {
         const std::string line = m_deferred.front();
         m_deferred.pop_front();
+        // vaconfig.cfg is written at the first quit: before that there is nothing to run, and no
+        // error to show a new player.
+        if (line == kRunSavedConfig && m_files->openRead("vaconfig.cfg")->fail()) continue;
         m_console.execute(line, true);
     }
     // cl_connect from the command line, once the start-up configurations set name and colours.

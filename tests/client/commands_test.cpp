@@ -281,11 +281,12 @@ TEST_F(Commands, TheCameraTakesFovAndTheDepthRangeFromVariables) {
     EXPECT_EQ(client.cameraView().zFar, 65536.0f);
 }
 
-TEST_F(Commands, AMissingStartupConfigurationIsReported) {
+// A missing autoexec.cfg is worth a line; the saved configuration simply does not exist before
+// the first quit.
+TEST_F(Commands, AMissingAutoexecIsReportedAndAMissingSavedConfigurationIsNot) {
     const uint64_t before = client.console().linesAdded();
     client.frame();
-    EXPECT_EQ(linesSince(before),
-              (Strings{"error: couldn't open 'autoexec.cfg'.", "error: couldn't open 'vaconfig.cfg'."}));
+    EXPECT_EQ(linesSince(before), (Strings{"error: couldn't open 'autoexec.cfg'."}));
 }
 
 }  // namespace

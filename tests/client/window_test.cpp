@@ -215,6 +215,30 @@ TEST_F(Window, AfterAQuitFromTheConsoleTheNextGameStartsWithAClearView) {
     EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
 }
 
+// A new player keeps the default name; the server gives them one, which becomes their name: the
+// menu's "change name..." shows it and it is saved for the next game.
+TEST_F(Window, TheNameTheServerGivesANewPlayerBecomesTheirs) {
+    start();
+    startClient("set ui_menudown 0\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+    ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
+    auto observer = join("observer");
+    std::string given;
+    ASSERT_TRUE(observer->waitFor([&] {
+        for (int slot = 0; slot < kMaxPlayers; ++slot) {
+            const std::string name = observer->state().player[slot].name;
+            if (observer->state().ent[slot].head.type == kEntPlayer && name != "observer") given = name;
+        }
+        return !given.empty();
+    })) << client->log();
+    EXPECT_NE(given, "Player");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    typeLine("echo my name is $name");
+    EXPECT_TRUE(client->waitForLog("my name is " + given)) << client->log();
+    typeLine("quit", false);
+    ASSERT_TRUE(client->waitForExit(10000)) << client->log();
+    EXPECT_NE(dir.read("vaconfig.cfg").find("set name \"" + given + "\"\n"), std::string::npos);
+}
+
 // A real game: the client connects by its autoexec.cfg, and an observer on the same server sees
 // what the client's keys and mouse do to its player.
 class WindowGame : public Window {
