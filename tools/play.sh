@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
 # A local game in one command: a dedicated server with two bots and the client connected to it.
-#   tools/play.sh <varena binary> <game directory> [client key value]...
+#   tools/play.sh <varena binary> <game directory> [skill easy|medium|hard] [client key value]...
 # The server runs in a folder of its own beside the game directory ($VARENA_PLAY_DIR, default
 # <game directory>/../play-server) with the game's files linked in and a server.cfg that adds two
-# bots; its console goes to play-server.log in the game directory. It is stopped however the
-# client ends: quit, a closed window, a crash or Ctrl+C.
+# bots of the chosen skill (medium unless told) and an admin password made for this game; its
+# console goes to play-server.log in the game directory. The client logs in as the server's admin
+# (bots, skill, map and restart in the admin menu work) and declares itself ready, so the match
+# starts at once. The server is stopped however the client ends: quit, a closed window, a crash or
+# Ctrl+C.
 set -euo pipefail
 varena=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 game=$(cd "$2" && pwd)
 shift 2
 dir=${VARENA_PLAY_DIR:-$game/../play-server}
+
+# The bots' aim error in world units, as the admin menu's "change bot difficulty" offers it.
+inaccuracy=350
+if [ "${1:-}" = skill ]; then
+    case "${2:-}" in
+    easy) inaccuracy=500 ;;
+    medium) inaccuracy=350 ;;
+    hard) inaccuracy=200 ;;
+    *) echo "play: skill is easy, medium or hard" >&2; exit 2 ;;
+    esac
+    shift 2
+fi
 
 # A UDP port from 15050 up that no socket on this machine is bound to.
 bound() { grep -q "$(printf ':%04X ' "$1")" /proc/net/udp /proc/net/udp6 2>/dev/null; }
@@ -28,11 +43,22 @@ for file in "$game"/*; do
     ln -s "$file" "$dir/"
 done
 rm -f "$dir/server.cfg" "$dir/vaconfig.cfg"
-{ cat "$game/server.cfg"; printf '\naddbot\naddbot\n'; } >"$dir/server.cfg"
+# Both files hold this game's admin password: readable by the player alone, and the client's
+# copy is gone when the game ends.
+previous_umask=$(umask)
+umask 077
+password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+login="$game/play-login.cfg"
+{
+    cat "$game/server.cfg"
+    printf '\nset sv_adminpass "%s"\nset bot_inacc %s\naddbot\naddbot\n' "$password" "$inaccuracy"
+} >"$dir/server.cfg"
+printf 'admin "%s"\nready\n' "$password" >"$login"
+umask "$previous_umask"
 
 (cd "$dir" && exec "$varena" server net_port "$port") >"$game/play-server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+trap 'rm -f "$login"; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM HUP
 echo "play: server (pid $server) on UDP port $port, its console in $game/play-server.log" >&2
 # The server binds its port once the map is loaded.
@@ -44,5 +70,5 @@ done
 
 cd "$game"
 status=0
-"$varena" client ui_menudown 0 cl_connect "localhost:$port" "$@" || status=$?
+"$varena" client ui_menudown 0 cl_connect "localhost:$port" cl_connectcfg play-login.cfg "$@" || status=$?
 exit "$status"

@@ -83,9 +83,11 @@ const ClientVar kClientVars[] = {
     {"s_rollofffactor", "0.25"},
     {"ui_autocfg", "1"},
     {"vid_maxfps", "125"},  // frames per second at most; 0 for no limit
-    // An address given on the command line: connected to once the start-up configurations ran.
-    // Cleared at start-up (see registerVars), so a saved configuration never connects by itself.
+    // An address given on the command line: connected to once the start-up configurations ran,
+    // and a configuration run once that connection is made (a local game's admin login). Both
+    // are cleared at start-up (registerVars), so a saved configuration never connects by itself.
     {"cl_connect", ""},
+    {"cl_connectcfg", ""},
 };
 
 // Changes the client reacts to at once.
@@ -122,6 +124,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_net = &net;
     settings.copyAll(m_vars);
     m_startupAddress = m_vars.exists("cl_connect") ? m_vars.get("cl_connect") : std::string();
+    m_startupConfig = m_vars.exists("cl_connectcfg") ? m_vars.get("cl_connectcfg") : std::string();
     // The first frame sends input and starts queries at once.
     m_inputClock.start(1000);
     m_queryClock.start(1000);
@@ -136,7 +139,8 @@ void ClientApp::registerVars() {
         if (!m_vars.exists(var.name)) m_vars.set(var.name, var.value);
     for (const HudVariable& var : hudVariables())
         if (!m_vars.exists(var.name)) m_vars.set(var.name, var.defaultText);
-    m_vars.set("cl_connect", "");  // taken by start(); a one-time request, never saved
+    m_vars.set("cl_connect", "");  // taken by start(); one-time requests, never saved
+    m_vars.set("cl_connectcfg", "");
     for (const char* name : kWatchedVars) m_vars.setListener(name, &m_watch);
 }
 

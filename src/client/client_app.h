@@ -136,6 +136,7 @@ public:
     const MenuCursor& menuCursor() const { return m_menuCursor; }
     // What the 2D overlay draws this frame (overlay_filling.cpp).
     void fillOverlayView(OverlayView& view) const;
+    std::string warmupHint(const GameState& gs) const;
 
     // The servers found by the last refresh (server_browser.cpp).
     const ServerBrowser& browser() const { return m_browser; }
@@ -294,6 +295,7 @@ private:
     std::deque<std::string> m_deferred;
     bool m_editorMarked = false;  // polygons carry the editor's hidden and highlighted marks
     std::string m_startupAddress;  // cl_connect from the command line, until the first frame
+    std::string m_startupConfig;   // cl_connectcfg: run once that connection is made
 
     // Frame bookkeeping.
     Stopwatch m_frameClock, m_queryClock;

@@ -81,6 +81,8 @@ void ClientApp::runDeferredCommands() {
         const std::string address = m_startupAddress;
         m_startupAddress.clear();
         connect(address);
+        if (m_state == kConnected && !m_startupConfig.empty())
+            m_console.execute("exec \"" + m_startupConfig + "\"", true);
     }
 }
 

@@ -127,7 +127,20 @@ void ClientApp::fillOverlayView(OverlayView& view) const {
     if ((spectating || m_state == kPlayback) && follow >= 0 && follow < kMaxPlayers &&
         inUse(gs, follow))
         view.following = playerName(gs, follow);
+    view.warmupHint = warmupHint(gs);
     if (m_scoresHeld) fillScoreboard(gs, view.scoreboard);
+}
+
+// In warm-up a match waits for every player to declare ready: a player who has not is told how,
+// by the key bound to it.
+std::string ClientApp::warmupHint(const GameState& gs) const {
+    const bool playing = m_state == kConnected && m_localId >= 0 && m_localId < kMaxPlayers &&
+                         gs.ent[m_localId].head.type == kEntPlayer;
+    if (!playing || gs.match_on || (m_input.flags & input::kReady) != 0) return "";
+    for (int code = 0; code < kKeyCount; ++code)
+        if (m_binds[size_t(code)] == "ready")
+            return "Warm-up: press " + keyName(code) + " when you are ready to start the match.";
+    return "Warm-up: type ready in the console when you are ready to start the match.";
 }
 
 void ClientApp::drawOverlayLayers() {
@@ -145,6 +158,7 @@ void ClientApp::drawOverlayLayers() {
             m_bigMessage.clear();
         m_overlay->draw(OverlayLayer::CrosshairName, view);
         m_overlay->draw(OverlayLayer::Following, view);
+        m_overlay->draw(OverlayLayer::WarmupHint, view);
     }
     if (m_scoresHeld && haveState()) m_overlay->draw(OverlayLayer::Scoreboard, view);
 }

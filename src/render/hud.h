@@ -30,7 +30,8 @@ std::string scoreText(int score, int best);
 HudLayout currentLayout(const VarStore& vars, const char* name);
 
 void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values);
-// A player's name on the line of layoutName (hud_crosshairnames, hud_following).
+// A player's name, or a line of text, on the line of layoutName (hud_crosshairnames,
+// hud_following, hud_warmup).
 void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
                  const std::string& name);
 

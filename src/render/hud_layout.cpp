@@ -114,6 +114,7 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_fps", "16 -15 0.0625 0.0625 0.5 0.5 0.5 1 1 1"},
         {"hud_crosshairnames", "0 -8 0.03125 0.03125 1 1 1 1 2 1"},
         {"hud_following", "0 12 0.03125 0.03125 1 1 1 1 2 1"},
+        {"hud_warmup", "0 10 0.03125 0.03125 1 1 0 1 2 1"},
         {"hud_scoreboard_score", "-10 8 0.0625 0.0625 0 1 1 1 1 1"},
         {"hud_scoreboard_name", "-9 8 0.0625 0.0625 0 1 1 1 0 1"},
         {"hud_scoreboard_ping", "10 8 0.0625 0.0625 0 1 1 1 1 1"},

@@ -29,6 +29,9 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     case OverlayLayer::Following:
         if (!view.following.empty()) drawHudName(m_fonts, vars, "hud_following", view.following);
         break;
+    case OverlayLayer::WarmupHint:
+        if (!view.warmupHint.empty()) drawHudName(m_fonts, vars, "hud_warmup", view.warmupHint);
+        break;
     case OverlayLayer::Scoreboard:
         drawScoreboard(m_fonts, vars, view.scoreboard, view.viewport, view.centreX, view.centreY);
         break;

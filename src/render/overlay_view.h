@@ -26,6 +26,7 @@ struct OverlayView {
     HudValues hud;
     std::string crosshairName;        // the player under the crosshair, or empty
     std::string following;            // the followed player's name, or empty
+    std::string warmupHint;           // how to declare ready, while the player has not
     std::vector<ScoreRow> scoreboard; // in the order shown
 };
 
@@ -37,6 +38,7 @@ enum class OverlayLayer {
     HudValues,
     CrosshairName,
     Following,
+    WarmupHint,
     Scoreboard
 };
 

@@ -164,6 +164,26 @@ TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
     ASSERT_TRUE(frames(300, [&] { return client.lastSnapshotHeader().delta == 1; }));
 }
 
+// In warm-up a player who has not declared ready is told how, by the key bound to it, until
+// they are; a match that is on needs no such line.
+TEST_F(ClientE2E, TheWarmupLineNamesTheReadyKeyUntilThePlayerIsReady) {
+    start();
+    startClient();
+    client.console().execute("bind f1 ready", true);
+    client.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    const auto hint = [&] {
+        OverlayView view;
+        client.fillOverlayView(view);
+        return view.warmupHint;
+    };
+    EXPECT_EQ(hint(), "Warm-up: press f1 when you are ready to start the match.");
+    client.console().execute("unbindall", true);
+    EXPECT_EQ(hint(), "Warm-up: type ready in the console when you are ready to start the match.");
+    client.console().execute("ready", true);
+    EXPECT_EQ(hint(), "");
+}
+
 TEST_F(ClientE2E, CommandsReachTheServerAndLpListsItsClients) {
     start();
     startClient();

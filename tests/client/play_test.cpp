@@ -72,16 +72,18 @@ protected:
 
     static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
 
-    void startPlay() {
+    // skill: the play script's skill word, or empty for its default.
+    void startPlay(const std::string& skill = "") {
         std::filesystem::copy(VARENA_GAME_DIR, dir.file("game"),
                               std::filesystem::copy_options::recursive);
         std::filesystem::remove(dir.file("game/vaconfig.cfg"));
         BackgroundProcess::Options options;
         options.env = clientProcessEnvironment(display(), {"VARENA_PLAY_DIR=" + dir.file("server")});
-        ASSERT_TRUE(play.start({"bash", VARENA_PLAY_SCRIPT, VARENA_BINARY, dir.file("game"),
-                                "vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                "debugconsole", "1"},
-                               dir.file("play.log"), options));
+        std::vector<std::string> args{"bash", VARENA_PLAY_SCRIPT, VARENA_BINARY, dir.file("game")};
+        if (!skill.empty()) args.insert(args.end(), {"skill", skill});
+        args.insert(args.end(), {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
+                                 "debugconsole", "1"});
+        ASSERT_TRUE(play.start(args, dir.file("play.log"), options));
         ASSERT_TRUE(play.waitForLog("play: server (pid ", 20000)) << play.log();
         std::smatch found;
         const std::string log = play.log();
@@ -131,6 +133,32 @@ protected:
     std::string playerName;
     std::unique_ptr<ScriptedClient> observer;
 };
+
+// The local game starts its match at once (the player is made ready), the bots play at the skill
+// asked for, and the player is the local server's admin: a remote command reads the bots' aim.
+class PlaySkill : public Play, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(PlaySkill, TheMatchBeginsAtOnceAndThePlayerIsTheLocalServersAdmin) {
+    const auto [skill, inaccuracy] = GetParam();
+    startPlay(skill);
+    if (HasFatalFailure()) return;
+    VarStore spectate;
+    spectate.set("arg", "");
+    observer->send(C2S_SPEC, spectate);  // a player who is not ready would hold the match back
+    EXPECT_TRUE(play.waitForLog("Match has begun.", 15000)) << play.log();
+    EXPECT_TRUE(watch([&] { return state().match_on != 0; })) << play.log();
+    // The login holds the admin password: the player's alone.
+    const auto perms = std::filesystem::status(dir.file("game/play-login.cfg")).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    ASSERT_TRUE(x({"key", "grave"}));
+    ASSERT_TRUE(x({"type", "--delay", "10", "rc bot_inacc"}));
+    ASSERT_TRUE(x({"key", "Return"}));
+    EXPECT_TRUE(play.waitForLog(std::string("'bot_inacc' -> '") + inaccuracy + "'")) << play.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, PlaySkill,
+                         ::testing::Values(std::make_pair("", "350"), std::make_pair("hard", "200")));
 
 TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
     startPlay();
