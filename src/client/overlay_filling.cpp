@@ -7,6 +7,7 @@
 #include "render/color.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace va {
@@ -137,10 +138,13 @@ std::string ClientApp::warmupHint(const GameState& gs) const {
     const bool playing = m_state == kConnected && m_localId >= 0 && m_localId < kMaxPlayers &&
                          gs.ent[m_localId].head.type == kEntPlayer;
     if (!playing || gs.match_on || (m_input.flags & input::kReady) != 0) return "";
-    for (int code = 0; code < kKeyCount; ++code)
-        if (m_binds[size_t(code)] == "ready")
-            return "Warm-up: press " + keyName(code) + " when you are ready to start the match.";
-    return "Warm-up: type ready in the console when you are ready to start the match.";
+    for (int code = 0; code < kKeyCount; ++code) {
+        if (m_binds[size_t(code)] != "ready") continue;
+        std::string key = keyName(code);
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        return "Warm-up: press " + key + " when you are ready.";
+    }
+    return "Warm-up: type ready when you are ready.";
 }
 
 void ClientApp::drawOverlayLayers() {

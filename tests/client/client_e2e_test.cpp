@@ -177,9 +177,9 @@ TEST_F(ClientE2E, TheWarmupLineNamesTheReadyKeyUntilThePlayerIsReady) {
         client.fillOverlayView(view);
         return view.warmupHint;
     };
-    EXPECT_EQ(hint(), "Warm-up: press f1 when you are ready to start the match.");
+    EXPECT_EQ(hint(), "Warm-up: press F1 when you are ready.");
     client.console().execute("unbindall", true);
-    EXPECT_EQ(hint(), "Warm-up: type ready in the console when you are ready to start the match.");
+    EXPECT_EQ(hint(), "Warm-up: type ready when you are ready.");
     client.console().execute("ready", true);
     EXPECT_EQ(hint(), "");
 }

@@ -179,5 +179,26 @@ TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
     EXPECT_EQ(released.count(0, kHeight / 4 - 20, kWidth, kHeight / 2, cyan), 0);
 }
 
+// In warm-up the line that names the ready key stands in yellow near the top until the player
+// presses it.
+TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
+    startPlaying("bind f1 ready\nbind 1 \"screenshot waiting.png\"\nbind 2 \"screenshot ready.png\"\n");
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture waiting = screenshot("waiting.png");
+    ASSERT_TRUE(x({"key", "F1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(x({"key", "2"}));
+    const Picture ready = screenshot("ready.png");
+    ASSERT_EQ(waiting.width, kWidth) << client->log();
+    ASSERT_EQ(ready.width, kWidth) << client->log();
+    // Yellow, or yellow blended into the wall behind: far more red and green than blue.
+    const auto yellow = [](uint32_t c) {
+        const int r = int(c >> 16), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r >= 0xa0 && g >= 0xa0 && r - b >= 0x40 && g - b >= 0x40;
+    };
+    EXPECT_GT(waiting.count(0, 0, kWidth, kHeight / 2, yellow), 100);
+    EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, yellow), 0);
+}
+
 } // namespace
 } // namespace va::test
