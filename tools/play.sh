@@ -2,10 +2,10 @@
 # A local game in one command: a dedicated server with two bots and the client connected to it.
 #   tools/play.sh <varena binary> <game directory> [skill easy|medium|hard] [client key value]...
 # The server runs in a folder of its own beside the game directory ($VARENA_PLAY_DIR, default
-# <game directory>/../play-server) with the game's files linked in and a server.cfg that adds two
-# bots of the chosen skill (medium unless told) and an admin password made for this game; its
-# console goes to play-server.log in the game directory. The client logs in as the server's admin
-# (bots, skill, map and restart in the admin menu work) and declares itself ready, so the match
+# <game directory>/../play-server) with the game's files linked in and a server.cfg that sets the
+# bots' skill (medium unless told) and an admin password made for this game; its console goes to
+# play-server.log in the game directory. The client logs in as the server's admin (bots, skill,
+# map and restart in the admin menu work), declares itself ready and adds two bots, so the match
 # starts at once. The server is stopped however the client ends: quit, a closed window, a crash or
 # Ctrl+C.
 set -euo pipefail
@@ -51,9 +51,11 @@ password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 login="$game/play-login.cfg"
 {
     cat "$game/server.cfg"
-    printf '\nset sv_adminpass "%s"\nset bot_inacc %s\naddbot\naddbot\n' "$password" "$inaccuracy"
+    printf '\nset sv_adminpass "%s"\nset bot_inacc %s\n' "$password" "$inaccuracy"
 } >"$dir/server.cfg"
-printf 'admin "%s"\nready\n' "$password" >"$login"
+# The bots come once the player is in and ready: two bots alone would start a countdown that the
+# player's arrival aborts, and "Match aborted." is no way to greet a newcomer.
+printf 'admin "%s"\nready\nrc addbot\nrc addbot\n' "$password" >"$login"
 umask "$previous_umask"
 
 (cd "$dir" && exec "$varena" server net_port "$port") >"$game/play-server.log" 2>&1 &
