@@ -263,20 +263,56 @@ void ClientApp::takePendingScreenshot() {
         m_console.out() << "error: couldn't write screenshot '" << name << "': " << error << std::flush;
 }
 
-// Between frames and during the swap: read what has arrived.
+// Between frames and during the swap: read what has arrived, and send input when it is due, so
+// that a client drawing few frames (minimised, unfocused) still plays at its input rate.
 void ClientApp::onIdle() {
     if (m_state == kConnected) {
         pump();  // waits briefly on the socket, so this loop does not spin
+        const int rate = m_vars.getInt("net_inputrate");
+        const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);
+        if (m_state == kConnected && m_inputClock.elapsed() >= inputInterval) {
+            m_inputClock.start();
+            m_frameTime = m_gameClock.elapsed();  // the command carries the clock it leaves at
+            bookkeepInput();
+            sendInput();
+        }
         return;
     }
-    // timedemo steps once per frame, from the frame alone.
-    if (m_state == kPlayback && m_vars.getInt("timedemo") == 0) pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_state == kPlayback) {
+        // timedemo steps once per frame, from the frame alone.
+        if (m_vars.getInt("timedemo") == 0) pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    // Connected to nothing, there is nothing to read: sleep until the next frame is due rather
+    // than waking every millisecond (but for one at least, so that the caller's loop never spins).
+    const uint32_t budget = minFrameMillis(), spent = m_frameClock.elapsed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(budget > spent + 1 ? budget - spent : 1));
 }
 
+// The lowest of the frame caps that apply now; each is in frames per second, 0 for none. Nobody
+// watches a client in the title menu, an unfocused one or a minimised one closely: fewer frames
+// leave the processor to others, while input and the connection keep their own pace in onIdle.
 uint32_t ClientApp::minFrameMillis() {
     if (m_state == kPlayback && m_vars.getInt("timedemo") != 0) return 0;  // as fast as it draws
-    const int maxFps = m_vars.getInt("vid_maxfps");
+    struct Cap {
+        const char* name;
+        const char* defaultValue;
+        bool applies;
+    };
+    const Cap caps[] = {
+        // Not while the server list refreshes: its pings are read by the frames.
+        {"vid_maxfps_idle", "20", m_state == kDisconnected && !editing() && !m_browser.refreshing()},
+        {"vid_maxfps_unfocused", "20", !windowFocused()},
+        {"vid_maxfps_minimized", "10", !windowShown()},
+    };
+    int maxFps = m_vars.getInt("vid_maxfps");
+    for (const Cap& cap : caps) {
+        // Declared at the first frame, after the command line and the start-up configurations.
+        if (!m_vars.exists(cap.name)) m_vars.set(cap.name, cap.defaultValue);
+        const int fps = m_vars.getInt(cap.name);
+        if (cap.applies && fps > 0 && (maxFps <= 0 || fps < maxFps)) maxFps = fps;
+    }
     return maxFps > 0 ? uint32_t(1000 / std::min(maxFps, 1000)) : 0;
 }
 

@@ -105,6 +105,7 @@ bool GlApp::openWindow(int width, int height, bool fullscreen, bool grab) {
     m_skipWarp = grab;
     SDL_EnableUNICODE(1);
     setSystemClipboard(&g_clipboard);
+    readAppState();
     return true;
 }
 
@@ -115,8 +116,29 @@ bool GlApp::runFrame(uint32_t& last) {
     last = start;
     m_statMillis += elapsed;
     ++m_statFrames;
+    // Nothing of a hidden window's frame can be seen: the frame still runs for the application's
+    // clocks, input and sound, but draws into an empty scissor box and is not swapped, so that a
+    // software renderer has no pixels to fill.
+    if (m_shown) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    }
     onFrame(elapsed);
+    if (!m_shown)
+        onIdle();  // in place of the swap's idle calls
+    else if (!swapWhileIdling())
+        return false;
 
+    if (!dispatchEvents() || m_quit) return false;
+    const uint32_t budget = minFrameMillis();
+    while (budget > 0 && nowMillis() - start < budget) onIdle();
+    return true;
+}
+
+// The swap may block on the display: a worker keeps calling onIdle meanwhile.
+bool GlApp::swapWhileIdling() {
     m_workerStop = 0;
     SDL_Thread* worker = SDL_CreateThread(&GlApp::workerMain, this);
     if (!worker) {
@@ -126,10 +148,6 @@ bool GlApp::runFrame(uint32_t& last) {
     SDL_GL_SwapBuffers();
     m_workerStop = -1;
     SDL_WaitThread(worker, nullptr);
-
-    if (!dispatchEvents() || m_quit) return false;
-    const uint32_t budget = minFrameMillis();
-    while (budget > 0 && nowMillis() - start < budget) onIdle();
     return true;
 }
 
@@ -162,6 +180,9 @@ bool GlApp::dispatchEvents() {
             onKey(buttonCode(event.button.button), 0, modifierBits(SDL_GetModState()),
                   event.button.state == SDL_PRESSED);
             break;
+        case SDL_ACTIVEEVENT:
+            readAppState();
+            break;
         case SDL_QUIT:
             return false;
         default:
@@ -170,6 +191,14 @@ bool GlApp::dispatchEvents() {
         if (m_quit) return false;
     }
     return true;
+}
+
+// SDL tells minimising and focus changes as active events; its own record of them is the
+// state after every event read so far.
+void GlApp::readAppState() {
+    const Uint8 state = SDL_GetAppState();
+    m_shown = (state & SDL_APPACTIVE) != 0;
+    m_focused = (state & SDL_APPINPUTFOCUS) != 0;
 }
 
 void GlApp::onKey(int key, int, int, bool pressed) {

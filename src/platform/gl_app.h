@@ -4,8 +4,10 @@
 //
 // Each pass of the loop: call onFrame, then swap buffers while a worker thread calls onIdle in a
 // tight loop (it pumps the connection, so datagrams are read even when the swap blocks on the
-// display), stop and join the worker, then hand every pending event to onKey / onMouseMotion.
-// The worker and the main thread never run application code at the same time.
+// display), stop and join the worker, hand every pending event to onKey / onMouseMotion, then
+// wait out the rest of minFrameMillis calling onIdle. The worker and the main thread never run
+// application code at the same time. While the window is hidden (minimised) frames still run but
+// draw nothing and are not swapped.
 #pragma once
 
 #include <atomic>
@@ -36,14 +38,20 @@ public:
     virtual void onMouseMotion(int x, int y, int dx, int dy);
     // Default: clears to opaque black and enables the depth test.
     virtual void onFrame(uint32_t elapsedMillis);
-    // Called in a tight loop by the worker thread during the swap. Default: sleeps 1 ms.
+    // Called in a loop by the worker thread during the swap, and by the main thread while it
+    // waits out minFrameMillis: it blocks briefly (a sleep, a wait on a socket) so that neither
+    // loop spins. Default: sleeps 1 ms.
     virtual void onIdle();
-    // The shortest time from one frame's start to the next; the loop waits out the rest calling
-    // onIdle instead of spinning. 0: no limit.
+    // The shortest time from one frame's start to the next. 0: no limit.
     virtual uint32_t minFrameMillis() { return 0; }
 
     // Ends the loop after the current frame's events.
     void requestQuit() { m_quit = true; }
+
+    // Whether the window is on screen (not minimised) and has the keyboard focus, as of the last
+    // events; both true until the window system says otherwise.
+    bool windowShown() const { return m_shown; }
+    bool windowFocused() const { return m_focused; }
 
     // The viewport as GL reports it, and its centre.
     int viewportX() const { return m_viewport[0]; }
@@ -65,7 +73,9 @@ public:
 private:
     bool openWindow(int width, int height, bool fullscreen, bool grab);
     bool runFrame(uint32_t& last);
+    bool swapWhileIdling();  // false when the worker could not start
     bool dispatchEvents();  // false on quit
+    void readAppState();
     static int workerMain(void* app);
 
     int m_viewport[4] = {0, 0, 0, 0};
@@ -74,6 +84,7 @@ private:
     uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
     std::atomic<int32_t> m_workerStop{0};  // 0 while the worker may run, -1 when it must stop
     bool m_quit = false;
+    bool m_shown = true, m_focused = true;
     bool m_skipWarp = false;  // the first motion after grabbing is SDL's warp to the centre
     GLUquadric* m_quadric = nullptr;
 };
