@@ -26,17 +26,6 @@ if [ "${1:-}" = skill ]; then
     shift 2
 fi
 
-# A UDP port from 15050 up that no socket on this machine is bound to.
-bound() { grep -q "$(printf ':%04X ' "$1")" /proc/net/udp /proc/net/udp6 2>/dev/null; }
-port=""
-for candidate in $(seq 15050 15150); do
-    if ! bound "$candidate"; then
-        port=$candidate
-        break
-    fi
-done
-[ -n "$port" ] || { echo "play: no free UDP port" >&2; exit 1; }
-
 rm -rf "$dir"
 mkdir -p "$dir"
 for file in "$game"/*; do
@@ -44,11 +33,14 @@ for file in "$game"/*; do
 done
 rm -f "$dir/server.cfg" "$dir/vaconfig.cfg"
 # Both files hold this game's admin password: readable by the player alone, and the client's
-# copy is gone when the game ends.
+# copy is gone when the game ends, as is the server.
+login="$game/play-login.cfg"
+server=""
+trap 'rm -f "$login"; [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true' EXIT
+trap 'exit 130' INT TERM HUP
 previous_umask=$(umask)
 umask 077
 password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-login="$game/play-login.cfg"
 {
     cat "$game/server.cfg"
     printf '\nset sv_adminpass "%s"\nset bot_inacc %s\n' "$password" "$inaccuracy"
@@ -58,17 +50,25 @@ login="$game/play-login.cfg"
 printf 'admin "%s"\nready\nrc addbot\nrc addbot\n' "$password" >"$login"
 umask "$previous_umask"
 
-(cd "$dir" && exec "$varena" server net_port "$port") >"$game/play-server.log" 2>&1 &
-server=$!
-trap 'rm -f "$login"; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-trap 'exit 130' INT TERM HUP
-echo "play: server (pid $server) on UDP port $port, its console in $game/play-server.log" >&2
-# The server binds its port once the map is loaded.
-for _ in $(seq 100); do
-    bound "$port" && break
-    kill -0 "$server" 2>/dev/null || { cat "$game/play-server.log" >&2; exit 1; }
-    sleep 0.1
+# A UDP port from 15050 up that no socket on this machine is bound to. Another game may take it
+# between the look and the server's bind: the server then ends at once, and the next port is
+# tried. The server says "Serving" once it has loaded the map and bound its port.
+bound() { grep -q "$(printf ':%04X ' "$1")" /proc/net/udp /proc/net/udp6 2>/dev/null; }
+for port in $(seq 15050 15150); do
+    bound "$port" && continue
+    (cd "$dir" && exec "$varena" server net_port "$port") >"$game/play-server.log" 2>&1 &
+    server=$!
+    for _ in $(seq 200); do
+        grep -q "^Serving '" "$game/play-server.log" && break 2
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    server=""
 done
+[ -n "$server" ] || { echo "play: the server did not start" >&2; cat "$game/play-server.log" >&2; exit 1; }
+echo "play: server (pid $server) on UDP port $port, its console in $game/play-server.log" >&2
 
 cd "$game"
 status=0

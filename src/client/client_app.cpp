@@ -83,6 +83,10 @@ const ClientVar kClientVars[] = {
     {"s_rollofffactor", "0.25"},
     {"ui_autocfg", "1"},
     {"vid_maxfps", "125"},  // frames per second at most; 0 for no limit
+    // Lower caps while nobody watches: in the title menu, without the focus, minimised.
+    {"vid_maxfps_idle", "20"},
+    {"vid_maxfps_unfocused", "20"},
+    {"vid_maxfps_minimized", "10"},
     // An address given on the command line: connected to once the start-up configurations ran,
     // and a configuration run once that connection is made (a local game's admin login). Both
     // are cleared at start-up (registerVars), so a saved configuration never connects by itself.

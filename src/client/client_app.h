@@ -126,6 +126,8 @@ public:
 
     // Prediction (prediction.cpp).
     void sendInput();
+    bool inputDue() const;
+    void sendInputWhenDue();
     void settleLatchedInputs();
     Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps);
     void computeRenderPos();

@@ -46,16 +46,23 @@ void ClientApp::frame() {
     updateFrameStats();
     m_frameTime = m_state == kPlayback ? m_demoTime : m_gameClock.elapsed();
     bookkeepInput();
-    const int rate = m_vars.getInt("net_inputrate");
-    const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);  // 0 or less counts as 1
-    if (m_inputClock.elapsed() >= inputInterval) {
-        m_inputClock.start();
-        sendInput();
-    }
+    sendInputWhenDue();
     runDeferredCommands();
     pollServerQueries();
     computeFraction();
     computeRenderPos();
+}
+
+// Input goes out at net_inputrate, whatever the frame rate (0 or less counts as 1 a second).
+bool ClientApp::inputDue() const {
+    const int rate = m_vars.getInt("net_inputrate");
+    return m_inputClock.elapsed() >= 1000u / uint32_t(rate > 0 ? rate : 1);
+}
+
+void ClientApp::sendInputWhenDue() {
+    if (!inputDue()) return;
+    m_inputClock.start();
+    sendInput();
 }
 
 void ClientApp::updateFrameStats() {
@@ -268,13 +275,10 @@ void ClientApp::takePendingScreenshot() {
 void ClientApp::onIdle() {
     if (m_state == kConnected) {
         pump();  // waits briefly on the socket, so this loop does not spin
-        const int rate = m_vars.getInt("net_inputrate");
-        const uint32_t inputInterval = 1000u / uint32_t(rate > 0 ? rate : 1);
-        if (m_state == kConnected && m_inputClock.elapsed() >= inputInterval) {
-            m_inputClock.start();
+        if (m_state == kConnected && inputDue()) {
             m_frameTime = m_gameClock.elapsed();  // the command carries the clock it leaves at
             bookkeepInput();
-            sendInput();
+            sendInputWhenDue();
         }
         return;
     }
@@ -297,19 +301,16 @@ uint32_t ClientApp::minFrameMillis() {
     if (m_state == kPlayback && m_vars.getInt("timedemo") != 0) return 0;  // as fast as it draws
     struct Cap {
         const char* name;
-        const char* defaultValue;
         bool applies;
     };
     const Cap caps[] = {
         // Not while the server list refreshes: its pings are read by the frames.
-        {"vid_maxfps_idle", "20", m_state == kDisconnected && !editing() && !m_browser.refreshing()},
-        {"vid_maxfps_unfocused", "20", !windowFocused()},
-        {"vid_maxfps_minimized", "10", !windowShown()},
+        {"vid_maxfps_idle", m_state == kDisconnected && !editing() && !m_browser.refreshing()},
+        {"vid_maxfps_unfocused", !windowFocused()},
+        {"vid_maxfps_minimized", !windowShown()},
     };
     int maxFps = m_vars.getInt("vid_maxfps");
     for (const Cap& cap : caps) {
-        // Declared at the first frame, after the command line and the start-up configurations.
-        if (!m_vars.exists(cap.name)) m_vars.set(cap.name, cap.defaultValue);
         const int fps = m_vars.getInt(cap.name);
         if (cap.applies && fps > 0 && (maxFps <= 0 || fps < maxFps)) maxFps = fps;
     }

@@ -23,13 +23,15 @@ TEST_F(GameVarsTest, DefaultsAndThePresetLoadIntoTheState) {
     EXPECT_EQ(gs.vars.g_start_rockets, 2);
 }
 
-TEST_F(GameVarsTest, RegistrationReplacesEarlierValues) {
+// Values given before registration (the command line) stay; the rest get their defaults.
+TEST_F(GameVarsTest, RegistrationKeepsEarlierValues) {
     VarStore store;
     store.set("g_fps", "99");
     store.set("g_start_health", "7");
     registerGameVars(store);
-    EXPECT_EQ(store.get("g_fps"), "30");
-    EXPECT_EQ(store.get("g_start_health"), "7");  // only the presets set it
+    EXPECT_EQ(store.get("g_fps"), "99");
+    EXPECT_EQ(store.get("g_start_health"), "7");
+    EXPECT_EQ(store.get("g_mode"), "0");
 }
 
 TEST_F(GameVarsTest, ConversionsTruncateAndKeepTheLowSixteenBits) {

@@ -63,7 +63,7 @@ TEST(HudLayout, ReadsTenNumbersAndKeepsTheFallbackForWhatIsMissingOrUnusable) {
 }
 
 TEST(HudLayout, EveryVariableHasItsDefault) {
-    ASSERT_EQ(hudVariables().size(), 16u);
+    ASSERT_EQ(hudVariables().size(), 17u);
     expectLayout(defaultHudLayout("hud_menu"), {-24, -2, 0.04f, 0.04f, 1, 1, 1, 1, 0, true},
                  "hud_menu");
     expectLayout(defaultHudLayout("hud_crosshairnames"),
