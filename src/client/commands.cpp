@@ -233,7 +233,8 @@ void ClientApp::holdInput(const Tokens& tokens, bool down) {
         return;
     }
     // A press and its release between two input sends (a quick click, a tap) must still reach
-    // the server: while connected, the release waits for the next send.
+    // the server: while connected, the release waits until the press has been sent long enough
+    // (settleLatchedInputs).
     if (down) {
         m_input.flags |= bit;
         if (m_state == kConnected) {
