@@ -34,7 +34,7 @@ endfunction()
 
 # The modules, lowest layer first: a module uses only modules listed before it. render, sound
 # and editor draw or play from small views that the client fills, so they sit below it.
-set(VARENA_MODULES platform console world game net master render sound editor server client main)
+set(VARENA_MODULES platform window console world game net master render sound editor server client main)
 
 # Adds the subfolder of every module that has one (src/, tests/, bench/ and fuzz/ each keep one
 # folder per module).

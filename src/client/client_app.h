@@ -17,7 +17,7 @@
 #include "game/game_state.h"
 #include "net/snapshot_client.h"
 #include "net/transport.h"
-#include "platform/gl_app.h"
+#include "window/gl_app.h"
 #include "platform/stopwatch.h"
 #include "render/camera.h"
 #include "render/overlay_renderer.h"

@@ -1,5 +1,5 @@
 // The window's one rule that needs no display: a process has one window object.
-#include "platform/gl_app.h"
+#include "window/gl_app.h"
 
 #include <gtest/gtest.h>
 

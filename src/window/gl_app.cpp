@@ -1,7 +1,7 @@
-#include "platform/gl_app.h"
+#include "window/gl_app.h"
 
 #include "platform/clock.h"
-#include "platform/x11_clipboard.h"
+#include "window/x11_clipboard.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

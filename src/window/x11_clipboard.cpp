@@ -1,4 +1,4 @@
-#include "platform/x11_clipboard.h"
+#include "window/x11_clipboard.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
