@@ -61,28 +61,26 @@ bool HostileServer::sendParams(int type, const VarStore& params) {
 }
 
 bool HostileServer::sendState(const StateBytes& state) {
-    std::vector<uint8_t> message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-    const size_t coded = runLengthEncode(state.data(), state.size(), message.data() + kSnapshotHeaderSize);
     SnapshotHeader header{};
-    header.type = S2C_GAMESTATE;
-    header.length = uint32_t(coded);
     header.gameseq = stateGameseq(state.data());
-    writeSnapshotHeader(header, message.data());
-    message.resize(kSnapshotHeaderSize + coded);
-    return send(message);
+    return sendSnapshot(state, header);
 }
 
 bool HostileServer::sendDelta(const StateBytes& state, const StateBytes& base, uint32_t headerSeq) {
     StateBytes difference;
     xorStates(state.data(), base.data(), difference.data());
-    std::vector<uint8_t> message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-    const size_t coded = runLengthEncode(difference.data(), difference.size(), message.data() + kSnapshotHeaderSize);
     SnapshotHeader header{};
-    header.type = S2C_GAMESTATE;
-    header.length = uint32_t(coded);
     header.gameseq = headerSeq;
     header.delta = 1;
     header.delta_gameseq = stateGameseq(base.data());
+    return sendSnapshot(difference, header);
+}
+
+bool HostileServer::sendSnapshot(const StateBytes& payload, SnapshotHeader header) {
+    std::vector<uint8_t> message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
+    const size_t coded = runLengthEncode(payload.data(), payload.size(), message.data() + kSnapshotHeaderSize);
+    header.type = S2C_GAMESTATE;
+    header.length = uint32_t(coded);
     writeSnapshotHeader(header, message.data());
     message.resize(kSnapshotHeaderSize + coded);
     return send(message);

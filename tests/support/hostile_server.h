@@ -56,6 +56,8 @@ public:
 
 private:
     bool sendDatagram(uint32_t connNumber, const std::vector<uint8_t>& message);
+    // payload run-length coded behind header (its type and length filled in here).
+    bool sendSnapshot(const StateBytes& payload, SnapshotHeader header);
     void take(const uint8_t* datagram, int length, const Ipv4Address& from);
 
     UdpSocket m_socket;
