@@ -2,55 +2,24 @@
 
 #include "console/file_system.h"
 #include "game/game.h"
-#include "platform/clock.h"
+#include "render/world_renderer.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace va {
 namespace {
 
-// A value given on the command line wins over the default; configurations still run after it.
-struct ClientVar {
-    const char* name;
-    const char* value;
-};
-
-const ClientVar kClientVars[] = {
-    {"sens", "1.0"},
-    {"sens_yaw", "27.0"},
-    {"sens_pitch", "27.0"},
-    {"sens_accel", "0.0"},
-    {"ui_nocondowninput", "0"},
-    {"ui_f1console", "0"},
-    {"name", kDefaultPlayerName},
-    {"cl_color_body", "1.0 0.3 0.3"},
-    {"cl_color_eye", "0.8 0.8 0.8"},
-    {"cl_follow", "0"},
+// The application's own variables: the window, the view, the scene's colours and the frame caps.
+const VarDefault kVars[] = {
     {"fov", "90.0"},
-    {"password", ""},
     {"ui_condown", "0"},
     {"ui_menudown", "1"},
-    {"ui_noprint", "0"},
-    {"ui_bigmsgtime", "3000"},
-    {"crosshair_color", "7"},
-    {"crosshair_size", "32.0"},
-    {"crosshair_width", "1.0"},
-    {"crosshair_style", "1"},
-    {"net_errordecay", "0.8"},
-    {"net_lastconnect", "localhost"},
     {"net_queryrate", "1"},
     {"net_master", "localhost"},
-    {"net_timeout", "3000"},
-    // A server that sends nothing for this long (milliseconds) is left; shorter than the
-    // server's own 20 s, longer than a passing outage.
-    {"net_servertimeout", "10000"},
-    {"net_inputrate", "125"},
     {"vid_width", "1024"},
     {"vid_height", "768"},
     {"vid_fullscreen", "1"},
-    {"net_nopred", "0"},
-    {"ui_oldscoreboard", "0"},
-    {"weapon", "1"},
     {"cg_smoothshaft", "1"},
     {"cg_shaftoffset", "100 -100 -50"},
     {"cg_railoffset", "100 -100 -50"},
@@ -65,22 +34,7 @@ const ClientVar kClientVars[] = {
     {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
     {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
     {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
-    {"vid_textcolor", "0.8 0.8 0.8"},
-    {"vid_chatcolor", "0 1 0"},
-    {"vid_inputcolor", "0.7 0.7 0"},
-    {"vid_promptcolor", "1 1 0"},
     {"vid_particlesparsity", "1.0"},
-    {"demoscale", "1.0"},
-    {"timedemo", "0"},  // 1: one recorded state per frame, as fast as frames go
-    {"s_volume", "1.0"},
-    {"s_hitbeeps", "1"},
-    {"s_chatbeeps", "1"},
-    {"s_enabled", "1"},
-    {"s_distancefactor", "200.0"},
-    {"s_mindistance", "200.0"},
-    {"s_maxdistance", "1000000000.0"},
-    {"s_dopplerfactor", "1.0"},
-    {"s_rollofffactor", "0.25"},
     {"ui_autocfg", "1"},
     {"vid_maxfps", "125"},  // frames per second at most; 0 for no limit
     // Lower caps while nobody watches: in the title menu, without the focus, minimised.
@@ -94,22 +48,9 @@ const ClientVar kClientVars[] = {
     {"cl_connectcfg", ""},
 };
 
-// Changes the client reacts to at once.
-const char* const kWatchedVars[] = {
-    "sens", "sens_yaw", "sens_pitch", "sens_accel", "name", "cl_color_body", "cl_color_eye",
-    "cl_follow", "net_nopred", "fov", "vid_fullscreen", "vid_mapcolors", "ui_condown", "ui_menudown",
-    "ui_nocondowninput", "crosshair_color", "crosshair_style", "weapon", "g_map", "net_timeout",
-    "s_volume", "s_hitbeeps", "s_enabled", "s_distancefactor", "s_mindistance", "s_maxdistance",
-    "s_dopplerfactor", "s_rollofffactor",
-};
-
 }  // namespace
 
-ClientApp::ClientApp()
-    : m_console(256), m_snapshots(m_console.out(), m_log, m_vars, m_input, *this) {
-    m_console.setVariables(&m_vars);
-    buildMenuTree(m_menuRoot);
-}
+ClientApp::ClientApp() : m_console(256) { m_console.setVariables(&m_vars); }
 
 ClientApp::~ClientApp() = default;
 
@@ -118,65 +59,118 @@ bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStor
     run(1, "velkor arena", m_vars.getInt("vid_width"), m_vars.getInt("vid_height"),
         m_vars.getInt("vid_fullscreen") != 0, true);
     // A closed window leaves the server at once rather than by its timeout.
-    if (m_state != kDisconnected) setClientState(kDisconnected);
+    if (m_connection.state() != kDisconnected) m_connection.setState(kDisconnected);
     return true;
 }
 
 void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
     m_game = &game;
     m_files = &files;
-    m_net = &net;
     settings.copyAll(m_vars);
     m_startupAddress = m_vars.exists("cl_connect") ? m_vars.get("cl_connect") : std::string();
     m_startupConfig = m_vars.exists("cl_connectcfg") ? m_vars.get("cl_connectcfg") : std::string();
-    // The first frame sends input and starts queries at once.
-    m_inputClock.start(1000);
-    m_queryClock.start(1000);
-    m_gameClock.start(0);
+    m_connection.start(files, net);
+    m_prediction.start(game);
+    m_editorBridge.start(files);
+    m_demos.start(files);
+    m_queryClock.start(1000);  // the first frame starts queries at once
     registerVars();
     registerCommands(files);
-    m_soundStarted = startSound();
+    m_sound.start(files);
 }
 
+// Defaults first, the application's before the components' (whose listeners would otherwise
+// create the variables they watch without their defaults).
 void ClientApp::registerVars() {
-    for (const ClientVar& var : kClientVars)
-        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.value);
-    for (const HudVariable& var : hudVariables())
-        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.defaultText);
+    registerDefaults(m_vars, kVars);
+    m_connection.registerVars();
+    m_input.registerVars();
+    m_prediction.registerVars();
+    m_bindings.registerVars();
+    m_overlay.registerVars();
+    m_demos.registerVars();
+    m_sound.registerVars();
     m_vars.set("cl_connect", "");  // taken by start(); one-time requests, never saved
     m_vars.set("cl_connectcfg", "");
-    for (const char* name : kWatchedVars) m_vars.setListener(name, &m_watch);
+    m_vars.setListener("vid_mapcolors", &m_watch);
 }
 
 void ClientApp::registerCommands(FileSystem& files) {
     m_exec = std::make_unique<ExecCommand>(files);
-    registerClientCommands();
+    static const CommandRow<ClientApp> kRows[] = {
+        {"quit", 1, &ClientApp::cmdQuit, nullptr},
+        {"refresh", 1, &ClientApp::cmdRefresh, nullptr},
+        {"screenshot", 1, &ClientApp::cmdScreenshot, nullptr},
+        {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr},
+    };
+    m_commands.add<ClientApp>(m_console, this, kRows);
+    m_console.registerCommand("exec", m_exec.get());
+    m_console.registerCommand("help", &m_help);
+    m_console.registerCommand("sum", &sumCommand());
+    m_console.registerCommand("product", &productCommand());
+    m_connection.registerCommands();
+    m_input.registerCommands();
+    m_bindings.registerCommands();
+    m_overlay.registerCommands();
+    m_editorBridge.registerCommands();
+    m_demos.registerCommands();
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
     if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back(kRunSavedConfig);
 }
 
-// The server moved the view (spawn, teleport), the player died, or a match is on: the outgoing
-// command follows.
-void ClientApp::bookkeepInput() {
-    if (!haveState() || m_localId < 0 || m_state == kPlayback) return;
-    const GameState& gs = state();
-    const PlayerEnt& own = gs.ent[m_localId].pl;
-    if (own.type != kEntPlayer) return;
-    followServerTurn(gs);
-    if (own.dead) m_input.flags &= ~input::kKill;
-    if (gs.match_on) m_input.flags &= ~input::kReady;
+void ClientApp::onWatchedVarChanged(const std::string&, const std::string&, const std::string& value) {
+    World& world = m_connection.world();
+    if (world.loaded()) recomputeMapColours(world, value);  // vid_mapcolors
 }
 
-// The server turned the view (spawn, teleport) for a few of its frames: the outgoing command
-// takes its angles. Checked on every applied snapshot as well as in the frame, since a slow frame
-// (the first one loads every texture) may otherwise miss the few states that carry the turn.
-void ClientApp::followServerTurn(const GameState& gs) {
-    if (m_localId < 0 || m_localId >= kMaxPlayers || m_state == kPlayback) return;
-    const PlayerEnt& own = gs.ent[m_localId].pl;
-    if (own.type != kEntPlayer || (own.pflags & kAngleLockMask) == 0) return;
-    m_input.yaw = own.yaw;
-    m_input.pitch = int16_t(own.pitch);
+void ClientApp::leftGame() {
+    m_input.reset();
+    m_prediction.reset();
+    m_demos.reset();
+}
+
+void ClientApp::serverText(const std::string& text, const std::string& info) {
+    if (info == "chat") m_sound.queueChatBeep(m_connection.haveState() && m_connection.good2go());
+    if (info == "major") m_overlay.showBigMessage(text);
+    if (info == "forceready") m_input.forceReady();
+    m_demos.printServerText(text);
+}
+
+void ClientApp::stateReplaced(const uint8_t* state) {
+    m_input.followServerTurn(*reinterpret_cast<const GameState*>(state));
+    m_demos.recordState(state);
+}
+
+void ClientApp::snapshotApplied() { m_prediction.updatePrediction(); }
+
+bool ClientApp::handleDatagram(const uint8_t* data, int32_t length) {
+    return m_connection.handleDatagram(data, length);
+}
+
+// The window's worker pumps the connection while the main thread waits in the buffer swap; at
+// every other time only the main thread may touch the client. A call from the wrong thread is a
+// fault in the program, never the player's: it ends here rather than racing on the state.
+void ClientApp::checkStateOwner() const {
+    if (ownsAppState()) return;
+    std::cerr << "client state touched from a thread that does not own it (fatal programming error)"
+              << std::endl;
+    std::abort();
+}
+
+ScreenArea ClientApp::screenArea() const {
+    ScreenArea area;
+    area.viewport[0] = viewportX();
+    area.viewport[1] = viewportY();
+    area.viewport[2] = viewportWidth();
+    area.viewport[3] = viewportHeight();
+    area.centreX = centerX();
+    area.centreY = centerY();
+    return area;
+}
+
+void ClientApp::updateEditorReadouts() {
+    m_editorBridge.updateReadouts(m_prediction.renderPos(), m_prediction.renderYaw(), m_prediction.renderPitch());
 }
 
 }  // namespace va

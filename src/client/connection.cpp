@@ -1,15 +1,14 @@
-// The client's side of the connection: the state machine, the connect procedure, the receive
-// pump, every server message, and the game clock kept in step with the server's game time.
-#include "client/client_app.h"
+#include "client/connection.h"
 
 #include "console/file_system.h"
 #include "console/number_text.h"
 #include "net/host_port.h"
 #include "net/messages.h"
 #include "platform/clock.h"
+#include "render/world_renderer.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace va {
@@ -21,13 +20,66 @@ namespace {
 constexpr int kPumpMessages = 64;
 constexpr uint32_t kPumpMillis = 4;
 
-// The clock-correction samples (how far the local clock was ahead), shared by the whole program.
-std::array<uint32_t, 20> g_samples{};
-int g_sampleCount = 0;
+const VarDefault kVars[] = {
+    {"name", kDefaultPlayerName},
+    {"cl_color_body", "1.0 0.3 0.3"},
+    {"cl_color_eye", "0.8 0.8 0.8"},
+    {"cl_follow", "0"},
+    {"password", ""},
+    {"net_lastconnect", "localhost"},
+    {"net_timeout", "3000"},
+    // A server that sends nothing for this long (milliseconds) is left; shorter than the
+    // server's own 20 s, longer than a passing outage.
+    {"net_servertimeout", "10000"},
+};
+
+// Changes the server hears of at once.
+const char* const kWatched[] = {"name", "cl_color_body", "cl_color_eye", "cl_follow"};
 
 }  // namespace
 
-void ClientApp::setClientState(int next) {
+int nextPlayingSlot(const GameState& gs, int follow) {
+    const int start = ((follow % kMaxPlayers) + kMaxPlayers) % kMaxPlayers;
+    int slot = start;
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        slot = (start + i) % kMaxPlayers;
+        if (gs.ent[slot].head.type == kEntPlayer) return slot;
+    }
+    return slot;
+}
+
+Connection::Connection(Console& console, VarStore& vars, InputCmd& outgoing, ConnectionEvents& events)
+    : m_console(console), m_vars(vars), m_events(events), m_snapshots(console.out(), m_log, vars, outgoing, *this) {}
+
+void Connection::start(FileSystem& files, ClientTransport& net) {
+    m_files = &files;
+    m_net = &net;
+    m_gameClock.start(0);
+}
+
+void Connection::registerVars() {
+    registerDefaults(m_vars, kVars);
+    m_vars.declare("g_map");  // saved configurations have always carried it
+    watchVars(m_vars, kWatched, &m_watch);
+}
+
+void Connection::registerCommands() {
+    static const CommandRow<Connection> kRows[] = {
+        {"admin", 2, &Connection::cmdSendLine, nullptr},
+        {"connect", 2, &Connection::cmdConnect, nullptr},
+        {"disconnect", 1, &Connection::cmdDisconnect, nullptr},
+        {"lp", 1, &Connection::cmdListPlayers, nullptr},
+        {"play", 1, &Connection::cmdSendLine, nullptr},
+        {"rc", 2, &Connection::cmdSendLine, nullptr},
+        {"reconnect", 1, &Connection::cmdReconnect, nullptr},
+        {"say", 2, &Connection::cmdSay, nullptr},
+        {"spec", 1, &Connection::cmdSendLine, nullptr},
+        {"vote", 3, &Connection::cmdVote, nullptr},
+    };
+    m_commands.add<Connection>(m_console, this, kRows);
+}
+
+void Connection::setState(ConnectionState next) {
     std::ostream& out = m_console.out();
     switch (m_state) {
     case kDisconnected:
@@ -63,24 +115,31 @@ void ClientApp::setClientState(int next) {
     m_state = next;
 }
 
-void ClientApp::reset() {
+void Connection::reset() {
     m_good2go = false;
     m_snapshots.reset();
-    m_c2sList.clear();
-    m_input = InputCmd{};
-    m_unsentPresses = m_lateReleases = 0;
     m_localId = -1;
-    m_errorVec = Vec3{0, 0, 0};
     m_world.clear();
     m_worldName.clear();
-    m_demoReader.close();
-    m_demoStates.clear();
-    m_demoMessages.clear();
     m_mapChangePending = false;
+    m_events.leftGame();
 }
 
-void ClientApp::connect(const std::string& address) {
-    setClientState(kDisconnected);
+void Connection::leaveAll() {
+    if (m_state != kDisconnected)
+        setState(kDisconnected);
+    else
+        reset();
+}
+
+void Connection::startPlayback(int localId) {
+    m_localId = localId;
+    setState(kPlayback);
+    m_good2go = false;
+}
+
+void Connection::connect(const std::string& address) {
+    setState(kDisconnected);
     const HostPort server = splitHostPort(address, kDefaultServerPort);
     std::ostream& out = m_console.out();
     if (!m_net->init(server.host, server.port)) {
@@ -100,18 +159,17 @@ void ClientApp::connect(const std::string& address) {
     }
 }
 
-void ClientApp::pump() {
+void Connection::pump() {
     m_snapshots.startPump();
     m_pumpMessages = 0;
     m_pumpStart = nowMillis();
-    if (m_state == kPlayback) playbackStep();
     if (m_state == kConnected && !m_net->loop(*this)) {
         m_console.out() << "Error reading from connection: " << m_net->errorText() << std::flush;
         m_net->clearError();
     }
 }
 
-void ClientApp::sendParams(int type, const VarStore& params) {
+void Connection::sendParams(int type, const VarStore& params) {
     uint8_t buffer[kMessageBufferSize];
     const size_t length = writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
     if (length == 0 || !m_net->send(buffer, length)) {
@@ -120,7 +178,13 @@ void ClientApp::sendParams(int type, const VarStore& params) {
     }
 }
 
-bool ClientApp::handleDatagram(const uint8_t* data, int32_t length) {
+void Connection::send(int type, const uint8_t* message, size_t length) {
+    if (m_net->send(message, length)) return;
+    m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText() << std::flush;
+    m_net->clearError();
+}
+
+bool Connection::handleDatagram(const uint8_t* data, int32_t length) {
     if (m_state == kDisconnected && int32_t(nowMillis() - m_connectDeadline) > 0) {
         m_console.out() << "Connection attempt timed out." << std::flush;
         return false;
@@ -152,7 +216,7 @@ bool ClientApp::handleDatagram(const uint8_t* data, int32_t length) {
     }
 }
 
-bool ClientApp::loadWorld(const std::string& name) {
+bool Connection::loadWorld(const std::string& name) {
     std::ostream& out = m_console.out();
     World fresh;
     std::unique_ptr<std::istream> in;
@@ -172,7 +236,7 @@ bool ClientApp::loadWorld(const std::string& name) {
     return true;
 }
 
-void ClientApp::handleInit(const uint8_t* data, int32_t length) {
+void Connection::handleInit(const uint8_t* data, int32_t length) {
     std::ostream& out = m_console.out();
     if (m_state == kConnected) {
         out << "Unexpected S2C_INIT." << std::flush;
@@ -183,12 +247,12 @@ void ClientApp::handleInit(const uint8_t* data, int32_t length) {
     const int localId = parseIntPrefix(params.get("localid"));
     if (!readable || localId < 0 || localId >= kMaxPlayers) {  // a slot that indexes nothing
         out << "Couldn't read server params" << std::flush;
-        setClientState(kDisconnected);
+        setState(kDisconnected);
         return;
     }
     if (!loadWorld(params.get("g_map"))) {
         out << "Connection failed." << std::flush;
-        setClientState(kDisconnected);
+        setState(kDisconnected);
         return;
     }
     out << "Connected accepted." << std::flush;
@@ -206,38 +270,25 @@ void ClientApp::handleInit(const uint8_t* data, int32_t length) {
     m_vars.set("ui_condown", "0");
 }
 
-void ClientApp::handleDrop(const uint8_t* data, int32_t length) {
+void Connection::handleDrop(const uint8_t* data, int32_t length) {
     m_console.out() << "Dropped from server." << std::flush;
     VarStore params;
     if (readParams(data, length, params)) m_console.out() << params.get("msg") << std::flush;
-    setClientState(kDisconnected);
+    setState(kDisconnected);
 }
 
-void ClientApp::handleText(const uint8_t* data, int32_t length) {
+void Connection::handleText(const uint8_t* data, int32_t length) {
     VarStore params;
     if (!readParams(data, length, params)) {
         m_console.out() << "Couldn't read server params." << std::flush;
         return;
     }
-    const std::string& msg = params.get("msg");
-    const std::string& info = params.get("info");
-    if (info == "chat") queueChatBeep();
-    if (info == "major") showBigMessage(msg);
-    if (info == "forceready") m_input.flags |= input::kReady;
-    printServerText(msg);
-}
-
-// Server text is drawn in its own colour, and goes into a demo being recorded.
-void ClientApp::printServerText(const std::string& text) {
-    m_console.setLineClass(1);
-    m_console.out() << text << std::flush;
-    m_console.setLineClass(0);
-    recordMessage(text);
+    m_events.serverText(params.get("msg"), params.get("info"));
 }
 
 // The map is loaded by the next frame, not here: the pump may run on the worker during the
 // buffer swap, and of several changes within a frame only the last one matters.
-void ClientApp::handleMapChange(const uint8_t* data, int32_t length) {
+void Connection::handleMapChange(const uint8_t* data, int32_t length) {
     VarStore params;
     if (!readParams(data, length, params)) {
         m_console.out() << "Couldn't read server params." << std::flush;
@@ -247,33 +298,27 @@ void ClientApp::handleMapChange(const uint8_t* data, int32_t length) {
     m_mapChangePending = true;
 }
 
-void ClientApp::loadPendingMap() {
+void Connection::loadPendingMap() {
     if (!m_mapChangePending) return;
     m_mapChangePending = false;
     if (m_state == kConnected) loadWorld(m_pendingMap);
 }
 
-// A server that has gone silent is left, as one that dropped us would be.
-void ClientApp::leaveSilentServer() {
+void Connection::leaveSilentServer() {
     if (m_state != kConnected) return;
     const uint32_t silence = nowMillis() - m_lastHeard;
     const int limit = m_vars.getInt("net_servertimeout");
     if (limit <= 0 || silence < uint32_t(limit)) return;
     m_console.out() << "Server timed out (nothing received for " << (silence + 500) / 1000 << " s)."
                     << std::flush;
-    setClientState(kDisconnected);
-}
-
-void ClientApp::showBigMessage(const std::string& text) {
-    m_bigMessage = text;
-    m_bigMessageEnd = nowMillis() + uint32_t(m_vars.getInt("ui_bigmsgtime"));
+    setState(kDisconnected);
 }
 
 // The client's game clock never lags behind a server time it has seen; it is pulled back only
 // once every 20 late snapshots, by the smallest lead it had. Game times are unsigned and wrap
 // after 49 days of a server's uptime: they are compared by their difference, never as signed
 // values of their own.
-void ClientApp::synchronizeClock(const uint8_t* bytes) {
+void Connection::synchronizeClock(const uint8_t* bytes) {
     const GameState& held = *reinterpret_cast<const GameState*>(bytes);
     const uint32_t server = held.game_time;
     const uint32_t local = m_gameClock.elapsed();
@@ -282,15 +327,15 @@ void ClientApp::synchronizeClock(const uint8_t* bytes) {
         chosen = server;
     } else if (stateWasReset(held)) {
         chosen = server;
-        g_sampleCount = 0;
+        m_clockSampleCount = 0;
     } else if (int32_t(server - local) >= 0) {
         chosen = server;
     } else {
-        g_samples[size_t(g_sampleCount++)] = local - server;
-        if (g_sampleCount == int(g_samples.size())) {
-            const uint32_t lead = *std::min_element(g_samples.begin(), g_samples.end());
+        m_clockSamples[size_t(m_clockSampleCount++)] = local - server;
+        if (m_clockSampleCount == int(m_clockSamples.size())) {
+            const uint32_t lead = *std::min_element(m_clockSamples.begin(), m_clockSamples.end());
             chosen = int32_t(server - (local - lead)) > 0 ? server : local - lead;
-            g_sampleCount = 0;
+            m_clockSampleCount = 0;
         }
     }
     const int32_t threshold = m_vars.getInt("debugdt");
@@ -301,59 +346,121 @@ void ClientApp::synchronizeClock(const uint8_t* bytes) {
     m_gameClock.start(chosen);
 }
 
-// No older state, or the held state began a new match or map since the newest old one.
-bool ClientApp::stateWasReset(const GameState& held) const {
+uint32_t Connection::frameInterval() const {
+    const uint32_t fps = haveState() ? std::max<uint32_t>(gameState().vars.g_fps, 1) : 30;
+    return std::max<uint32_t>(1000 / fps, 1);
+}
+
+bool Connection::stateWasReset(const GameState& held) const {
     const GameState* previous = previousState();
     return !previous || held.match_start > previous->match_start;
 }
 
-const GameState* ClientApp::previousState() const {
+const GameState* Connection::previousState() const {
     const StateHistory& history = m_snapshots.history();
     return history.empty() ? nullptr : reinterpret_cast<const GameState*>(history.back().data());
 }
 
-void ClientApp::stateReplaced(const uint8_t* state) {
-    const GameState& gs = *reinterpret_cast<const GameState*>(state);
-    followServerTurn(gs);
-    adoptServerName(gs);
-    recordState(state);
+void Connection::stateReplaced(const uint8_t* state) {
+    adoptServerName(*reinterpret_cast<const GameState*>(state));
+    m_events.stateReplaced(state);
 }
+
+void Connection::updatePrediction(const uint8_t*) { m_events.snapshotApplied(); }
 
 // A player who kept the default name gets one from the server: that is their name from now on,
 // shown by the menu and saved, so the next game starts with it too.
-void ClientApp::adoptServerName(const GameState& gs) {
+void Connection::adoptServerName(const GameState& gs) {
     if (m_state != kConnected || m_localId < 0 || m_vars.get("name") != kDefaultPlayerName) return;
     if (gs.ent[m_localId].head.type == kEntFree) return;
     const std::string given = playerName(gs, m_localId);
     if (!given.empty() && given != kDefaultPlayerName) m_vars.set("name", given);
 }
 
-void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
-    if (name == "name" || name == "cl_color_body" || name == "cl_color_eye") {
-        if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams(name, value));
-    } else if (name == "ui_condown" || name == "ui_menudown") {
-        releaseHeldInputs();
-    } else if (name == "weapon") {
-        moveFireBit();
-    } else if (name == "vid_mapcolors") {
-        if (m_world.loaded()) recomputeMapColours(m_world, value);
-    } else if (name.starts_with("s_")) {
-        m_sound.applySettings(soundSettings());
-    } else if (name == "cl_follow") {
+void Connection::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
+    if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
-        const int slot = nextPlayingSlot();
+        const int slot = nextPlayingSlot(gameState(), m_vars.getInt("cl_follow"));
         if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams("cl_follow", std::to_string(slot)));
+    } else if (m_state == kConnected) {  // the name and the colours
+        sendParams(C2S_USERINFO, userInfoParams(name, value));
     }
 }
 
-int ClientApp::nextPlayingSlot() const {
-    const int start = ((m_vars.getInt("cl_follow") % kMaxPlayers) + kMaxPlayers) % kMaxPlayers;
-    int slot = start;
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        slot = (start + i) % kMaxPlayers;
-        if (state().ent[slot].head.type == kEntPlayer) return slot;
+// --- Commands ---
+
+bool Connection::requireConnected(const Tokens& tokens) {
+    if (m_state == kConnected) return true;
+    m_console.out() << "Can't '" << tokens[0] << "', not connected." << std::flush;
+    return false;
+}
+
+void Connection::sendJoined(int type, const char* key, const Tokens& tokens) {
+    VarStore params;
+    params.set(key, joinTokens(tokens, 1));
+    sendParams(type, params);
+}
+
+// admin, rc, spec and play send the rest of their line in one entry of their message.
+void Connection::cmdSendLine(const Tokens& tokens) {
+    struct LineMessage {
+        const char* command;
+        int type;
+        const char* key;
+    };
+    static const LineMessage kMessages[] = {
+        {"admin", C2S_ADMIN, "arg"}, {"rc", C2S_RCON, "cmd"},
+        {"spec", C2S_SPEC, "arg"},   {"play", C2S_PLAY, "arg"},
+    };
+    if (!requireConnected(tokens)) return;
+    for (const LineMessage& message : kMessages)
+        if (tokens[0] == message.command) sendJoined(message.type, message.key, tokens);
+}
+
+void Connection::cmdSay(const Tokens& tokens) {
+    if (m_state != kConnected) {
+        m_console.out() << "Can't 'say', not connected." << std::flush;
+        return;
     }
-    return slot;
+    sendJoined(C2S_SAY, "msg", tokens);
+}
+
+void Connection::cmdVote(const Tokens& tokens) {
+    if (m_state != kConnected) {
+        m_console.out() << "Can't 'vote', not connected." << std::flush;
+        return;
+    }
+    sendParams(C2S_VOTE, voteParams(tokens[1], tokens[2]));  // further tokens are not sent
+}
+
+void Connection::cmdConnect(const Tokens& tokens) { connect(tokens[1]); }
+
+void Connection::cmdDisconnect(const Tokens&) {
+    if (m_state == kDisconnected)
+        m_console.out() << "Already disconnected" << std::flush;
+    else
+        setState(kDisconnected);
+}
+
+void Connection::cmdReconnect(const Tokens&) {
+    m_console.execute("connect " + m_vars.get("net_lastconnect"), true);
+}
+
+void Connection::cmdListPlayers(const Tokens& tokens) {
+    if (!requireConnected(tokens)) return;
+    std::ostream& out = m_console.out();
+    out << "Clients:" << std::flush;
+    const GameState& gs = gameState();
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        const player_info_t& info = gs.player[slot];
+        const uint16_t type = gs.ent[slot].head.type;
+        const std::string name = playerName(gs, slot);
+        char line[64];
+        std::snprintf(line, sizeof line, "%2d %c %c %c %20s", slot, info.reserved ? 'A' : ' ',
+                      (gs.input[slot].flags & input::kReady) ? 'R' : ' ',
+                      type == kEntPlayer ? 'P' : type == kEntSpectator ? 'S' : 'X', name.c_str());
+        out << line << std::flush;
+    }
 }
 
 }  // namespace va

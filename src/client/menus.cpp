@@ -2,6 +2,7 @@
 #include "client/menus.h"
 
 #include "client/server_browser.h"
+#include "console/console.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -314,6 +315,28 @@ void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
                   plainAddress(address) ? "connect " + address : std::string());
         ++onPage;
     }
+}
+
+Menu::Menu(Console& console, const ServerBrowser& browser) : m_console(console), m_browser(browser) {
+    buildMenuTree(m_root);
+}
+
+void Menu::key(int code) {
+    switch (code) {
+    case keys::kBackspace: m_cursor.back(); break;
+    case keys::kEnter: activateEntry(); break;
+    case keys::kUpArrow: m_cursor.up(); break;
+    case keys::kDownArrow: m_cursor.down(); break;
+    default: break;
+    }
+}
+
+void Menu::activateEntry() {
+    const std::string command = m_cursor.activate();
+    if (command == kServersCommand)
+        fillServerPages(m_cursor.current(), m_browser);
+    else if (!command.empty())
+        m_console.execute(command, true);
 }
 
 } // namespace va

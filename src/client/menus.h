@@ -9,6 +9,7 @@
 
 namespace va {
 
+class Console;
 class ServerBrowser;
 
 struct MenuItem {
@@ -43,6 +44,25 @@ public:
 private:
     MenuItem* m_current;
     size_t m_selected = 0;
+};
+
+// The client's menu: the tree, built once, and the cursor the menu keys move. An activated entry
+// opens its sub-menu or runs its line on the console; the server list is rebuilt on entry.
+class Menu {
+public:
+    Menu(Console& console, const ServerBrowser& browser);
+    const MenuItem& root() const { return m_root; }
+    const MenuCursor& cursor() const { return m_cursor; }
+    // The menu's keys: back, enter, up and down; it ignores every other key.
+    void key(int code);
+
+private:
+    void activateEntry();
+
+    Console& m_console;
+    const ServerBrowser& m_browser;
+    MenuItem m_root;
+    MenuCursor m_cursor{&m_root};
 };
 
 // Fills root (labelled "velkor arena") with the client's menu tree.

@@ -1,10 +1,10 @@
-// The client's side of the 2D overlay: copies what the console, the menu cursor, the held game
-// state and the held keys say into the overlay's view, then draws the layers after the
-// crosshair in their fixed order.
-#include "client/client_app.h"
+#include "client/overlay_filling.h"
 
+#include "game/rules.h"
 #include "platform/clock.h"
 #include "render/color.h"
+#include "render/hud_layout.h"
+#include "world/collision.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,28 +69,130 @@ HudValues hudValuesOf(const GameState& gs, int slot) {
     return values;
 }
 
-} // namespace
+constexpr float kCrosshairRange = 100000.0f;
+constexpr uint32_t kCrosshairNameMillis = 1000;
 
-void ClientApp::raiseNotifyLevel() {
+const VarDefault kVars[] = {
+    {"ui_noprint", "0"},
+    {"ui_bigmsgtime", "3000"},
+    {"ui_oldscoreboard", "0"},
+    {"crosshair_color", "7"},
+    {"crosshair_size", "32.0"},
+    {"crosshair_width", "1.0"},
+    {"crosshair_style", "1"},
+    {"vid_textcolor", "0.8 0.8 0.8"},
+    {"vid_chatcolor", "0 1 0"},
+    {"vid_inputcolor", "0.7 0.7 0"},
+    {"vid_promptcolor", "1 1 0"},
+};
+
+Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+OverlayFilling::OverlayFilling(Console& console, VarStore& vars, const Sources& sources)
+    : m_console(console), m_vars(vars), m_sources(sources) {}
+
+void OverlayFilling::registerVars() {
+    registerDefaults(m_vars, kVars);
+    for (const HudVariable& var : hudVariables())
+        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.defaultText);
+}
+
+void OverlayFilling::registerCommands() {
+    static const CommandRow<OverlayFilling> kRows[] = {
+        {"scores", 1, nullptr, &OverlayFilling::holdScores},
+    };
+    m_commands.add<OverlayFilling>(m_console, this, kRows);
+}
+
+void OverlayFilling::holdScores(const Tokens&, bool down) { m_scoresHeld = down; }
+
+void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
     const double rows = m_console.rows();
     if (rows > m_consoleRowsSeen) m_notifyLevel += rows - m_consoleRowsSeen;
     m_consoleRowsSeen = rows;
+    if (m_notifyLevel > 0.0) {
+        m_notifyLevel -= double(frameMillis) / 3000.0;
+        if (m_notifyLevel > 4.0) m_notifyLevel = 4.0;
+    }
 }
 
-void ClientApp::fillOverlayView(OverlayView& view) const {
-    view.viewport[0] = viewportX();
-    view.viewport[1] = viewportY();
-    view.viewport[2] = viewportWidth();
-    view.viewport[3] = viewportHeight();
-    view.centreX = centerX();
-    view.centreY = centerY();
-    view.vars = &m_vars;
+void OverlayFilling::showBigMessage(const std::string& text) {
+    m_bigMessage = text;
+    m_bigMessageEnd = nowMillis() + uint32_t(m_vars.getInt("ui_bigmsgtime"));
+}
 
-    ConsoleView& console = view.console;
+// The nearest other player the view ray meets before the world does.
+void OverlayFilling::traceCrosshairName() {
+    const Connection& connection = m_sources.connection;
+    const Prediction& prediction = m_sources.prediction;
+    const GameState& gs = connection.gameState();
+    const Vec3 eye = prediction.renderPos();
+    const Vector origin = toVector(eye);
+    const Vector direction = toVector(lookDirection(prediction.renderYaw(), prediction.renderPitch()));
+    Contact wall;
+    float nearest = trace_ray_world(connection.world(), origin, direction, kCrosshairRange, wall) ? wall.t
+                                                                                                   : kCrosshairRange;
+    int target = -1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        if (slot == connection.localId() || gs.ent[slot].head.type != kEntPlayer) continue;
+        Contact hit;
+        const Sphere ball{toVector(gs.ent[slot].pl.pos), float(gs.vars.g_player_radius)};
+        // A spectator or a demo looks out of the followed ball: that one is never the target.
+        if (lengthSquared(gs.ent[slot].pl.pos - eye) <= ball.radius * ball.radius) continue;
+        if (ray_sphere(origin, direction, ball, nearest, hit) && hit.t < nearest) {
+            nearest = hit.t;
+            target = slot;
+        }
+    }
+    if (target >= 0) {
+        m_crosshairSlot = target;
+        m_crosshairUntil = nowMillis() + kCrosshairNameMillis;
+    }
+}
+
+int OverlayFilling::crosshairTarget() const {
+    if (m_crosshairSlot < 0 || int32_t(nowMillis() - m_crosshairUntil) >= 0) return -1;
+    return m_sources.connection.gameState().ent[m_crosshairSlot].head.type == kEntPlayer ? m_crosshairSlot : -1;
+}
+
+void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
+    std::copy(std::begin(area.viewport), std::end(area.viewport), view.viewport);
+    view.centreX = area.centreX;
+    view.centreY = area.centreY;
+    view.vars = &m_vars;
+    view.crosshair.color = m_vars.getInt("crosshair_color");
+    view.crosshair.size = float(m_vars.getFloat("crosshair_size"));
+    view.crosshair.width = float(m_vars.getFloat("crosshair_width"));
+    view.crosshair.style = m_vars.getInt("crosshair_style");
+    fillConsole(view.console, view.centreY);
+    fillMenu(view);
+
+    const Connection& connection = m_sources.connection;
+    if (!connection.haveState()) return;
+    const GameState& gs = connection.gameState();
+    const int followed = m_sources.prediction.followedSlot();
+    if (followed >= 0 && followed < kMaxPlayers) view.hud = hudValuesOf(gs, followed);
+    view.hud.fps = unsigned(std::max(m_vars.getInt("fps"), 0));
+    view.hud.bigMessage = m_bigMessage;
+    const int target = crosshairTarget();
+    if (target >= 0) view.crosshairName = playerName(gs, target);
+    const int localId = connection.localId();
+    const bool spectating = connection.validLocalId() && gs.ent[localId].head.type == kEntSpectator;
+    const int follow = m_vars.getInt("cl_follow");
+    if ((spectating || connection.state() == kPlayback) && follow >= 0 && follow < kMaxPlayers &&
+        inUse(gs, follow))
+        view.following = playerName(gs, follow);
+    view.warmupHint = warmupHint(gs);
+    if (m_scoresHeld) fillScoreboard(gs, view.scoreboard);
+}
+
+void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
     console.down = m_vars.getInt("ui_condown") != 0;
     console.noPrint = m_vars.getInt("ui_noprint") != 0;
     console.notifyLevel = m_notifyLevel;
-    console.promptOpen = m_prompt;
+    console.promptOpen = m_sources.bindings.promptOpen();
     console.scrollOffset = std::max(m_console.scrollOffset(), 0);
     console.input = m_console.inputLine();
     console.cursor = m_console.cursor();
@@ -99,72 +201,60 @@ void ClientApp::fillOverlayView(OverlayView& view) const {
         parseColor(m_vars.get("vid_textcolor")), parseColor(m_vars.get("vid_chatcolor")),
         parseColor(m_vars.get("vid_inputcolor")), parseColor(m_vars.get("vid_promptcolor"))};
     // Every line fills at least one row: no more lines than rows can show.
-    const size_t rows = size_t(std::max(consoleTextRows(view.centreY), kMaxNotifyLines));
+    const size_t rows = size_t(std::max(consoleTextRows(centreY), kMaxNotifyLines));
     const size_t wanted = std::min(m_console.lineCount(), size_t(console.scrollOffset) + rows);
     for (size_t i = 0; i < wanted; ++i) {
         const ConsoleLine& line = m_console.line(i);
         console.lines.push_back({line.text, kindOf(line)});
     }
+}
 
+void OverlayFilling::fillMenu(OverlayView& view) const {
     view.menuShown = m_vars.getInt("ui_menudown") != 0;
-    const MenuItem& menu = m_menuCursor.current();
+    const MenuCursor& cursor = m_sources.menu.cursor();
+    const MenuItem& menu = cursor.current();
     view.menu.title = menu.label;
     for (const auto& entry : menu.children)
         view.menu.entries.push_back(entry->label);
-    view.menu.selected = int(m_menuCursor.selected());
+    view.menu.selected = int(cursor.selected());
     view.menu.hasParent = menu.parent != nullptr;
     if (menu.parent) view.menu.parentTitle = menu.parent->label;
-
-    if (!haveState()) return;
-    const GameState& gs = state();
-    if (m_followed >= 0 && m_followed < kMaxPlayers) view.hud = hudValuesOf(gs, m_followed);
-    view.hud.fps = unsigned(std::max(m_vars.getInt("fps"), 0));
-    view.hud.bigMessage = m_bigMessage;
-    const int target = crosshairTarget();
-    if (target >= 0) view.crosshairName = playerName(gs, target);
-    const bool spectating =
-        m_localId >= 0 && m_localId < kMaxPlayers && gs.ent[m_localId].head.type == kEntSpectator;
-    const int follow = m_vars.getInt("cl_follow");
-    if ((spectating || m_state == kPlayback) && follow >= 0 && follow < kMaxPlayers &&
-        inUse(gs, follow))
-        view.following = playerName(gs, follow);
-    view.warmupHint = warmupHint(gs);
-    if (m_scoresHeld) fillScoreboard(gs, view.scoreboard);
 }
 
 // In warm-up a match waits for every player to declare ready: a player who has not is told how,
 // by the key bound to it.
-std::string ClientApp::warmupHint(const GameState& gs) const {
-    const bool playing = m_state == kConnected && m_localId >= 0 && m_localId < kMaxPlayers &&
-                         gs.ent[m_localId].head.type == kEntPlayer;
-    if (!playing || gs.match_on || (m_input.flags & input::kReady) != 0) return "";
-    for (int code = 0; code < kKeyCount; ++code) {
-        if (m_binds[size_t(code)] != "ready") continue;
-        std::string key = keyName(code);
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-        return "Warm-up: press " + key + " when you are ready.";
-    }
-    return "Warm-up: type ready when you are ready.";
+std::string OverlayFilling::warmupHint(const GameState& gs) const {
+    const Connection& connection = m_sources.connection;
+    const bool playing = connection.state() == kConnected && connection.validLocalId() &&
+                         gs.ent[connection.localId()].head.type == kEntPlayer;
+    if (!playing || gs.match_on || m_sources.input.ready()) return "";
+    std::string key = m_sources.bindings.keyBoundTo("ready");
+    if (key.empty()) return "Warm-up: type ready when you are ready.";
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return "Warm-up: press " + key + " when you are ready.";
 }
 
-void ClientApp::drawOverlayLayers() {
-    const bool playing = m_state != kDisconnected && m_world.loaded() && haveState();
+void OverlayFilling::draw(const ScreenArea& area) {
+    const Connection& connection = m_sources.connection;
+    const bool connected = connection.state() != kDisconnected;
+    const bool playing = connected && connection.world().loaded() && connection.haveState();
     if (playing) traceCrosshairName();
-    if (!m_overlay) m_overlay = std::make_unique<OverlayRenderer>();
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
     OverlayView view;
-    fillOverlayView(view);
-    if (m_state == kDisconnected) m_overlay->draw(OverlayLayer::TitleBackdrop, view);
-    m_overlay->draw(OverlayLayer::ConsoleAndMenu, view);
+    fill(view, area);
+    if (!connected) m_renderer->draw(OverlayLayer::TitleBackdrop, view);
+    // The title backdrop covers the whole screen: no crosshair over it.
+    if (connected && m_vars.getInt("ui_condown") == 0) m_renderer->draw(OverlayLayer::Crosshair, view);
+    m_renderer->draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
-        m_overlay->draw(OverlayLayer::HudValues, view);
+        m_renderer->draw(OverlayLayer::HudValues, view);
         // The pass that finds the big message's time up still draws it, then clears it.
-        if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0)
-            m_bigMessage.clear();
-        m_overlay->draw(OverlayLayer::CrosshairName, view);
-        m_overlay->draw(OverlayLayer::Following, view);
-        m_overlay->draw(OverlayLayer::WarmupHint, view);
+        if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0) m_bigMessage.clear();
+        m_renderer->draw(OverlayLayer::CrosshairName, view);
+        m_renderer->draw(OverlayLayer::Following, view);
+        m_renderer->draw(OverlayLayer::WarmupHint, view);
     }
-    if (m_scoresHeld && haveState()) m_overlay->draw(OverlayLayer::Scoreboard, view);
+    if (m_scoresHeld && connection.haveState()) m_renderer->draw(OverlayLayer::Scoreboard, view);
 }
 
-} // namespace va
+}  // namespace va

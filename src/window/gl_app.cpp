@@ -58,6 +58,7 @@ void GlApp::run(int, const char*, int width, int height, bool fullscreen, bool g
     }
     if (!openWindow(width, height, fullscreen, grab)) return;
     m_quit = false;
+    m_loopThread = std::this_thread::get_id();
     uint32_t last = nowMillis();
     while (runFrame(last)) {
     }
@@ -140,15 +141,24 @@ bool GlApp::runFrame(uint32_t& last) {
 // The swap may block on the display: a worker keeps calling onIdle meanwhile.
 bool GlApp::swapWhileIdling() {
     m_workerStop = 0;
+    m_workerIdling = true;
     SDL_Thread* worker = SDL_CreateThread(&GlApp::workerMain, this);
     if (!worker) {
+        m_workerIdling = false;
         std::cerr << "Unable to create thread: " << SDL_GetError() << std::endl;
         return false;
     }
     SDL_GL_SwapBuffers();
     m_workerStop = -1;
     SDL_WaitThread(worker, nullptr);
+    m_workerIdling = false;
     return true;
+}
+
+bool GlApp::ownsAppState() const {
+    if (m_loopThread == std::thread::id()) return true;
+    const bool onLoopThread = std::this_thread::get_id() == m_loopThread;
+    return onLoopThread != m_workerIdling.load();
 }
 
 int GlApp::workerMain(void* app) {

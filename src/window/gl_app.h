@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 struct GLUquadric;
 
@@ -44,6 +45,11 @@ public:
     virtual void onIdle();
     // The shortest time from one frame's start to the next. 0: no limit.
     virtual uint32_t minFrameMillis() { return 0; }
+
+    // True on the thread that may touch the application's state now: the worker while it idles
+    // during the swap, the loop's own thread at every other time (and any thread before the
+    // loop runs, as tests drive the application without one).
+    bool ownsAppState() const;
 
     // Ends the loop after the current frame's events.
     void requestQuit() { m_quit = true; }
@@ -83,6 +89,8 @@ private:
     uint8_t m_fullscreen = 0, m_grab = 0;
     uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
     std::atomic<int32_t> m_workerStop{0};  // 0 while the worker may run, -1 when it must stop
+    std::atomic<bool> m_workerIdling{false};  // from the worker's start until it was joined
+    std::thread::id m_loopThread;             // the thread in run(), once the loop runs
     bool m_quit = false;
     bool m_shown = true, m_focused = true;
     bool m_skipWarp = false;  // the first motion after grabbing is SDL's warp to the centre

@@ -1,0 +1,152 @@
+// The client's side of the connection: the state machine, the connect procedure, the receive
+// pump and every server message; the held state and the world it is played in; and the game
+// clock kept in step with the server's game time. The client application owns one, pumps it
+// once per frame and from the idle loop, and hears what follows a message through
+// ConnectionEvents.
+#pragma once
+
+#include "client/command_table.h"
+#include "console/console.h"
+#include "console/var_store.h"
+#include "game/game_state.h"
+#include "net/snapshot_client.h"
+#include "net/transport.h"
+#include "platform/stopwatch.h"
+#include "world/world.h"
+
+#include <array>
+#include <sstream>
+#include <string>
+
+namespace va {
+
+class FileSystem;
+
+// The name a new player has until the server gives them one.
+inline constexpr const char* kDefaultPlayerName = "Player";
+
+enum ConnectionState { kDisconnected = 0, kConnected = 1, kPlayback = 2 };
+
+// What the rest of the client does when the connection moves on.
+class ConnectionEvents {
+public:
+    virtual ~ConnectionEvents() = default;
+    // A game or a demo was left: everything held for it goes.
+    virtual void leftGame() = 0;
+    // A line from the server, with its info: "chat", "major", "forceready" or none.
+    virtual void serverText(const std::string& text, const std::string& info) = 0;
+    // A snapshot replaced the held state.
+    virtual void stateReplaced(const uint8_t* state) = 0;
+    // After every snapshot that passed the order check and decoded, once the clock is in step.
+    virtual void snapshotApplied() = 0;
+};
+
+class Connection : public NetClientHandler, public SnapshotHooks {
+public:
+    Connection(Console& console, VarStore& vars, InputCmd& outgoing, ConnectionEvents& events);
+
+    void start(FileSystem& files, ClientTransport& net);
+    void registerVars();
+    void registerCommands();
+
+    ConnectionState state() const { return m_state; }
+    void setState(ConnectionState next);
+    void connect(const std::string& address);
+    // Leaves the game or demo; already disconnected, drops what a half-read demo loaded.
+    void leaveAll();
+    // Reads what has arrived, within a budget of messages and time.
+    void pump();
+    bool handleDatagram(const uint8_t* data, int32_t length) override;
+    // Loads the last map change of the previous pump (a pump may run on the window's worker).
+    void loadPendingMap();
+    // A server that has gone silent for net_servertimeout is left.
+    void leaveSilentServer();
+    bool loadWorld(const std::string& name);
+    // A demo takes the place of a game: its recorder's slot, and the held state it starts from.
+    void startPlayback(int localId);
+    void sendParams(int type, const VarStore& params);
+    void send(int type, const uint8_t* message, size_t length);
+
+    // The held state and what the server said about this client.
+    bool haveState() const { return m_snapshots.haveState(); }
+    const GameState& gameState() const { return *reinterpret_cast<const GameState*>(m_snapshots.state().data()); }
+    const GameState* previousState() const;
+    // No older state, or the held state began a new match or map since the newest old one.
+    bool stateWasReset(const GameState& held) const;
+    SnapshotReceiver& snapshots() { return m_snapshots; }
+    const SnapshotReceiver& snapshots() const { return m_snapshots; }
+    int localId() const { return m_localId; }
+    bool validLocalId() const { return m_localId >= 0 && m_localId < kMaxPlayers; }
+    bool good2go() const { return m_good2go; }
+    void setGood2go() { m_good2go = true; }
+    World& world() { return m_world; }
+    const World& world() const { return m_world; }
+    const std::string& worldName() const { return m_worldName; }
+    uint64_t worldGeneration() const { return m_worldGeneration; }
+    // The server's frame length in milliseconds, from the held state (30 fps before one).
+    uint32_t frameInterval() const;
+
+    // The game clock, and the time of this frame: the game clock read once per frame, or the
+    // demo's time during playback.
+    uint32_t gameClock() const { return m_gameClock.elapsed(); }
+    uint32_t frameTime() const { return m_frameTime; }
+    void setFrameTime(uint32_t time) { m_frameTime = time; }
+
+    // SnapshotHooks.
+    void stateReplaced(const uint8_t* state) override;
+    void synchronizeClock(const uint8_t* state) override;
+    void updatePrediction(const uint8_t* state) override;
+
+private:
+    void reset();
+    void handleInit(const uint8_t* data, int32_t length);
+    void handleDrop(const uint8_t* data, int32_t length);
+    void handleText(const uint8_t* data, int32_t length);
+    void handleMapChange(const uint8_t* data, int32_t length);
+    void adoptServerName(const GameState& gs);
+    void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+
+    bool requireConnected(const Tokens& tokens);
+    void sendJoined(int type, const char* key, const Tokens& tokens);
+    void cmdSendLine(const Tokens& tokens);  // admin, rc, spec, play
+    void cmdSay(const Tokens& tokens);
+    void cmdVote(const Tokens& tokens);
+    void cmdConnect(const Tokens& tokens);
+    void cmdDisconnect(const Tokens& tokens);
+    void cmdReconnect(const Tokens& tokens);
+    void cmdListPlayers(const Tokens& tokens);
+
+    Console& m_console;
+    VarStore& m_vars;
+    ConnectionEvents& m_events;
+    FileSystem* m_files = nullptr;
+    ClientTransport* m_net = nullptr;
+
+    ConnectionState m_state = kDisconnected;
+    int m_localId = -1;
+    bool m_good2go = false;
+    uint32_t m_connectDeadline = 0;
+    uint32_t m_lastHeard = 0;  // the last message from the server
+    int m_pumpMessages = 0;    // messages read by the current pump
+    uint32_t m_pumpStart = 0;
+    std::string m_pendingMap;  // the last map change of this frame, loaded by the next frame
+    bool m_mapChangePending = false;
+    World m_world;
+    std::string m_worldName;
+    uint64_t m_worldGeneration = 0;  // counts loaded worlds
+    std::ostringstream m_log;        // transport and snapshot diagnostics that belong to no console
+    SnapshotReceiver m_snapshots;
+    Stopwatch m_gameClock;
+    uint32_t m_frameTime = 0;
+    // The clock-correction samples: how far the local clock was ahead.
+    std::array<uint32_t, 20> m_clockSamples{};
+    int m_clockSampleCount = 0;
+
+    MemberVarListener<Connection> m_watch{this, &Connection::onWatchedVarChanged};
+    CommandSet m_commands;
+};
+
+// The first slot from cl_follow upwards whose player is playing (the last tried when none).
+int nextPlayingSlot(const GameState& gs, int follow);
+
+}  // namespace va

@@ -1,0 +1,113 @@
+#include "client/editor_bridge.h"
+
+#include "client/written_files.h"
+#include "console/file_system.h"
+#include "console/number_text.h"
+#include "game/rules.h"
+#include "world/collision.h"
+
+namespace va {
+namespace {
+
+constexpr float kReadoutRange = 100000.0f;
+
+Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+EditorBridge::EditorBridge(Console& console, VarStore& vars, Connection& connection)
+    : m_console(console), m_vars(vars), m_connection(connection), m_host(connection.world()),
+      m_editor(m_host, console) {}
+
+void EditorBridge::registerCommands() {
+    static const CommandRow<EditorBridge> kRows[] = {
+        {"edit", 1, nullptr, &EditorBridge::cmdEdit},
+        {"newmap", 2, &EditorBridge::cmdNewMap, nullptr},
+        {"writemap", 2, &EditorBridge::cmdWriteMap, nullptr},
+    };
+    m_commands.add<EditorBridge>(m_console, this, kRows);
+}
+
+bool EditorBridge::editing() const { return m_connection.world().loaded() && m_vars.getInt("debugedit") != 0; }
+
+bool EditorBridge::update(Vec3 eye, uint16_t yaw, uint16_t pitch) {
+    World& world = m_connection.world();
+    if (editing()) {
+        m_host.setCamera(toVector(eye), toVector(lookDirection(yaw, pitch)));
+        markEditorPolygons(world, &m_editor);  // the pick looks through hidden polygons
+        m_editor.update();
+        markEditorPolygons(world, &m_editor);
+        m_marked = true;
+    } else if (m_marked) {
+        markEditorPolygons(world, nullptr);
+        m_marked = false;
+    }
+    return m_host.takeChanged();
+}
+
+void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
+    const int localId = m_connection.localId();
+    if (localId < 0 || localId >= kMaxPlayers || m_connection.gameState().ent[localId].head.type == kEntFree) return;
+    const Vec3 me = m_connection.gameState().ent[localId].pl.pos;
+    m_vars.set("x_mycoords", formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
+    const Vector origin = toVector(eye);
+    const Vector direction = toVector(lookDirection(yaw, pitch));
+    const std::vector<Polygon>& polygons = m_connection.world().polygons();
+    float nearest = kReadoutRange;
+    int under = -1;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        Contact hit;
+        if (polygons[i].valid && ray_polygon_front(polygons[i], origin, direction, nearest, hit)) {
+            nearest = hit.t;
+            under = int(i);
+        }
+    }
+    if (under < 0) return;
+    const Polygon& polygon = polygons[size_t(under)];
+    m_vars.setInt("x_curpoly", under);
+    m_vars.set("x_curpolytexname", polygon.texname);
+    m_vars.setFloat("x_curpolytexscale", polygon.texscale);
+    m_vars.setFloat("x_curpolytexscales", polygon.texscales);
+    m_vars.setFloat("x_curpolytexscalet", polygon.texscalet);
+    m_vars.setFloat("x_curpolytexangle", polygon.texangle);
+}
+
+// edit: the map editor's subcommands; nothing at all unless the editor is on.
+void EditorBridge::cmdEdit(const Tokens& tokens, bool down) {
+    if (m_vars.getInt("debugedit") == 0) return;
+    if (tokens.size() < 2) {
+        if (down) m_console.execute("help " + tokens[0], true);  // once per key stroke
+        return;
+    }
+    m_editor.command(tokens, down);
+}
+
+void EditorBridge::cmdWriteMap(const Tokens& tokens) {
+    std::ostream& out = m_console.out();
+    if (!m_connection.world().loaded()) {
+        out << "Can't '" << tokens[0] << "', world not loaded." << std::flush;
+        return;
+    }
+    if (refusedOutside(out, tokens[1], "error: couldn't open '" + tokens[1] + "'.")) return;
+    std::unique_ptr<std::ostream> file = m_files->openWrite(tokens[1]);
+    if (!file || file->fail()) {
+        out << "error: couldn't open '" << tokens[1] << "'." << std::flush;
+        return;
+    }
+    m_connection.world().write(*file);
+    out << "Wrote map to '" << tokens[1] << "'." << std::flush;
+}
+
+void EditorBridge::cmdNewMap(const Tokens& tokens) {
+    std::ostream& out = m_console.out();
+    if (refusedOutside(out, tokens[1], "error: couldn't open '" + tokens[1] + "'.")) return;
+    std::unique_ptr<std::ostream> file = m_files->openWrite(tokens[1]);
+    if (!file || file->fail()) {
+        out << "error: couldn't open '" << tokens[1] << "'." << std::flush;
+        return;
+    }
+    *file << startingMapText();
+    out << "Wrote new map to '" << tokens[1] << "'." << std::flush;
+}
+
+}  // namespace va
