@@ -72,6 +72,27 @@ TEST_F(HudView, MenuViewFollowsTheCursor) {
     EXPECT_EQ(v.menu.parentTitle, "velkor arena");
 }
 
+TEST_F(HudView, TheCrosshairFollowsItsVariables) {
+    struct Case {
+        const char* settings;
+        int color, style;
+        float size, width;
+    };
+    const Case cases[] = {
+        {"", 7, 1, 32.0f, 1.0f},  // the defaults
+        {"crosshair_color 1; crosshair_style 3; crosshair_size 48; crosshair_width 2.5", 1, 3, 48.0f, 2.5f},
+        {"crosshair_style 0", 1, 0, 48.0f, 2.5f},
+    };
+    for (const Case& c : cases) {
+        run(c.settings);
+        const CrosshairStyle drawn = view().crosshair;
+        EXPECT_EQ(drawn.color, c.color) << c.settings;
+        EXPECT_EQ(drawn.style, c.style) << c.settings;
+        EXPECT_EQ(drawn.size, c.size) << c.settings;
+        EXPECT_EQ(drawn.width, c.width) << c.settings;
+    }
+}
+
 TEST_F(HudView, LayoutsAreClientVariablesWithTheirDefaults) {
     EXPECT_EQ(client.vars().get("hud_timer"), "16 15 0.0625 0.0625 1 0.5 0 1 1 1");
     EXPECT_EQ(client.vars().get("hud_bigmsg"), "0 2 0.0625 0.0625 0 1 0 1 2 1");

@@ -1,6 +1,6 @@
-// The crosshair's styles and colours drawn in a real window: which pixels around the centre each
-// figure lights.
-#include "render/crosshair.h"
+// The crosshair's styles and colours drawn in a real window, through the overlay's crosshair
+// layer as the game draws it: which pixels around the centre each figure lights.
+#include "render/overlay_renderer.h"
 #include "support/gl_test_window.h"
 
 #include <GL/gl.h>
@@ -25,7 +25,10 @@ protected:
     std::vector<uint8_t> draw(const CrosshairStyle& style) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawCrosshair(style, kCentre, kCentre);
+        OverlayView view;
+        view.crosshair = style;
+        view.centreX = view.centreY = kCentre;
+        overlay.draw(OverlayLayer::Crosshair, view);
         return window.pixels();
     }
 
@@ -41,6 +44,7 @@ protected:
     }
 
     GlTestWindow window{kSize, kSize};
+    OverlayRenderer overlay;
 };
 
 TEST_F(Crosshair, EachStyleLightsItsFigure) {
