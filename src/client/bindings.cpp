@@ -5,33 +5,29 @@
 #include <iostream>
 
 namespace va {
-namespace {
+Bindings::Bindings(Console& console, Menu& menu) : m_console(console), m_menu(menu) {}
 
-const VarDefault kVars[] = {
-    {"ui_f1console", "0"},
-};
-
-}  // namespace
-
-Bindings::Bindings(Console& console, VarStore& vars, Menu& menu) : m_console(console), m_vars(vars), m_menu(menu) {}
-
-void Bindings::registerVars() { registerDefaults(m_vars, kVars); }
-
-void Bindings::registerCommands() {
+void Bindings::registerCommands(HelpTable& help) {
     static const CommandRow<Bindings> kRows[] = {
-        {"bind", 2, &Bindings::cmdBind, nullptr},
-        {"keys", 6, &Bindings::cmdKeys, nullptr},
-        {"lk", 1, &Bindings::cmdListKeys, nullptr},
-        {"msgmode", 1, &Bindings::cmdMsgMode, nullptr},
-        {"unbindall", 1, &Bindings::cmdUnbindAll, nullptr},
-        {"xqbind", 2, &Bindings::cmdCaptureBind, nullptr},
-        {"xvbind", 2, &Bindings::cmdShowBinds, nullptr},
+        {"bind", 2, &Bindings::cmdBind, nullptr,
+         "Usage: bind [key] <command> <argument>*\nExamine or change a key-command assignment.\n"
+         "To view a list of valid keys, type lk."},
+        {"keys", 6, &Bindings::cmdKeys, nullptr,
+         "Usage: keys [f] [b] [l] [r] [jump]\nBinds movement keys in one line.\ne.g., \"keys w s a d space\""},
+        {"lk", 1, &Bindings::cmdListKeys, nullptr, "Usage: lk\nDisplay a list of valid keys."},
+        {"msgmode", 1, &Bindings::cmdMsgMode, nullptr,
+         "Usage: msgmode [prefix]?\nDisplay the chat prompt (default prefix is 'say'."},
+        {"unbindall", 1, &Bindings::cmdUnbindAll, nullptr, "Usage: unbindall\nUnbinds all keys."},
+        {"xqbind", 2, &Bindings::cmdCaptureBind, nullptr,
+         "Usage: xqbind [command]+\nBinds the next key pressed to the command."},
+        {"xvbind", 2, &Bindings::cmdShowBinds, nullptr,
+         "Usage: xvbind [command]+\nShows the key bound to each command."},
     };
-    m_commands.add<Bindings>(m_console, this, kRows);
+    m_commands.add<Bindings>(m_console, help, this, kRows);
 }
 
 void Bindings::onKey(int key, int unicode, bool pressed) {
-    if (pressed && m_vars.getInt("debugkeys") != 0) {
+    if (pressed && m_debugKeys.on()) {
         m_console.out() << "keypress: " << key << std::flush;
         std::cerr << "keypress: " << key << ":" << keyName(key) << std::endl;
     }
@@ -56,16 +52,16 @@ void Bindings::onKey(int key, int unicode, bool pressed) {
             m_console.execute("cycle ui_menudown", true);
             return;
         }
-        if (code == keys::kTilde || (code == keys::kF1 && m_vars.getInt("ui_f1console") != 0)) {
+        if (code == keys::kTilde || (code == keys::kF1 && m_f1Console.on())) {
             m_console.execute("cycle ui_condown", true);
             return;
         }
     }
-    if (m_vars.getInt("ui_condown") != 0) {
+    if (m_consoleDown.on()) {
         m_console.onKey(code, unicode, pressed);
         return;
     }
-    if (m_vars.getInt("ui_menudown") != 0) {
+    if (m_menuDown.on()) {
         if (pressed) m_menu.key(code);
         return;
     }

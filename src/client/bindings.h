@@ -14,10 +14,10 @@ namespace va {
 
 class Bindings {
 public:
-    Bindings(Console& console, VarStore& vars, Menu& menu);
+    Bindings(Console& console, Menu& menu);
 
-    void registerVars();
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
 
     void onKey(int key, int unicode, bool pressed);
     const std::string& binding(int code) const { return m_binds[size_t(canonicalKey(code))]; }
@@ -38,12 +38,18 @@ private:
     void cmdMsgMode(const Tokens& tokens);
 
     Console& m_console;
-    VarStore& m_vars;
     Menu& m_menu;
     std::array<std::string, kKeyCount> m_binds;  // by canonical code
     bool m_capturing = false;
     std::string m_pendingBind;
     bool m_prompt = false;
+    VarTable m_table;
+    const IntVar& m_f1Console = m_table.add<IntVar>(
+        {"ui_f1console", "0", 0, "1: F1 opens and closes the console, as the tilde key does."});
+    const IntVar& m_debugKeys = m_table.add<IntVar>(
+        {"debugkeys", "0", var_flags::kNotSaved, "1: prints the code of every key pressed."});
+    const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
+    const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     CommandSet m_commands;
 };
 

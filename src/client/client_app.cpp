@@ -10,54 +10,36 @@
 namespace va {
 namespace {
 
-// The application's own variables: the window, the view, the scene's colours and the frame caps.
-const VarDefault kVars[] = {
-    {"fov", "90.0"},
-    {"ui_condown", "0"},
-    {"ui_menudown", "1"},
-    {"net_queryrate", "1"},
-    {"net_master", "localhost"},
-    {"vid_width", "1024"},
-    {"vid_height", "768"},
-    {"vid_fullscreen", "1"},
-    {"cg_smoothshaft", "1"},
-    {"cg_shaftoffset", "100 -100 -50"},
-    {"cg_railoffset", "100 -100 -50"},
-    {"cg_forcecolors", "0"},
-    {"cg_enemycolors", "0.25 1 0.25 1 0 0"},
-    {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4"},
-    {"vid_strongshaftcolors", "1 0 0 0 0 0"},
-    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0"},
-    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0"},
-    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0"},
-    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
-    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
-    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
-    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
-    {"vid_particlesparsity", "1.0"},
-    {"ui_autocfg", "1"},
-    {"vid_maxfps", "125"},  // frames per second at most; 0 for no limit
-    // Lower caps while nobody watches: in the title menu, without the focus, minimised.
-    {"vid_maxfps_idle", "20"},
-    {"vid_maxfps_unfocused", "20"},
-    {"vid_maxfps_minimized", "10"},
-    // An address given on the command line: connected to once the start-up configurations ran,
-    // and a configuration run once that connection is made (a local game's admin login). Both
-    // are cleared at start-up (registerVars), so a saved configuration never connects by itself.
-    {"cl_connect", ""},
-    {"cl_connectcfg", ""},
+// What the scene renderer reads from the variables each frame.
+const VarRow kSceneRows[] = {
+    {"cg_smoothshaft", "1", 0, "1: the lightning gun's beam bends smoothly to where you aim."},
+    {"cg_shaftoffset", "100 -100 -50", 0, "Where the lightning gun's beam starts, from your eye: right up forward."},
+    {"cg_railoffset", "100 -100 -50", 0, "Where the railgun's trail starts, from your eye: right up forward."},
+    {"cg_forcecolors", "0", 0, "1: every other player is drawn in cg_enemycolors."},
+    {"cg_enemycolors", "0.25 1 0.25 1 0 0", 0, "Other players' colours when forced: body red green blue, eye red green blue."},
+    {"vid_strongshaftcolors", "1 0 0 0 0 0", 0, "The colours of your own lightning beam: core, then edge."},
+    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", 0, "The colours of other players' lightning beams."},
+    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0", 0, "The colours of your own rail trails."},
+    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", 0, "The colours of other players' rail trails."},
+    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0, "The colours of your own rockets' trails."},
+    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0, "The colours of other players' rockets' trails."},
+    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0, "The colours of your own explosions."},
+    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0, "The colours of other players' explosions."},
+    {"vid_particlesparsity", "1.0", 0, "Fewer particles as it grows: 2 draws every other one."},
 };
 
 }  // namespace
 
-ClientApp::ClientApp() : m_console(256) { m_console.setVariables(&m_vars); }
+ClientApp::ClientApp() : m_console(256) {
+    m_console.setVariables(&m_vars);
+    for (const VarRow& row : kSceneRows) m_table.add<VarHandle>(row);
+}
 
 ClientApp::~ClientApp() = default;
 
 bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
     start(game, files, net, settings);
-    run(1, "velkor arena", m_vars.getInt("vid_width"), m_vars.getInt("vid_height"),
-        m_vars.getInt("vid_fullscreen") != 0, true);
+    run(1, "velkor arena", m_width.get(), m_height.get(), m_fullscreen.on(), true);
     // A closed window leaves the server at once rather than by its timeout.
     if (m_connection.state() != kDisconnected) m_connection.setState(kDisconnected);
     return true;
@@ -67,8 +49,6 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_game = &game;
     m_files = &files;
     settings.copyAll(m_vars);
-    m_startupAddress = m_vars.exists("cl_connect") ? m_vars.get("cl_connect") : std::string();
-    m_startupConfig = m_vars.exists("cl_connectcfg") ? m_vars.get("cl_connectcfg") : std::string();
     m_connection.start(files, net);
     m_prediction.start(game);
     m_editorBridge.start(files);
@@ -79,49 +59,61 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_sound.start(files);
 }
 
-// Defaults first, the application's before the components' (whose listeners would otherwise
-// create the variables they watch without their defaults).
+// Every table registers its rows before any handle looks a variable up: components read
+// variables that others declare.
 void ClientApp::registerVars() {
-    registerDefaults(m_vars, kVars);
-    m_connection.registerVars();
-    m_input.registerVars();
-    m_prediction.registerVars();
-    m_bindings.registerVars();
-    m_overlay.registerVars();
-    m_demos.registerVars();
-    m_sound.registerVars();
-    m_vars.set("cl_connect", "");  // taken by start(); one-time requests, never saved
-    m_vars.set("cl_connectcfg", "");
-    m_vars.setListener("vid_mapcolors", &m_watch);
+    VarTable* const tables[] = {
+        &m_table,          &m_connection.varTable(), &m_input.varTable(),
+        &m_prediction.varTable(), &m_bindings.varTable(), &m_overlay.varTable(),
+        &m_editorBridge.varTable(), &m_demos.varTable(), &m_sound.varTable(),
+    };
+    for (VarTable* table : tables) table->registerAll(m_vars);
+    for (VarTable* table : tables) table->bindAll(m_vars);
+    for (VarTable* table : tables) table->addHelp(m_help.table());
+    // One-time requests from the command line, taken here and never saved.
+    m_startupAddress = m_connect.get();
+    m_startupConfig = m_connectConfig.get();
+    m_connect.set("");
+    m_connectConfig.set("");
 }
 
 void ClientApp::registerCommands(FileSystem& files) {
     m_exec = std::make_unique<ExecCommand>(files);
     static const CommandRow<ClientApp> kRows[] = {
-        {"quit", 1, &ClientApp::cmdQuit, nullptr},
-        {"refresh", 1, &ClientApp::cmdRefresh, nullptr},
-        {"screenshot", 1, &ClientApp::cmdScreenshot, nullptr},
-        {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr},
+        {"quit", 1, &ClientApp::cmdQuit, nullptr, "Usage: quit\nCloses the client program."},
+        {"refresh", 1, &ClientApp::cmdRefresh, nullptr,
+         "Usage: refresh [address]?\nIf no argument is provided, updates the server list from\n"
+         "the master server and refreshes all servers, sorting by\n"
+         "ping.  If an argument is provided, refreshes that server\nalone."},
+        {"screenshot", 1, &ClientApp::cmdScreenshot, nullptr,
+         "Usage: screenshot [file]?\nSaves the next frame as a JPEG picture."},
+        {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr,
+         "Usage: writecfg [cfgfile]\nWrites a config with your binds and settings to cfgfile."},
     };
-    m_commands.add<ClientApp>(m_console, this, kRows);
+    HelpTable& help = m_help.table();
+    m_commands.add<ClientApp>(m_console, help, this, kRows);
     m_console.registerCommand("exec", m_exec.get());
     m_console.registerCommand("help", &m_help);
     m_console.registerCommand("sum", &sumCommand());
     m_console.registerCommand("product", &productCommand());
-    m_connection.registerCommands();
-    m_input.registerCommands();
-    m_bindings.registerCommands();
-    m_overlay.registerCommands();
-    m_editorBridge.registerCommands();
-    m_demos.registerCommands();
+    m_connection.registerCommands(help);
+    m_input.registerCommands(help);
+    m_bindings.registerCommands(help);
+    m_overlay.registerCommands(help);
+    m_editorBridge.registerCommands(help);
+    m_demos.registerCommands(help);
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
-    if (m_vars.getInt("ui_autocfg") != 0) m_deferred.push_back(kRunSavedConfig);
+    if (m_autoConfig.on()) m_deferred.push_back(kRunSavedConfig);
 }
 
-void ClientApp::onWatchedVarChanged(const std::string&, const std::string&, const std::string& value) {
-    World& world = m_connection.world();
-    if (world.loaded()) recomputeMapColours(world, value);  // vid_mapcolors
+void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
+    if (name == m_mapColours.name()) {
+        World& world = m_connection.world();
+        if (world.loaded()) recomputeMapColours(world, value);
+    } else {
+        m_input.releaseHeldInputs();
+    }
 }
 
 void ClientApp::leftGame() {

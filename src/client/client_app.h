@@ -123,6 +123,7 @@ private:
     void checkStateOwner() const;
     void registerVars();
     void registerCommands(FileSystem& files);
+    // ui_condown, ui_menudown and vid_mapcolors.
     void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
     ScreenArea screenArea() const;
 
@@ -152,13 +153,13 @@ private:
     // input takes the connection and the editor, which it reaches only once all are built).
     ServerBrowser m_browser;
     Menu m_menu{m_console, m_browser};
-    Bindings m_bindings{m_console, m_vars, m_menu};
-    PlayerInput m_input{m_console, m_vars, m_connection, m_editorBridge};
+    Bindings m_bindings{m_console, m_menu};
+    PlayerInput m_input{m_console, m_connection, m_editorBridge};
     Connection m_connection{m_console, m_vars, m_input.command(), *this};
-    EditorBridge m_editorBridge{m_console, m_vars, m_connection};
-    Prediction m_prediction{m_console, m_vars, m_connection, m_input};
-    DemoPlayback m_demos{m_console, m_vars, m_connection};
-    ClientSound m_sound{m_console, m_vars};
+    EditorBridge m_editorBridge{m_console, m_connection};
+    Prediction m_prediction{m_console, m_connection, m_input};
+    DemoPlayback m_demos{m_console, m_connection};
+    ClientSound m_sound{m_console};
     OverlayFilling m_overlay{m_console, m_vars, {m_connection, m_prediction, m_input, m_bindings, m_menu}};
 
     // Frame bookkeeping.
@@ -174,6 +175,52 @@ private:
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{clientHelpTable()};
     MemberVarListener<ClientApp> m_watch{this, &ClientApp::onWatchedVarChanged};
+    VarTable m_table{&m_watch};
+    const IntVar& m_consoleDown = m_table.add<IntVar>(
+        {"ui_condown", "0", var_flags::kWatched | var_flags::kNotSaved, "1: the console is open."});
+    const IntVar& m_menuDown = m_table.add<IntVar>(
+        {"ui_menudown", "1", var_flags::kWatched | var_flags::kNotSaved, "1: the menu is open."});
+    const TextVar& m_mapColours = m_table.add<TextVar>(
+        {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4", var_flags::kWatched,
+         "The range of the walls' flat colours: lowest red green blue, then highest."});
+    const FloatVar& m_fov = m_table.add<FloatVar>({"fov", "90.0", 0, "The field of view, in degrees."});
+    const IntVar& m_queryRate = m_table.add<IntVar>(
+        {"net_queryrate", "1", 0, "Servers the browser asks per frame while it refreshes."});
+    const TextVar& m_master = m_table.add<TextVar>(
+        {"net_master", "localhost", 0, "The master server that lists the game's servers."});
+    const IntVar& m_width = m_table.add<IntVar>({"vid_width", "1024", 0, "The window's width in pixels."});
+    const IntVar& m_height = m_table.add<IntVar>({"vid_height", "768", 0, "The window's height in pixels."});
+    const IntVar& m_fullscreen = m_table.add<IntVar>({"vid_fullscreen", "1", 0, "1: the game fills the screen."});
+    const IntVar& m_autoConfig = m_table.add<IntVar>(
+        {"ui_autocfg", "1", 0, "1: settings are saved to vaconfig.cfg at quit and read back at start."});
+    const IntVar& m_maxFps = m_table.add<IntVar>(
+        {"vid_maxfps", "125", 0, "Frames per second at most; 0 for no limit."});
+    // Lower caps while nobody watches: in the title menu, without the focus, minimised.
+    const IntVar& m_maxFpsIdle = m_table.add<IntVar>(
+        {"vid_maxfps_idle", "20", 0, "Frames per second at most in the title menu; 0 for no own limit."});
+    const IntVar& m_maxFpsUnfocused = m_table.add<IntVar>(
+        {"vid_maxfps_unfocused", "20", 0, "Frames per second at most while another window has the focus."});
+    const IntVar& m_maxFpsMinimized = m_table.add<IntVar>(
+        {"vid_maxfps_minimized", "10", 0, "Frames per second at most while the window is minimised."});
+    // An address given on the command line: connected to once the start-up configurations ran,
+    // and a configuration run once that connection is made (a local game's admin login). Both
+    // are cleared at start-up (registerVars), so a saved configuration never connects by itself.
+    const TextVar& m_connect = m_table.add<TextVar>(
+        {"cl_connect", "", 0, "A server to connect to at start (given on the command line)."});
+    const TextVar& m_connectConfig = m_table.add<TextVar>(
+        {"cl_connectcfg", "", 0, "A configuration run once that connection is made."});
+    const IntVar& m_fps = m_table.add<IntVar>({"fps", "0", var_flags::kNotSaved, "The frame rate (a read-out)."});
+    const IntVar& m_mirrorConsole = m_table.add<IntVar>(
+        {"debugconsole", "0", var_flags::kNotSaved, "1: console lines are copied to standard error."});
+    const IntVar& m_noRender = m_table.add<IntVar>(
+        {"norender", "0", var_flags::kNotSaved, "1: the world and its players are not drawn."});
+    const FloatVar& m_zNear = m_table.add<FloatVar>(
+        {"debugznear", "0", var_flags::kNotSaved, "The near clipping distance; 0 for 16."});
+    const FloatVar& m_zFar = m_table.add<FloatVar>(
+        {"debugzfar", "0", var_flags::kNotSaved, "The far clipping distance; 0 for 65536."});
+    const IntVar& m_debugMotion = m_table.add<IntVar>(
+        {"debugmotion", "0", var_flags::kNotSaved, "1: prints every mouse motion."});
+    const IntVar& m_connectTimeout = m_table.use<IntVar>("net_timeout");
     CommandSet m_commands;
 };
 

@@ -6,43 +6,16 @@
 #include <string>
 
 namespace va {
-namespace {
-
-const VarDefault kVars[] = {
-    {"s_volume", "1.0"},
-    {"s_hitbeeps", "1"},
-    {"s_chatbeeps", "1"},
-    {"s_enabled", "1"},
-    {"s_distancefactor", "200.0"},
-    {"s_mindistance", "200.0"},
-    {"s_maxdistance", "1000000000.0"},
-    {"s_dopplerfactor", "1.0"},
-    {"s_rollofffactor", "0.25"},
-};
-
-// The settings the sound layer takes at once.
-const char* const kWatched[] = {
-    "s_volume",      "s_hitbeeps",    "s_enabled",       "s_distancefactor",
-    "s_mindistance", "s_maxdistance", "s_dopplerfactor", "s_rollofffactor",
-};
-
-}  // namespace
-
-void ClientSound::registerVars() {
-    registerDefaults(m_vars, kVars);
-    watchVars(m_vars, kWatched, &m_watch);
-}
-
 SoundSettings ClientSound::settings() const {
     SoundSettings settings;
-    settings.enabled = m_vars.getInt("s_enabled") != 0;
-    settings.volume = m_vars.getFloat("s_volume");
-    settings.hitBeeps = m_vars.getInt("s_hitbeeps") != 0;
-    settings.distanceFactor = float(m_vars.getFloat("s_distancefactor"));
-    settings.dopplerFactor = float(m_vars.getFloat("s_dopplerfactor"));
-    settings.rolloffFactor = float(m_vars.getFloat("s_rollofffactor"));
-    settings.minDistance = float(m_vars.getFloat("s_mindistance"));
-    settings.maxDistance = float(m_vars.getFloat("s_maxdistance"));
+    settings.enabled = m_enabled.on();
+    settings.volume = m_volume.get();
+    settings.hitBeeps = m_hitBeeps.on();
+    settings.distanceFactor = float(m_distanceFactor.get());
+    settings.dopplerFactor = float(m_dopplerFactor.get());
+    settings.rolloffFactor = float(m_rolloffFactor.get());
+    settings.minDistance = float(m_minDistance.get());
+    settings.maxDistance = float(m_maxDistance.get());
     return settings;
 }
 
@@ -80,7 +53,7 @@ void ClientSound::update(const GameState* state, bool live, int followedSlot, Ve
 }
 
 void ClientSound::queueChatBeep(bool live) {
-    if (m_vars.getInt("s_chatbeeps") == 0 || m_vars.getInt("s_enabled") == 0) return;
+    if (!m_chatBeeps.on() || !m_enabled.on()) return;
     if (live) m_sound.queue(kChatBeepCode);
 }
 

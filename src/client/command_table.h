@@ -1,11 +1,11 @@
 // The client's components register their console commands from a table of rows: a name, the
-// fewest tokens it takes (fewer shows its help), and a member function that acts on the press,
-// or one that sees both the press and the release of its key.
+// fewest tokens it takes (fewer shows its help), a member function that acts on the press or one
+// that sees both the press and the release of its key, and the help text.
 #pragma once
 
 #include "console/builtins.h"
 #include "console/console.h"
-#include "console/var_store.h"
+#include "console/var_table.h"
 
 #include <memory>
 #include <span>
@@ -19,19 +19,21 @@ struct CommandRow {
     size_t minTokens;
     void (Owner::*press)(const Tokens&);       // acts on the press only
     void (Owner::*held)(const Tokens&, bool);  // sees press and release
+    const char* help;                          // lines separated by '\n'
 };
 
 // The commands one component registered; they live as long as it does.
 class CommandSet {
 public:
     template <class Owner>
-    void add(Console& console, Owner* owner, std::span<const CommandRow<Owner>> rows) {
+    void add(Console& console, HelpTable& help, Owner* owner, std::span<const CommandRow<Owner>> rows) {
         for (const CommandRow<Owner>& row : rows) {
             if (row.press)
                 m_commands.push_back(std::make_unique<PressCommand<Owner>>(owner, row.press, row.minTokens));
             else
                 m_commands.push_back(std::make_unique<AppCommand<Owner>>(owner, row.held));
             console.registerCommand(row.name, m_commands.back().get());
+            help.push_back(HelpEntry{row.name, helpLines(row.help)});
         }
     }
 
@@ -53,22 +55,5 @@ private:
 
     std::vector<std::unique_ptr<Command>> m_commands;
 };
-
-// A component's variables and their defaults. A value already set (given on the command line)
-// wins over the default; configurations still run after it.
-struct VarDefault {
-    const char* name;
-    const char* value;
-};
-
-inline void registerDefaults(VarStore& vars, std::span<const VarDefault> defaults) {
-    for (const VarDefault& var : defaults)
-        if (!vars.exists(var.name)) vars.set(var.name, var.value);
-}
-
-// Points each named variable at one component's listener.
-inline void watchVars(VarStore& vars, std::span<const char* const> names, VarListener* listener) {
-    for (const char* name : names) vars.setListener(name, listener);
-}
 
 }  // namespace va

@@ -13,20 +13,10 @@
 #include <set>
 
 namespace va {
-namespace {
-
-// What the client shows at this moment is no setting: the editor's read-outs of this frame, and
-// whether the console or the menu is down (the next start opens clear, whatever was up at quit).
-bool savedSetting(const std::string& name) {
-    return !name.starts_with("x_") && name != "ui_condown" && name != "ui_menudown";
-}
-
-}  // namespace
-
 void ClientApp::cmdQuit(const Tokens&) {
     if (m_connection.state() != kDisconnected) m_connection.setState(kDisconnected);
     m_sound.stop();
-    if (m_vars.getInt("ui_autocfg") != 0) m_console.execute("writecfg vaconfig.cfg", true);
+    if (m_autoConfig.on()) m_console.execute("writecfg vaconfig.cfg", true);
     m_quitRequested = true;
     requestQuit();
 }
@@ -37,8 +27,7 @@ void ClientApp::cmdRefresh(const Tokens& tokens) {
         m_browser.refreshServer(tokens[1]);
         return;
     }
-    m_browser.queryMaster(m_vars.get("net_master"), nowMillis(),
-                          uint32_t(std::max(m_vars.getInt("net_timeout"), 0)), m_console.out());
+    m_browser.queryMaster(m_master.get(), nowMillis(), uint32_t(std::max(m_connectTimeout.get(), 0)), m_console.out());
 }
 
 void ClientApp::cmdScreenshot(const Tokens& tokens) {
@@ -68,7 +57,9 @@ bool ClientApp::writeConfig(const std::string& name) {
     std::set<std::string> names;
     m_vars.collectNames(names);
     for (const std::string& var : names) {
-        if (!savedSetting(var)) continue;
+        // What the client shows at this moment is no setting: read-outs (the editor's are all
+        // x_...), and whether the console or the menu is down.
+        if ((m_vars.flags(var) & var_flags::kNotSaved) || var.starts_with("x_")) continue;
         if (plainName(var) && quotable(m_vars.get(var)))
             text += "set " + var + " \"" + quotedText(m_vars.get(var)) + "\"\n";
         else

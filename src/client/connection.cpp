@@ -20,22 +20,6 @@ namespace {
 constexpr int kPumpMessages = 64;
 constexpr uint32_t kPumpMillis = 4;
 
-const VarDefault kVars[] = {
-    {"name", kDefaultPlayerName},
-    {"cl_color_body", "1.0 0.3 0.3"},
-    {"cl_color_eye", "0.8 0.8 0.8"},
-    {"cl_follow", "0"},
-    {"password", ""},
-    {"net_lastconnect", "localhost"},
-    {"net_timeout", "3000"},
-    // A server that sends nothing for this long (milliseconds) is left; shorter than the
-    // server's own 20 s, longer than a passing outage.
-    {"net_servertimeout", "10000"},
-};
-
-// Changes the server hears of at once.
-const char* const kWatched[] = {"name", "cl_color_body", "cl_color_eye", "cl_follow"};
-
 }  // namespace
 
 int nextPlayingSlot(const GameState& gs, int follow) {
@@ -57,26 +41,30 @@ void Connection::start(FileSystem& files, ClientTransport& net) {
     m_gameClock.start(0);
 }
 
-void Connection::registerVars() {
-    registerDefaults(m_vars, kVars);
-    m_vars.declare("g_map");  // saved configurations have always carried it
-    watchVars(m_vars, kWatched, &m_watch);
-}
-
-void Connection::registerCommands() {
+void Connection::registerCommands(HelpTable& help) {
     static const CommandRow<Connection> kRows[] = {
-        {"admin", 2, &Connection::cmdSendLine, nullptr},
-        {"connect", 2, &Connection::cmdConnect, nullptr},
-        {"disconnect", 1, &Connection::cmdDisconnect, nullptr},
-        {"lp", 1, &Connection::cmdListPlayers, nullptr},
-        {"play", 1, &Connection::cmdSendLine, nullptr},
-        {"rc", 2, &Connection::cmdSendLine, nullptr},
-        {"reconnect", 1, &Connection::cmdReconnect, nullptr},
-        {"say", 2, &Connection::cmdSay, nullptr},
-        {"spec", 1, &Connection::cmdSendLine, nullptr},
-        {"vote", 3, &Connection::cmdVote, nullptr},
+        {"admin", 2, &Connection::cmdSendLine, nullptr,
+         "Usage: admin [password]\nGain admin privileges on the server.\nSee also: rc."},
+        {"connect", 2, &Connection::cmdConnect, nullptr, "Usage: connect [hostname]<:port>\nJoin a game-hosting server."},
+        {"disconnect", 1, &Connection::cmdDisconnect, nullptr, "Usage: disconnect\nLeave the server."},
+        {"lp", 1, &Connection::cmdListPlayers, nullptr, "Usage: lp\nDisplay a list of clients connected to the server."},
+        {"play", 1, &Connection::cmdSendLine, nullptr,
+         "Usage: play\nIndicate to the server that you wish to play, as opposed to spectate."},
+        {"rc", 2, &Connection::cmdSendLine, nullptr,
+         "Usage: rc [command]\nExecutes a command on the server console ('remote console').\n"
+         "Note: use 'admin' to gain privileges first."},
+        {"reconnect", 1, &Connection::cmdReconnect, nullptr,
+         "Usage: reconnect\nReconnect to the most recent server.\nEquivalent to 'connect $net_lastconnect'."},
+        {"say", 2, &Connection::cmdSay, nullptr, "Usage: say [text]+\nBroadcast a line of text to other players."},
+        {"spec", 1, &Connection::cmdSendLine, nullptr,
+         "Usage: spec\nRequest to become a spectator.\nIf already a spectator, removes oneself from the\n"
+         "spectator queue."},
+        {"vote", 3, &Connection::cmdVote, nullptr,
+         "Usage: vote [key] [val]*\nSends a vote to the server.  See readme.txt for details.\n"
+         "Allowed votes: mode map timelimit fraglimit kick\n"
+         "start_health start_armor start_rockets start_slugs start_cells"},
     };
-    m_commands.add<Connection>(m_console, this, kRows);
+    m_commands.add<Connection>(m_console, help, this, kRows);
 }
 
 void Connection::setState(ConnectionState next) {
@@ -148,12 +136,12 @@ void Connection::connect(const std::string& address) {
         return;
     }
     sendParams(C2S_CONNECT, connectParams(m_vars));
-    m_connectDeadline = nowMillis() + uint32_t(m_vars.getInt("net_timeout"));
+    m_connectDeadline = nowMillis() + uint32_t(m_connectTimeout.get());
     if (!m_net->loop(*this)) {
         out << "Couldn't connect: " << m_net->errorText() << std::flush;
         m_net->clearError();
     } else if (m_state == kConnected) {
-        m_vars.set("net_lastconnect", address);
+        m_lastConnect.set(address);
     } else {
         out << "Couldn't connect." << std::flush;
     }
@@ -232,7 +220,7 @@ bool Connection::loadWorld(const std::string& name) {
     m_world = std::move(fresh);
     m_worldName = name;
     ++m_worldGeneration;
-    recomputeMapColours(m_world, m_vars.get("vid_mapcolors"));
+    recomputeMapColours(m_world, m_mapColours.get());
     return true;
 }
 
@@ -266,8 +254,8 @@ void Connection::handleInit(const uint8_t* data, int32_t length) {
     m_state = kConnected;
     m_localId = localId;
     // The player came to play: the menu or console they connected from gives way to the game.
-    m_vars.set("ui_menudown", "0");
-    m_vars.set("ui_condown", "0");
+    m_menuDown.set(0);
+    m_consoleDown.set(0);
 }
 
 void Connection::handleDrop(const uint8_t* data, int32_t length) {
@@ -307,7 +295,7 @@ void Connection::loadPendingMap() {
 void Connection::leaveSilentServer() {
     if (m_state != kConnected) return;
     const uint32_t silence = nowMillis() - m_lastHeard;
-    const int limit = m_vars.getInt("net_servertimeout");
+    const int limit = m_serverTimeout.get();
     if (limit <= 0 || silence < uint32_t(limit)) return;
     m_console.out() << "Server timed out (nothing received for " << (silence + 500) / 1000 << " s)."
                     << std::flush;
@@ -323,7 +311,7 @@ void Connection::synchronizeClock(const uint8_t* bytes) {
     const uint32_t server = held.game_time;
     const uint32_t local = m_gameClock.elapsed();
     uint32_t chosen = local;
-    if (m_vars.getInt("debuglocaltimer") != 0) {
+    if (m_debugLocalTimer.on()) {
         chosen = server;
     } else if (stateWasReset(held)) {
         chosen = server;
@@ -338,7 +326,7 @@ void Connection::synchronizeClock(const uint8_t* bytes) {
             m_clockSampleCount = 0;
         }
     }
-    const int32_t threshold = m_vars.getInt("debugdt");
+    const int32_t threshold = m_debugDt.get();
     const int32_t correction = int32_t(local - chosen);
     if (threshold != 0 && correction >= threshold)
         m_console.out() << "local:" << local << " server:" << server << " chosen:" << chosen
@@ -371,16 +359,16 @@ void Connection::updatePrediction(const uint8_t*) { m_events.snapshotApplied(); 
 // A player who kept the default name gets one from the server: that is their name from now on,
 // shown by the menu and saved, so the next game starts with it too.
 void Connection::adoptServerName(const GameState& gs) {
-    if (m_state != kConnected || m_localId < 0 || m_vars.get("name") != kDefaultPlayerName) return;
+    if (m_state != kConnected || m_localId < 0 || m_name.get() != kDefaultPlayerName) return;
     if (gs.ent[m_localId].head.type == kEntFree) return;
     const std::string given = playerName(gs, m_localId);
-    if (!given.empty() && given != kDefaultPlayerName) m_vars.set("name", given);
+    if (!given.empty() && given != kDefaultPlayerName) m_name.set(given);
 }
 
 void Connection::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
     if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
-        const int slot = nextPlayingSlot(gameState(), m_vars.getInt("cl_follow"));
+        const int slot = nextPlayingSlot(gameState(), m_follow.get());
         if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams("cl_follow", std::to_string(slot)));
     } else if (m_state == kConnected) {  // the name and the colours
         sendParams(C2S_USERINFO, userInfoParams(name, value));
@@ -443,7 +431,7 @@ void Connection::cmdDisconnect(const Tokens&) {
 }
 
 void Connection::cmdReconnect(const Tokens&) {
-    m_console.execute("connect " + m_vars.get("net_lastconnect"), true);
+    m_console.execute("connect " + m_lastConnect.get(), true);
 }
 
 void Connection::cmdListPlayers(const Tokens& tokens) {

@@ -46,8 +46,10 @@ public:
     Connection(Console& console, VarStore& vars, InputCmd& outgoing, ConnectionEvents& events);
 
     void start(FileSystem& files, ClientTransport& net);
-    void registerVars();
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
+    // cl_follow: the slot a spectator or a demo follows (the next playing one from there).
+    const IntVar& follow() const { return m_follow; }
 
     ConnectionState state() const { return m_state; }
     void setState(ConnectionState next);
@@ -143,6 +145,33 @@ private:
     int m_clockSampleCount = 0;
 
     MemberVarListener<Connection> m_watch{this, &Connection::onWatchedVarChanged};
+    VarTable m_table{&m_watch};
+    const TextVar& m_name = m_table.add<TextVar>(
+        {"name", kDefaultPlayerName, var_flags::kWatched, "Your name, as other players see it."});
+    const TextVar& m_bodyColour = m_table.add<TextVar>(
+        {"cl_color_body", "1.0 0.3 0.3", var_flags::kWatched, "Your ball's colour: red green blue, each 0 to 1."});
+    const TextVar& m_eyeColour = m_table.add<TextVar>(
+        {"cl_color_eye", "0.8 0.8 0.8", var_flags::kWatched, "Your ball's eye colour: red green blue, each 0 to 1."});
+    const IntVar& m_follow = m_table.add<IntVar>(
+        {"cl_follow", "0", var_flags::kWatched,
+         "The slot a spectator or a demo follows; fire and jump move on to the next player."});
+    const TextVar& m_password = m_table.add<TextVar>(
+        {"password", "", 0, "The password sent to servers that ask for one."});
+    const TextVar& m_lastConnect = m_table.add<TextVar>(
+        {"net_lastconnect", "localhost", 0, "The last server connected to, for reconnect."});
+    const IntVar& m_connectTimeout = m_table.add<IntVar>(
+        {"net_timeout", "3000", 0, "How long (milliseconds) to wait for a server's answer."});
+    // Shorter than the server's own 20 s, longer than a passing outage.
+    const IntVar& m_serverTimeout = m_table.add<IntVar>(
+        {"net_servertimeout", "10000", 0,
+         "A server that sends nothing for this long (milliseconds) is left; 0 never."});
+    const IntVar& m_debugLocalTimer = m_table.add<IntVar>(
+        {"debuglocaltimer", "0", var_flags::kNotSaved, "1: the game clock takes every server time as it comes."});
+    const IntVar& m_debugDt = m_table.add<IntVar>(
+        {"debugdt", "0", var_flags::kNotSaved, "Prints clock corrections of at least this many milliseconds."});
+    const TextVar& m_mapColours = m_table.use<TextVar>("vid_mapcolors");
+    const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
+    const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
     CommandSet m_commands;
 };
 

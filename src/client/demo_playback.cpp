@@ -10,27 +10,15 @@
 #include <limits>
 
 namespace va {
-namespace {
+DemoPlayback::DemoPlayback(Console& console, Connection& connection) : m_console(console), m_connection(connection) {}
 
-const VarDefault kVars[] = {
-    {"demoscale", "1.0"},
-    {"timedemo", "0"},  // 1: one recorded state per frame, as fast as frames go
-};
-
-}  // namespace
-
-DemoPlayback::DemoPlayback(Console& console, VarStore& vars, Connection& connection)
-    : m_console(console), m_vars(vars), m_connection(connection) {}
-
-void DemoPlayback::registerVars() { registerDefaults(m_vars, kVars); }
-
-void DemoPlayback::registerCommands() {
+void DemoPlayback::registerCommands(HelpTable& help) {
     static const CommandRow<DemoPlayback> kRows[] = {
-        {"demo", 2, &DemoPlayback::cmdDemo, nullptr},
-        {"record", 2, &DemoPlayback::cmdRecord, nullptr},
-        {"stop", 1, &DemoPlayback::cmdStop, nullptr},
+        {"demo", 2, &DemoPlayback::cmdDemo, nullptr, "Usage: demo [demofile]\nPlay a demo."},
+        {"record", 2, &DemoPlayback::cmdRecord, nullptr, "Usage: record [demofile]\nRecord a demo."},
+        {"stop", 1, &DemoPlayback::cmdStop, nullptr, "Usage: stop\nStop recording a demo."},
     };
-    m_commands.add<DemoPlayback>(m_console, this, kRows);
+    m_commands.add<DemoPlayback>(m_console, help, this, kRows);
 }
 
 void DemoPlayback::cmdRecord(const Tokens& tokens) {
@@ -109,7 +97,7 @@ void DemoPlayback::cmdDemo(const Tokens& tokens) {
     std::string failedCheck;
     if (!m_player.open(std::move(file), header, failedCheck)) return verificationFailed(failedCheck);
     if (!m_connection.loadWorld(header.world)) return verificationFailed("loadWorld (mapname)");
-    m_vars.setInt("cl_follow", int(header.slot));
+    m_follow.set(int(header.slot));
     if (!m_player.readFirstState(m_connection.snapshots().state(), failedCheck))
         return verificationFailed(failedCheck);
     m_timedemoFrames = 0;
@@ -119,8 +107,8 @@ void DemoPlayback::cmdDemo(const Tokens& tokens) {
 
 void DemoPlayback::playbackStep() {
     std::ostream& out = m_console.out();
-    const bool debug = m_vars.getInt("debugdemo") != 0;
-    if (!m_player.step(m_vars.getFloat("demoscale"), timedemo(), out, debug ? &out : nullptr)) {
+    const bool debug = m_debug.on();
+    if (!m_player.step(m_speed.get(), timedemo(), out, debug ? &out : nullptr)) {
         std::string text;
         while (m_player.takeMessage(std::numeric_limits<uint32_t>::max(), text))  // the file's last words
             printServerText(text);
@@ -147,7 +135,7 @@ void DemoPlayback::applyDueStates() {
             snapshots.replaceHeldState(*next);
             m_connection.setGood2go();
             recordState(next->data());
-            if (m_vars.getInt("debugdemo") != 0) m_console.out() << "  ldc pop " << nextSeq << std::flush;
+            if (m_debug.on()) m_console.out() << "  ldc pop " << nextSeq << std::flush;
         }
         m_player.popState();
     }

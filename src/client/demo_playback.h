@@ -13,15 +13,15 @@ namespace va {
 
 class DemoPlayback {
 public:
-    DemoPlayback(Console& console, VarStore& vars, Connection& connection);
+    DemoPlayback(Console& console, Connection& connection);
 
     void start(FileSystem& files) { m_files = &files; }
-    void registerVars();
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
 
     bool recording() const { return m_recorder.isRecording(); }
     uint32_t demoTime() const { return m_player.time(); }
-    bool timedemo() const { return m_vars.getInt("timedemo") != 0; }
+    bool timedemo() const { return m_timedemo.on(); }
     // One step of playback, in the pump while a demo plays: due states become the held state,
     // due server lines are printed; the end of the file ends playback.
     void playbackStep();
@@ -44,13 +44,22 @@ private:
     void finish();
 
     Console& m_console;
-    VarStore& m_vars;
     Connection& m_connection;
     FileSystem* m_files = nullptr;
     DemoRecorder m_recorder;
     std::string m_recordName;
     DemoPlayer m_player;
     uint32_t m_timedemoFrames = 0, m_timedemoStart = 0;
+
+    VarTable m_table;
+    const FloatVar& m_speed = m_table.add<FloatVar>(
+        {"demoscale", "1.0", 0, "How fast demos play: 1 as recorded, 2 twice as fast."});
+    const IntVar& m_timedemo = m_table.add<IntVar>(
+        {"timedemo", "0", 0, "1: a demo plays one recorded state per frame, as fast as frames go,\n"
+                             "and its frame rate is printed at the end."});
+    const IntVar& m_debug = m_table.add<IntVar>(
+        {"debugdemo", "0", var_flags::kNotSaved, "1: prints every record a demo plays."});
+    const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
     CommandSet m_commands;
 };
 

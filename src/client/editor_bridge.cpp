@@ -15,20 +15,21 @@ Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-EditorBridge::EditorBridge(Console& console, VarStore& vars, Connection& connection)
-    : m_console(console), m_vars(vars), m_connection(connection), m_host(connection.world()),
+EditorBridge::EditorBridge(Console& console, Connection& connection)
+    : m_console(console), m_connection(connection), m_host(connection.world()),
       m_editor(m_host, console) {}
 
-void EditorBridge::registerCommands() {
+void EditorBridge::registerCommands(HelpTable& help) {
     static const CommandRow<EditorBridge> kRows[] = {
-        {"edit", 1, nullptr, &EditorBridge::cmdEdit},
-        {"newmap", 2, &EditorBridge::cmdNewMap, nullptr},
-        {"writemap", 2, &EditorBridge::cmdWriteMap, nullptr},
+        {"edit", 1, nullptr, &EditorBridge::cmdEdit, "This command is currently undocumented."},
+        {"newmap", 2, &EditorBridge::cmdNewMap, nullptr,
+         "Usage: newmap [mapfile]\nWrites a mostly empty map to mapfile.  Used for editing."},
+        {"writemap", 2, &EditorBridge::cmdWriteMap, nullptr, "Usage: writemap [mapfile]\nWrites the current map to mapfile."},
     };
-    m_commands.add<EditorBridge>(m_console, this, kRows);
+    m_commands.add<EditorBridge>(m_console, help, this, kRows);
 }
 
-bool EditorBridge::editing() const { return m_connection.world().loaded() && m_vars.getInt("debugedit") != 0; }
+bool EditorBridge::editing() const { return m_connection.world().loaded() && m_on.on(); }
 
 bool EditorBridge::update(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     World& world = m_connection.world();
@@ -49,7 +50,7 @@ void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     const int localId = m_connection.localId();
     if (localId < 0 || localId >= kMaxPlayers || m_connection.gameState().ent[localId].head.type == kEntFree) return;
     const Vec3 me = m_connection.gameState().ent[localId].pl.pos;
-    m_vars.set("x_mycoords", formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
+    m_myCoords.set(formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
     const Vector origin = toVector(eye);
     const Vector direction = toVector(lookDirection(yaw, pitch));
     const std::vector<Polygon>& polygons = m_connection.world().polygons();
@@ -64,17 +65,17 @@ void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     }
     if (under < 0) return;
     const Polygon& polygon = polygons[size_t(under)];
-    m_vars.setInt("x_curpoly", under);
-    m_vars.set("x_curpolytexname", polygon.texname);
-    m_vars.setFloat("x_curpolytexscale", polygon.texscale);
-    m_vars.setFloat("x_curpolytexscales", polygon.texscales);
-    m_vars.setFloat("x_curpolytexscalet", polygon.texscalet);
-    m_vars.setFloat("x_curpolytexangle", polygon.texangle);
+    m_polygon.set(under);
+    m_texture.set(polygon.texname);
+    m_textureScale.set(polygon.texscale);
+    m_textureScaleS.set(polygon.texscales);
+    m_textureScaleT.set(polygon.texscalet);
+    m_textureAngle.set(polygon.texangle);
 }
 
 // edit: the map editor's subcommands; nothing at all unless the editor is on.
 void EditorBridge::cmdEdit(const Tokens& tokens, bool down) {
-    if (m_vars.getInt("debugedit") == 0) return;
+    if (!m_on.on()) return;
     if (tokens.size() < 2) {
         if (down) m_console.execute("help " + tokens[0], true);  // once per key stroke
         return;

@@ -13,10 +13,11 @@ namespace va {
 
 class EditorBridge {
 public:
-    EditorBridge(Console& console, VarStore& vars, Connection& connection);
+    EditorBridge(Console& console, Connection& connection);
 
     void start(FileSystem& files) { m_files = &files; }
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
 
     const Editor& editor() const { return m_editor; }
     // debugedit is set and a world is loaded.
@@ -36,12 +37,30 @@ private:
     void cmdNewMap(const Tokens& tokens);
 
     Console& m_console;
-    VarStore& m_vars;
     Connection& m_connection;
     FileSystem* m_files = nullptr;
     ClientEditorHost m_host;
     Editor m_editor;
     bool m_marked = false;  // polygons carry the editor's hidden and highlighted marks
+
+    VarTable m_table;
+    const IntVar& m_on = m_table.add<IntVar>(
+        {"debugedit", "0", var_flags::kNotSaved, "1: the map editor is on; fire1 to fire3 are its buttons."});
+    // The read-outs, set each frame the world is drawn.
+    const TextVar& m_myCoords = m_table.add<TextVar>(
+        {"x_mycoords", "", var_flags::kNotSaved, "Where you are: x y z."});
+    const IntVar& m_polygon = m_table.add<IntVar>(
+        {"x_curpoly", "", var_flags::kNotSaved, "The number of the polygon under the crosshair."});
+    const TextVar& m_texture = m_table.add<TextVar>(
+        {"x_curpolytexname", "", var_flags::kNotSaved, "That polygon's texture."});
+    const FloatVar& m_textureScale = m_table.add<FloatVar>(
+        {"x_curpolytexscale", "", var_flags::kNotSaved, "That polygon's texture scale."});
+    const FloatVar& m_textureScaleS = m_table.add<FloatVar>(
+        {"x_curpolytexscales", "", var_flags::kNotSaved, "That polygon's texture scale across."});
+    const FloatVar& m_textureScaleT = m_table.add<FloatVar>(
+        {"x_curpolytexscalet", "", var_flags::kNotSaved, "That polygon's texture scale upward."});
+    const FloatVar& m_textureAngle = m_table.add<FloatVar>(
+        {"x_curpolytexangle", "", var_flags::kNotSaved, "That polygon's texture angle."});
     CommandSet m_commands;
 };
 

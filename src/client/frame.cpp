@@ -34,7 +34,7 @@ void ClientApp::onFrame(uint32_t) {
 
 void ClientApp::frame() {
     // debugconsole copies the console to standard error, for logs and tests.
-    m_console.setMirror(m_vars.getInt("debugconsole") != 0 ? &std::cerr : nullptr);
+    m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
     pump();
     m_connection.loadPendingMap();
     m_connection.leaveSilentServer();
@@ -57,7 +57,7 @@ void ClientApp::pump() {
 }
 
 void ClientApp::updateFrameStats() {
-    m_vars.setInt("fps", int(sampleFps()));
+    m_fps.set(int(sampleFps()));
     m_overlay.updateNotifyLevel(m_frameMillis);
 }
 
@@ -81,8 +81,7 @@ void ClientApp::runDeferredCommands() {
 }
 
 void ClientApp::pollServerQueries() {
-    m_browser.step(nowMillis(), uint32_t(std::max(m_vars.getInt("net_timeout"), 0)),
-                   m_vars.getInt("net_queryrate"), m_console.out());
+    m_browser.step(nowMillis(), uint32_t(std::max(m_connectTimeout.get(), 0)), m_queryRate.get(), m_console.out());
 }
 
 CameraView ClientApp::cameraView() const {
@@ -91,8 +90,8 @@ CameraView ClientApp::cameraView() const {
     view.viewport[1] = viewportY();
     view.viewport[2] = viewportWidth();
     view.viewport[3] = viewportHeight();
-    view.fovDegrees = float(m_vars.getFloat("fov"));
-    const double zNear = m_vars.getFloat("debugznear"), zFar = m_vars.getFloat("debugzfar");
+    view.fovDegrees = float(m_fov.get());
+    const double zNear = m_zNear.get(), zFar = m_zFar.get();
     view.zNear = zNear != 0.0 ? float(zNear) : 16.0f;
     view.zFar = zFar != 0.0 ? float(zFar) : 65536.0f;
     const Vec3 eye = m_prediction.renderPos();
@@ -112,7 +111,7 @@ void ClientApp::drawScene() {
     if (worldChanged && m_scene) m_scene->invalidateWorld();
     const bool editing = m_editorBridge.editing();
     if (!m_connection.world().loaded() || m_connection.state() == kDisconnected || !m_connection.haveState() ||
-        m_vars.getInt("norender") != 0) {
+        m_noRender.on()) {
         if (editing) m_editorBridge.draw();
         return;
     }
@@ -179,18 +178,18 @@ uint32_t ClientApp::minFrameMillis() {
     const ConnectionState state = m_connection.state();
     if (state == kPlayback && m_demos.timedemo()) return 0;  // as fast as it draws
     struct Cap {
-        const char* name;
+        const IntVar& fps;
         bool applies;
     };
     const Cap caps[] = {
         // Not while the server list refreshes: its pings are read by the frames.
-        {"vid_maxfps_idle", state == kDisconnected && !m_editorBridge.editing() && !m_browser.refreshing()},
-        {"vid_maxfps_unfocused", !windowFocused()},
-        {"vid_maxfps_minimized", !windowShown()},
+        {m_maxFpsIdle, state == kDisconnected && !m_editorBridge.editing() && !m_browser.refreshing()},
+        {m_maxFpsUnfocused, !windowFocused()},
+        {m_maxFpsMinimized, !windowShown()},
     };
-    int maxFps = m_vars.getInt("vid_maxfps");
+    int maxFps = m_maxFps.get();
     for (const Cap& cap : caps) {
-        const int fps = m_vars.getInt(cap.name);
+        const int fps = cap.fps.get();
         if (cap.applies && fps > 0 && (maxFps <= 0 || fps < maxFps)) maxFps = fps;
     }
     return maxFps > 0 ? uint32_t(1000 / std::min(maxFps, 1000)) : 0;
@@ -203,7 +202,7 @@ void ClientApp::onKey(int key, int unicode, int, bool pressed) {
 
 void ClientApp::onMouseMotion(int x, int y, int dx, int dy) {
     checkStateOwner();
-    if (m_vars.getInt("debugmotion") != 0)
+    if (m_debugMotion.on())
         m_console.out() << "x:" << x << " y:" << y << " dx:" << dx << " dy:" << dy << std::flush;
     m_input.look(dx, dy);
 }

@@ -72,38 +72,25 @@ HudValues hudValuesOf(const GameState& gs, int slot) {
 constexpr float kCrosshairRange = 100000.0f;
 constexpr uint32_t kCrosshairNameMillis = 1000;
 
-const VarDefault kVars[] = {
-    {"ui_noprint", "0"},
-    {"ui_bigmsgtime", "3000"},
-    {"ui_oldscoreboard", "0"},
-    {"crosshair_color", "7"},
-    {"crosshair_size", "32.0"},
-    {"crosshair_width", "1.0"},
-    {"crosshair_style", "1"},
-    {"vid_textcolor", "0.8 0.8 0.8"},
-    {"vid_chatcolor", "0 1 0"},
-    {"vid_inputcolor", "0.7 0.7 0"},
-    {"vid_promptcolor", "1 1 0"},
-};
-
 Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
+// The HUD's layouts are read by the overlay, by name, each time an element is drawn.
 OverlayFilling::OverlayFilling(Console& console, VarStore& vars, const Sources& sources)
-    : m_console(console), m_vars(vars), m_sources(sources) {}
-
-void OverlayFilling::registerVars() {
-    registerDefaults(m_vars, kVars);
+    : m_console(console), m_vars(vars), m_sources(sources) {
+    m_table.add<IntVar>({"ui_oldscoreboard", "0", 0, "1: the scoreboard in its old plain layout."});
     for (const HudVariable& var : hudVariables())
-        if (!m_vars.exists(var.name)) m_vars.set(var.name, var.defaultText);
+        m_table.add<TextVar>({var.name, var.defaultText, 0, nullptr},
+                             std::string("Where and how the HUD draws ") + var.element +
+                                 ":\nx y sx sy r g b font align fill (see the README).");
 }
 
-void OverlayFilling::registerCommands() {
+void OverlayFilling::registerCommands(HelpTable& help) {
     static const CommandRow<OverlayFilling> kRows[] = {
-        {"scores", 1, nullptr, &OverlayFilling::holdScores},
+        {"scores", 1, nullptr, &OverlayFilling::holdScores, "Usage: scores\nDisplays the scoreboard"},
     };
-    m_commands.add<OverlayFilling>(m_console, this, kRows);
+    m_commands.add<OverlayFilling>(m_console, help, this, kRows);
 }
 
 void OverlayFilling::holdScores(const Tokens&, bool down) { m_scoresHeld = down; }
@@ -120,7 +107,7 @@ void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
 
 void OverlayFilling::showBigMessage(const std::string& text) {
     m_bigMessage = text;
-    m_bigMessageEnd = nowMillis() + uint32_t(m_vars.getInt("ui_bigmsgtime"));
+    m_bigMessageEnd = nowMillis() + uint32_t(m_bigMessageTime.get());
 }
 
 // The nearest other player the view ray meets before the world does.
@@ -162,10 +149,10 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     view.centreX = area.centreX;
     view.centreY = area.centreY;
     view.vars = &m_vars;
-    view.crosshair.color = m_vars.getInt("crosshair_color");
-    view.crosshair.size = float(m_vars.getFloat("crosshair_size"));
-    view.crosshair.width = float(m_vars.getFloat("crosshair_width"));
-    view.crosshair.style = m_vars.getInt("crosshair_style");
+    view.crosshair.color = m_crosshairColour.get();
+    view.crosshair.size = float(m_crosshairSize.get());
+    view.crosshair.width = float(m_crosshairWidth.get());
+    view.crosshair.style = m_crosshairStyle.get();
     fillConsole(view.console, view.centreY);
     fillMenu(view);
 
@@ -174,13 +161,13 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     const GameState& gs = connection.gameState();
     const int followed = m_sources.prediction.followedSlot();
     if (followed >= 0 && followed < kMaxPlayers) view.hud = hudValuesOf(gs, followed);
-    view.hud.fps = unsigned(std::max(m_vars.getInt("fps"), 0));
+    view.hud.fps = unsigned(std::max(m_fps.get(), 0));
     view.hud.bigMessage = m_bigMessage;
     const int target = crosshairTarget();
     if (target >= 0) view.crosshairName = playerName(gs, target);
     const int localId = connection.localId();
     const bool spectating = connection.validLocalId() && gs.ent[localId].head.type == kEntSpectator;
-    const int follow = m_vars.getInt("cl_follow");
+    const int follow = m_follow.get();
     if ((spectating || connection.state() == kPlayback) && follow >= 0 && follow < kMaxPlayers &&
         inUse(gs, follow))
         view.following = playerName(gs, follow);
@@ -189,8 +176,8 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
 }
 
 void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
-    console.down = m_vars.getInt("ui_condown") != 0;
-    console.noPrint = m_vars.getInt("ui_noprint") != 0;
+    console.down = m_consoleDown.on();
+    console.noPrint = m_noPrint.on();
     console.notifyLevel = m_notifyLevel;
     console.promptOpen = m_sources.bindings.promptOpen();
     console.scrollOffset = std::max(m_console.scrollOffset(), 0);
@@ -198,8 +185,8 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
     console.cursor = m_console.cursor();
     console.insertMode = m_console.insertMode();
     console.colors = {
-        parseColor(m_vars.get("vid_textcolor")), parseColor(m_vars.get("vid_chatcolor")),
-        parseColor(m_vars.get("vid_inputcolor")), parseColor(m_vars.get("vid_promptcolor"))};
+        parseColor(m_textColour.get()), parseColor(m_chatColour.get()), parseColor(m_inputColour.get()),
+        parseColor(m_promptColour.get())};
     // Every line fills at least one row: no more lines than rows can show.
     const size_t rows = size_t(std::max(consoleTextRows(centreY), kMaxNotifyLines));
     const size_t wanted = std::min(m_console.lineCount(), size_t(console.scrollOffset) + rows);
@@ -210,7 +197,7 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
 }
 
 void OverlayFilling::fillMenu(OverlayView& view) const {
-    view.menuShown = m_vars.getInt("ui_menudown") != 0;
+    view.menuShown = m_menuDown.on();
     const MenuCursor& cursor = m_sources.menu.cursor();
     const MenuItem& menu = cursor.current();
     view.menu.title = menu.label;
@@ -244,7 +231,7 @@ void OverlayFilling::draw(const ScreenArea& area) {
     fill(view, area);
     if (!connected) m_renderer->draw(OverlayLayer::TitleBackdrop, view);
     // The title backdrop covers the whole screen: no crosshair over it.
-    if (connected && m_vars.getInt("ui_condown") == 0) m_renderer->draw(OverlayLayer::Crosshair, view);
+    if (connected && !m_consoleDown.on()) m_renderer->draw(OverlayLayer::Crosshair, view);
     m_renderer->draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
         m_renderer->draw(OverlayLayer::HudValues, view);

@@ -32,8 +32,8 @@ public:
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
 
-    void registerVars();
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
 
     // Once per frame: notify lines shown fade by one line per 3 seconds.
     void updateNotifyLevel(uint32_t frameMillis);
@@ -69,6 +69,32 @@ private:
     std::string m_bigMessage;
     uint32_t m_bigMessageEnd = 0;
     bool m_scoresHeld = false;
+
+    VarTable m_table;
+    const IntVar& m_noPrint = m_table.add<IntVar>(
+        {"ui_noprint", "0", 0, "1: no console lines over the game while the console is closed."});
+    const IntVar& m_bigMessageTime = m_table.add<IntVar>(
+        {"ui_bigmsgtime", "3000", 0, "How long (milliseconds) big messages stay on screen."});
+    const IntVar& m_crosshairColour = m_table.add<IntVar>(
+        {"crosshair_color", "7", 0, "The crosshair's colour: 1 red, 2 green, 4 blue, added (7 white)."});
+    const FloatVar& m_crosshairSize = m_table.add<FloatVar>(
+        {"crosshair_size", "32.0", 0, "The crosshair's size in pixels."});
+    const FloatVar& m_crosshairWidth = m_table.add<FloatVar>(
+        {"crosshair_width", "1.0", 0, "The width of the crosshair's lines in pixels."});
+    const IntVar& m_crosshairStyle = m_table.add<IntVar>(
+        {"crosshair_style", "1", 0, "The crosshair's figure, 0 for none."});
+    const TextVar& m_textColour = m_table.add<TextVar>(
+        {"vid_textcolor", "0.8 0.8 0.8", 0, "The console's text colour: red green blue, each 0 to 1."});
+    const TextVar& m_chatColour = m_table.add<TextVar>(
+        {"vid_chatcolor", "0 1 0", 0, "The colour of server and chat lines: red green blue."});
+    const TextVar& m_inputColour = m_table.add<TextVar>(
+        {"vid_inputcolor", "0.7 0.7 0", 0, "The colour of typed lines: red green blue."});
+    const TextVar& m_promptColour = m_table.add<TextVar>(
+        {"vid_promptcolor", "1 1 0", 0, "The chat prompt's colour: red green blue."});
+    const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
+    const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
+    const IntVar& m_fps = m_table.use<IntVar>("fps");
+    const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
     CommandSet m_commands;
 };
 

@@ -24,18 +24,6 @@ const HeldBit kHeldBits[] = {
     {"fire2", input::kFireRocket},     {"fire3", input::kFireShaft}, {"kill", input::kKill},
 };
 
-const VarDefault kVars[] = {
-    {"sens", "1.0"},
-    {"sens_yaw", "27.0"},
-    {"sens_pitch", "27.0"},
-    {"sens_accel", "0.0"},
-    {"ui_nocondowninput", "0"},
-    {"weapon", "1"},
-};
-
-// The console or menu taking the keyboard, and a new weapon, change what is held.
-const char* const kWatched[] = {"ui_condown", "ui_menudown", "weapon"};
-
 }  // namespace
 
 uint32_t fireBitOfWeapon(int weapon) {
@@ -47,30 +35,28 @@ uint32_t fireBitOfWeapon(int weapon) {
     }
 }
 
-PlayerInput::PlayerInput(Console& console, VarStore& vars, const Connection& connection, EditorBridge& editor)
-    : m_console(console), m_vars(vars), m_connection(connection), m_editor(editor) {}
+PlayerInput::PlayerInput(Console& console, const Connection& connection, EditorBridge& editor)
+    : m_console(console), m_connection(connection), m_editor(editor) {}
 
-void PlayerInput::registerVars() {
-    registerDefaults(m_vars, kVars);
-    watchVars(m_vars, kWatched, &m_watch);
-}
-
-void PlayerInput::registerCommands() {
+void PlayerInput::registerCommands(HelpTable& help) {
     static const CommandRow<PlayerInput> kRows[] = {
-        {"fire", 1, nullptr, &PlayerInput::holdInput},
-        {"fire1", 1, nullptr, &PlayerInput::holdInput},
-        {"fire2", 1, nullptr, &PlayerInput::holdInput},
-        {"fire3", 1, nullptr, &PlayerInput::holdInput},
-        {"kill", 1, nullptr, &PlayerInput::holdInput},
-        {"move_forward", 1, nullptr, &PlayerInput::holdInput},
-        {"move_back", 1, nullptr, &PlayerInput::holdInput},
-        {"move_left", 1, nullptr, &PlayerInput::holdInput},
-        {"move_right", 1, nullptr, &PlayerInput::holdInput},
-        {"move_jump", 1, nullptr, &PlayerInput::holdInput},
-        {"notready", 1, &PlayerInput::cmdNotReady, nullptr},
-        {"ready", 1, &PlayerInput::cmdReady, nullptr},
+        {"fire", 1, nullptr, &PlayerInput::holdInput,
+         "Usage: fire\nFire the currently selected weapon, which is determined by\nweapon.\nExample:\n"
+         "bind mouse1 fire\nbind 1 weapon 1 // rail\nbind 2 weapon 2 // rocket\nbind 3 weapon 3 // shaft"},
+        {"fire1", 1, nullptr, &PlayerInput::holdInput, "Usage: fire1\nFire the railgun."},
+        {"fire2", 1, nullptr, &PlayerInput::holdInput, "Usage: fire2\nFire the rocket launcher."},
+        {"fire3", 1, nullptr, &PlayerInput::holdInput, "Usage: fire3\nFire the lightning gun."},
+        {"kill", 1, nullptr, &PlayerInput::holdInput, "Causes your player to suicide."},
+        {"move_forward", 1, nullptr, &PlayerInput::holdInput, "Usage: move_forward\nRoll forward while held."},
+        {"move_back", 1, nullptr, &PlayerInput::holdInput, "Usage: move_back\nRoll back while held."},
+        {"move_left", 1, nullptr, &PlayerInput::holdInput, "Usage: move_left\nRoll left while held."},
+        {"move_right", 1, nullptr, &PlayerInput::holdInput, "Usage: move_right\nRoll right while held."},
+        {"move_jump", 1, nullptr, &PlayerInput::holdInput, "Usage: move_jump\nJump."},
+        {"notready", 1, &PlayerInput::cmdNotReady, nullptr,
+         "Usage: notready\nIndicate to the server that you are no longer ready to being a match."},
+        {"ready", 1, &PlayerInput::cmdReady, nullptr, "Usage: ready\nInform the server that you're ready to begin a match."},
     };
-    m_commands.add<PlayerInput>(m_console, this, kRows);
+    m_commands.add<PlayerInput>(m_console, help, this, kRows);
 }
 
 void PlayerInput::reset() {
@@ -83,7 +69,7 @@ void PlayerInput::holdInput(const Tokens& tokens, bool down) {
     uint32_t bit = 0;
     for (const HeldBit& held : kHeldBits)
         if (name == held.name) bit = held.bit;
-    if (name == "fire") bit = fireBitOfWeapon(m_vars.getInt("weapon"));
+    if (name == "fire") bit = fireBitOfWeapon(m_weapon.get());
 
     const ConnectionState state = m_connection.state();
     const bool firing = name.compare(0, 4, "fire") == 0;
@@ -91,10 +77,10 @@ void PlayerInput::holdInput(const Tokens& tokens, bool down) {
         const int localId = m_connection.localId();
         const bool spectating = localId >= 0 && m_connection.haveState() &&
                                 m_connection.gameState().ent[localId].head.type == kEntSpectator;
-        if (spectating || state == kPlayback) m_vars.setInt("cl_follow", m_vars.getInt("cl_follow") + 1);
+        if (spectating || state == kPlayback) m_follow.set(m_follow.get() + 1);
     }
     // While the map editor is on, fire1 to fire3 are its mouse buttons 0 to 2.
-    if (name.size() == 5 && firing && m_vars.getInt("debugedit") != 0) {
+    if (name.size() == 5 && firing && m_editing.on()) {
         m_editor.button(name[4] - '1', down);
         m_input.flags &= ~bit;
         return;
@@ -133,13 +119,13 @@ void PlayerInput::settleLatchedInputs() {
 }
 
 void PlayerInput::look(int dx, int dy) {
-    if (m_vars.getInt("ui_condown") != 0) return;  // an open menu still lets the view turn
+    if (m_consoleDown.on()) return;  // an open menu still lets the view turn
     const double speed = std::sqrt(double(dx) * dx + double(dy) * dy);
     // Before the first full second fps reads 0: counted as 1, so acceleration stays a number.
-    const double fps = std::max(m_vars.getInt("fps"), 1);
-    const double factor = m_vars.getFloat("sens") * 4.0 + m_vars.getFloat("sens_accel") * speed / fps;
-    const double yawStep = std::floor(dx * factor * m_vars.getFloat("sens_yaw"));
-    const double pitchStep = std::floor(dy * factor * m_vars.getFloat("sens_pitch"));
+    const double fps = std::max(m_fps.get(), 1);
+    const double factor = m_sens.get() * 4.0 + m_sensAccel.get() * speed / fps;
+    const double yawStep = std::floor(dx * factor * m_sensYaw.get());
+    const double pitchStep = std::floor(dy * factor * m_sensPitch.get());
     if (!std::isfinite(yawStep) || !std::isfinite(pitchStep)) return;
     // Wrap-around in 16 bits, taken from the low bits of the step.
     m_input.yaw = uint16_t(m_input.yaw + uint16_t(int64_t(std::fmod(yawStep, 65536.0))));
@@ -167,27 +153,18 @@ void PlayerInput::followServerTurn(const GameState& gs) {
     m_input.pitch = int16_t(own.pitch);
 }
 
-void PlayerInput::onWatchedVarChanged(const std::string& name, const std::string&, const std::string&) {
-    if (name == "weapon")
-        moveFireBit();
-    else
-        releaseHeldInputs();
-}
-
-// The console or menu takes the keyboard: keys held now would never see their release.
 void PlayerInput::releaseHeldInputs() {
-    if (m_vars.getInt("ui_condown") != 0 && m_vars.getInt("ui_nocondowninput") != 0) {
+    if (m_consoleDown.on() && m_releaseWithConsole.on()) {
         m_input.flags &= ~kHeldMask;
         m_unsentPresses &= ~kHeldMask;
         m_lateReleases &= ~kHeldMask;
     }
 }
 
-// A new weapon while fire is held: the held fire bit becomes the new weapon's.
-void PlayerInput::moveFireBit() {
+void PlayerInput::moveFireBit(const std::string&, const std::string&, const std::string&) {
     const uint32_t fire = input::kFireRail | input::kFireRocket | input::kFireShaft;
     if ((m_input.flags & fire) == 0) return;
-    m_input.flags = (m_input.flags & ~fire) | fireBitOfWeapon(m_vars.getInt("weapon"));
+    m_input.flags = (m_input.flags & ~fire) | fireBitOfWeapon(m_weapon.get());
 }
 
 }  // namespace va

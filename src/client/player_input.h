@@ -16,10 +16,10 @@ uint32_t fireBitOfWeapon(int weapon);
 
 class PlayerInput {
 public:
-    PlayerInput(Console& console, VarStore& vars, const Connection& connection, EditorBridge& editor);
+    PlayerInput(Console& console, const Connection& connection, EditorBridge& editor);
 
-    void registerVars();
-    void registerCommands();
+    VarTable& varTable() { return m_table; }
+    void registerCommands(HelpTable& help);
 
     InputCmd& command() { return m_input; }
     const InputCmd& command() const { return m_input; }
@@ -37,17 +37,17 @@ public:
     void followServerTurn(const GameState& gs);
     // After a send: presses released since they went out in two server frames let go.
     void settleLatchedInputs();
+    // The console or menu opened: keys held now would never see their release.
+    void releaseHeldInputs();
 
 private:
     void holdInput(const Tokens& tokens, bool down);
     void cmdReady(const Tokens& tokens);
     void cmdNotReady(const Tokens& tokens);
-    void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
-    void releaseHeldInputs();
-    void moveFireBit();
+    // A new weapon while fire is held: the held fire bit becomes the new weapon's.
+    void moveFireBit(const std::string& name, const std::string& oldValue, const std::string& newValue);
 
     Console& m_console;
-    VarStore& m_vars;
     const Connection& m_connection;
     EditorBridge& m_editor;
 
@@ -56,7 +56,23 @@ private:
     uint32_t m_lateReleases = 0;   // of those, the ones already released: cleared after the send
     uint32_t m_lastPressTime = 0;  // the game clock at the newest of those presses
 
-    MemberVarListener<PlayerInput> m_watch{this, &PlayerInput::onWatchedVarChanged};
+    MemberVarListener<PlayerInput> m_watch{this, &PlayerInput::moveFireBit};
+    VarTable m_table{&m_watch};
+    const FloatVar& m_sens = m_table.add<FloatVar>({"sens", "1.0", 0, "Mouse sensitivity."});
+    const FloatVar& m_sensYaw = m_table.add<FloatVar>(
+        {"sens_yaw", "27.0", 0, "How far sideways mouse motion turns, times sens."});
+    const FloatVar& m_sensPitch = m_table.add<FloatVar>(
+        {"sens_pitch", "27.0", 0, "How far upward mouse motion turns, times sens (negative inverts)."});
+    const FloatVar& m_sensAccel = m_table.add<FloatVar>(
+        {"sens_accel", "0.0", 0, "Mouse acceleration: faster motion turns further; 0 for none."});
+    const IntVar& m_releaseWithConsole = m_table.add<IntVar>(
+        {"ui_nocondowninput", "0", 0, "1: opening the console lets go of every held movement and fire key."});
+    const IntVar& m_weapon = m_table.add<IntVar>(
+        {"weapon", "1", var_flags::kWatched, "The weapon fire shoots: 1 railgun, 2 rocket launcher, 3 lightning gun."});
+    const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
+    const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
+    const IntVar& m_editing = m_table.use<IntVar>("debugedit");
+    const IntVar& m_fps = m_table.use<IntVar>("fps");
     CommandSet m_commands;
 };
 

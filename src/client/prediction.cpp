@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kMaxSentCommands = 1000;
 constexpr int32_t kMaxPredictionMs = 500;
 
-const VarDefault kVars[] = {
-    {"net_errordecay", "0.8"},
-    {"net_nopred", "0"},
-    {"net_inputrate", "125"},
-};
-
 Vec3 blend(Vec3 a, Vec3 b, float f) { return b * f + a * (1.0f - f); }
 
 // From a towards b by f, the short way round the circle of 65536 units.
@@ -30,15 +24,13 @@ uint16_t blendAngle(uint16_t a, uint16_t b, float f) {
 
 }  // namespace
 
-Prediction::Prediction(Console& console, VarStore& vars, Connection& connection, PlayerInput& input)
-    : m_console(console), m_vars(vars), m_connection(connection), m_input(input) {}
+Prediction::Prediction(Console& console, Connection& connection, PlayerInput& input)
+    : m_console(console), m_connection(connection), m_input(input) {}
 
 void Prediction::start(Game& game) {
     m_game = &game;
     m_inputClock.start(1000);  // the first frame sends input at once
 }
-
-void Prediction::registerVars() { registerDefaults(m_vars, kVars); }
 
 void Prediction::reset() {
     m_sent.clear();
@@ -47,7 +39,7 @@ void Prediction::reset() {
 
 // 0 or less counts as 1 a second.
 bool Prediction::inputDue() const {
-    const int rate = m_vars.getInt("net_inputrate");
+    const int rate = m_inputRate.get();
     return m_inputClock.elapsed() >= 1000u / uint32_t(rate > 0 ? rate : 1);
 }
 
@@ -71,7 +63,7 @@ void Prediction::sendInput() {
     if (m_sent.size() > kMaxSentCommands) m_sent.pop_front();
 
     const InputCmd* command = &outgoing;
-    const uint32_t lag = uint32_t(std::max(m_vars.getInt("fakelag"), 0));
+    const uint32_t lag = uint32_t(std::max(m_fakeLag.get(), 0));
     if (lag > 0 && now >= lag) {
         // The newest command old enough, else the oldest: a latency simulator.
         command = &m_sent.front();
@@ -121,8 +113,8 @@ Vec3 Prediction::predictMovement(const GameState& from_state, uint32_t from, uin
     if (!stepped) return own.pos;
     const Vec3 p1 = own.pos, vel1 = own.vel;
     float f = float(remaining + int32_t(step)) / float(step);
-    if (m_vars.getInt("debugpredlfnoclamp") == 0) f = std::clamp(f, 0.0f, 1.0f);
-    if (m_vars.getInt("quad_lerp") == 0) return blend(p0, p1, f);
+    if (!m_debugNoClamp.on()) f = std::clamp(f, 0.0f, 1.0f);
+    if (!m_quadLerp.on()) return blend(p0, p1, f);
     const float s = float(step) * 0.001f;
     const float f2 = f * f, f3 = f2 * f;
     return p0 * (2 * f3 - 3 * f2 + 1) + p1 * (3 * f2 - 2 * f3) + (vel0 * (f3 - 2 * f2 + f) + vel1 * (f3 - f2)) * s;
@@ -142,7 +134,7 @@ void Prediction::updatePrediction() {
     const bool valid = localId >= 0 && localId < kMaxPlayers;
     const uint32_t lastcmd = valid ? held.input[localId].cmdseq : 0;
     const uint32_t oldcmd = valid && previous ? previous->input[localId].cmdseq : 0;
-    const bool debug = m_vars.getInt("debugsr") != 0;
+    const bool debug = m_debugResets.on();
     auto zeroError = [&](const char* why) {
         m_errorVec = Vec3{0, 0, 0};
         if (debug && why) m_console.out() << why << std::flush;
@@ -166,18 +158,18 @@ void Prediction::updatePrediction() {
                             << " backseq:" << (m_sent.empty() ? 0 : m_sent.back().cmdseq) << std::flush;
             zeroError(nullptr);
         } else {
-            const int fullsteps = m_vars.getInt("fullsteps");
+            const int fullsteps = m_fullSteps.get();
             const uint32_t newTime = cmdNew->time, oldTime = cmdOld->time;
             const Vec3 pNew = predictMovement(held, newTime, held.game_time, m_connection.frameInterval(), fullsteps);
             const Vec3 pOld = predictMovement(*previous, oldTime, held.game_time, m_connection.frameInterval(), fullsteps);
-            if (m_vars.getInt("absolute_error") != 0) m_errorVec = Vec3{0, 0, 0};
+            if (m_absoluteError.on()) m_errorVec = Vec3{0, 0, 0};
             const Vec3 zero{0, 0, 0};
             if (!(pOld == zero) && !(pNew == zero)) m_errorVec += pOld - pNew;
-            if (m_vars.getInt("debugerrorvec") != 0)
+            if (m_debugErrorVec.on())
                 m_console.out() << "error:" << m_errorVec.x << " " << m_errorVec.y << " " << m_errorVec.z
                                 << " old:" << pOld.x << " " << pOld.y << " " << pOld.z << " new:" << pNew.x
                                 << " " << pNew.y << " " << pNew.z << std::flush;
-            const float jerk = float(m_vars.getFloat("debugjerk"));
+            const float jerk = float(m_debugJerk.get());
             if (jerk != 0.0f && length(pOld - pNew) > jerk)
                 m_console.out() << "jerk:" << length(pOld - pNew) << " ff:" << m_fraction << std::flush;
         }
@@ -190,9 +182,9 @@ void Prediction::computeFraction() {
     if (!m_connection.haveState()) return;
     const float interval = float(m_connection.frameInterval());
     const uint32_t ahead = m_connection.frameTime() - m_connection.gameState().game_time;
-    m_fraction = m_vars.getInt("debugnoffc") != 0 ? float(ahead) / interval
+    m_fraction = m_debugNoFractionClamp.on() ? float(ahead) / interval
                                                    : std::min(float(int32_t(ahead)) / interval, 1.0f);
-    if (m_vars.getInt("debugff") != 0) m_console.out() << "ff:" << m_fraction << std::flush;
+    if (m_debugFraction.on()) m_console.out() << "ff:" << m_fraction << std::flush;
 }
 
 void Prediction::computeRenderPos() {
@@ -209,7 +201,7 @@ void Prediction::computeRenderPos() {
     const PlayerEnt& own = held.ent[localId].pl;
     m_renderYaw = m_input.command().yaw;
     m_renderPitch = uint16_t(m_input.command().pitch);
-    const int nopred = m_vars.getInt("net_nopred");
+    const int nopred = m_noPrediction.get();
     if (nopred == 1) {
         const bool jump = own.teleported || m_connection.stateWasReset(held);
         m_renderPos = jump ? own.pos : blend(own.prev_pos, own.pos, m_fraction);
@@ -232,19 +224,19 @@ void Prediction::computeRenderPos() {
     }
     m_sent.erase(m_sent.begin(), acknowledged);
     const Vec3 predicted =
-        predictMovement(held, m_sent.front().time, m_connection.frameTime(), m_connection.frameInterval(), m_vars.getInt("fullsteps"));
+        predictMovement(held, m_sent.front().time, m_connection.frameTime(), m_connection.frameInterval(), m_fullSteps.get());
     m_renderPos = predicted + m_errorVec;
-    m_errorVec *= float(m_vars.getFloat("net_errordecay"));
-    if (m_vars.getInt("debugerrorvec") != 0)
+    m_errorVec *= float(m_errorDecay.get());
+    if (m_debugErrorVec.on())
         m_console.out() << "error is now " << m_errorVec.x << " " << m_errorVec.y << " " << m_errorVec.z << std::flush;
 }
 
 // Spectating or watching a demo: the followed player between its two last positions.
 void Prediction::followOtherPlayer(const GameState& held) {
-    int slot = ((m_vars.getInt("cl_follow") % kMaxPlayers) + kMaxPlayers) % kMaxPlayers;
+    int slot = ((m_follow.get() % kMaxPlayers) + kMaxPlayers) % kMaxPlayers;
     if (held.ent[slot].head.type != kEntPlayer) {
-        slot = nextPlayingSlot(held, m_vars.getInt("cl_follow"));
-        m_vars.setInt("cl_follow", slot);
+        slot = nextPlayingSlot(held, m_follow.get());
+        m_follow.set(slot);
     }
     m_followed = slot;
     const PlayerEnt& now = held.ent[slot].pl;

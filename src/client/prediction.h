@@ -17,10 +17,10 @@ class Game;
 
 class Prediction {
 public:
-    Prediction(Console& console, VarStore& vars, Connection& connection, PlayerInput& input);
+    Prediction(Console& console, Connection& connection, PlayerInput& input);
 
     void start(Game& game);
-    void registerVars();
+    VarTable& varTable() { return m_table; }
     // Leaving a game: nothing sent, no error left.
     void reset();
 
@@ -50,7 +50,6 @@ private:
     void followOtherPlayer(const GameState& held);
 
     Console& m_console;
-    VarStore& m_vars;
     Connection& m_connection;
     PlayerInput& m_input;
     Game* m_game = nullptr;
@@ -62,6 +61,35 @@ private:
     uint16_t m_renderYaw = 0, m_renderPitch = 0;
     int m_followed = 0;
     float m_fraction = 0.0f;
+
+    VarTable m_table;
+    const FloatVar& m_errorDecay = m_table.add<FloatVar>(
+        {"net_errordecay", "0.8", 0, "How much of a prediction error is left after each frame: 0 snaps, 1 never fades."});
+    const IntVar& m_noPrediction = m_table.add<IntVar>(
+        {"net_nopred", "0", 0, "0: predict your own ball; 1: draw it between the server's positions; 2: as the server last sent it."});
+    const IntVar& m_inputRate = m_table.add<IntVar>(
+        {"net_inputrate", "125", 0, "Commands sent to the server per second."});
+    const IntVar& m_fakeLag = m_table.add<IntVar>(
+        {"fakelag", "0", var_flags::kNotSaved, "Sends each command this many milliseconds late: a latency simulator."});
+    const IntVar& m_fullSteps = m_table.add<IntVar>(
+        {"fullsteps", "0", var_flags::kNotSaved, "Predicts this many steps with the whole game's step."});
+    const IntVar& m_quadLerp = m_table.add<IntVar>(
+        {"quad_lerp", "0", var_flags::kNotSaved, "1: between prediction steps by position and velocity."});
+    const IntVar& m_absoluteError = m_table.add<IntVar>(
+        {"absolute_error", "0", var_flags::kNotSaved, "1: each new prediction error replaces the one still fading."});
+    const IntVar& m_debugErrorVec = m_table.add<IntVar>(
+        {"debugerrorvec", "0", var_flags::kNotSaved, "1: prints the prediction error."});
+    const FloatVar& m_debugJerk = m_table.add<FloatVar>(
+        {"debugjerk", "0", var_flags::kNotSaved, "Prints prediction jumps longer than this."});
+    const IntVar& m_debugNoClamp = m_table.add<IntVar>(
+        {"debugpredlfnoclamp", "0", var_flags::kNotSaved, "1: the last prediction step may reach past its end."});
+    const IntVar& m_debugNoFractionClamp = m_table.add<IntVar>(
+        {"debugnoffc", "0", var_flags::kNotSaved, "1: other players may be drawn past their last position."});
+    const IntVar& m_debugFraction = m_table.add<IntVar>(
+        {"debugff", "0", var_flags::kNotSaved, "1: prints how far each frame is past the held state."});
+    const IntVar& m_debugResets = m_table.add<IntVar>(
+        {"debugsr", "0", var_flags::kNotSaved, "1: prints why the prediction error was reset."});
+    const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
 };
 
 }  // namespace va

@@ -52,14 +52,15 @@ private:
 
 class HelpCommand : public GatedCommand {
 public:
-    explicit HelpCommand(const HelpTable& table)
-        : GatedCommand(2, ActsOn::Press), m_table(table) {}
+    explicit HelpCommand(HelpTable table) : GatedCommand(2, ActsOn::Press), m_table(std::move(table)) {}
+    // Where the commands and variables an application registers add their help.
+    HelpTable& table() { return m_table; }
 
 protected:
     void run(Console& console, const Tokens& tokens, bool down) override;
 
 private:
-    const HelpTable& m_table;
+    HelpTable m_table;
 };
 
 // The client's arithmetic commands.

@@ -14,6 +14,7 @@ struct HelpEntry {
 using HelpTable = std::vector<HelpEntry>;
 
 const HelpTable& serverHelpTable();
+// The client's built-in commands; its own commands and variables add theirs.
 const HelpTable& clientHelpTable();
 
 }  // namespace va

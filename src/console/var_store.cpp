@@ -35,7 +35,7 @@ void VarStore::listNames(std::vector<std::string>& names) const {
 void VarStore::set(const std::string& name, const std::string& value) {
     auto it = m_vars.find(name);
     if (it == m_vars.end()) {
-        m_vars.emplace(name, Var{value, false, nullptr});
+        m_vars.emplace(name, Var{value, false, nullptr, 0});
         return;
     }
     // Copies first: name or value may refer into this very entry, and the listener may set
@@ -59,6 +59,18 @@ void VarStore::setInt(const std::string& name, int value) { set(name, std::to_st
 bool VarStore::exists(const std::string& name) const { return m_vars.count(name) != 0; }
 
 void VarStore::declare(const std::string& name) { m_vars.try_emplace(name); }
+
+const std::string* VarStore::find(const std::string& name) const {
+    auto it = m_vars.find(name);
+    return it == m_vars.end() ? nullptr : &it->second.value;
+}
+
+void VarStore::setFlags(const std::string& name, unsigned flags) { m_vars[name].flags = flags; }
+
+unsigned VarStore::flags(const std::string& name) const {
+    auto it = m_vars.find(name);
+    return it == m_vars.end() ? 0 : it->second.flags;
+}
 
 void VarStore::setListener(const std::string& name, VarListener* listener) {
     Var& var = m_vars[name];

@@ -40,6 +40,7 @@ struct Var {
     std::string value;
     bool hasListener = false;
     VarListener* listener = nullptr;  // not owned
+    unsigned flags = 0;               // from the variable's table row (var_table.h)
 };
 
 // The text every reader gets for a variable that does not exist.
@@ -64,6 +65,12 @@ public:
     void declare(const std::string& name);
     void setListener(const std::string& name, VarListener* listener);
     void copyAll(VarStore& target) const;
+    // The value's place in the store, which stays put for the store's life; nullptr when the
+    // variable does not exist.
+    const std::string* find(const std::string& name) const;
+    // The flags a table row gave the variable (var_table.h); 0 for any other variable.
+    void setFlags(const std::string& name, unsigned flags);
+    unsigned flags(const std::string& name) const;
 
     // The first variable name that is not less than key, or nullptr.
     const std::string* firstNameNotLess(const std::string& key) const;

@@ -36,6 +36,7 @@ HudLayout parseHudLayout(std::string_view text, const HudLayout& fallback);
 struct HudVariable {
     const char* name;
     const char* defaultText;
+    const char* element;  // what it places, in words
 };
 const std::vector<HudVariable>& hudVariables();
 // The default layout of a hud_ variable; a plain layout for an unknown name.

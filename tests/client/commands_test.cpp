@@ -4,6 +4,7 @@
 
 #include "world/world.h"
 
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ TEST_F(Commands, WithoutAConnectionOrWithTooFewWordsTheyOnlyExplain) {
         {"connect", "Usage: connect [hostname]<:port>"},
         {"writecfg", "Usage: writecfg [cfgfile]"},
         {"newmap", "Usage: newmap [mapfile]"},
-        {"xqbind", "Unknown command 'xqbind'."},  // it has no help entry of its own
+        {"xqbind", "Usage: xqbind [command]+"},
         {"lk", "Valid keys:"},
     };
     for (const auto& c : cases) {
@@ -47,6 +48,21 @@ TEST_F(Commands, WithoutAConnectionOrWithTooFewWordsTheyOnlyExplain) {
     }
     // Releases of press commands do nothing.
     EXPECT_TRUE(run("disconnect", false).empty());
+}
+
+TEST_F(Commands, EveryCommandAndVariableExplainsItself) {
+    EXPECT_EQ(run("help kill"), (Strings{"Causes your player to suicide."}));
+    // Help finds any line of an entry and shows the lines after it.
+    EXPECT_EQ(run("help Example:"), (Strings{"bind mouse1 fire", "bind 1 weapon 1 // rail",
+                                             "bind 2 weapon 2 // rocket", "bind 3 weapon 3 // shaft"}));
+    EXPECT_EQ(run("help sens"), (Strings{"Mouse sensitivity.", "Default: \"1.0\""}));
+    std::set<std::string> names;
+    client.vars().collectNames(names);
+    for (const std::string& name : names) {
+        const Strings lines = run("help " + name);
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_NE(lines[0], "Unknown command '" + name + "'.") << name;
+    }
 }
 
 TEST_F(Commands, HeldInputsSetTheirBitOnPressAndClearItOnRelease) {

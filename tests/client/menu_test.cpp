@@ -4,7 +4,9 @@
 #include "client_fixture.h"
 
 #include "client/menus.h"
+#include "console/line_parser.h"
 
+#include <functional>
 #include <memory>
 
 namespace va::test {
@@ -14,19 +16,6 @@ using keys::kBackspace;
 using keys::kDownArrow;
 using keys::kEnter;
 using keys::kUpArrow;
-
-// The item at a path of labels from the root, or nullptr.
-const MenuItem* find(const MenuItem& root, std::initializer_list<const char*> path) {
-    const MenuItem* item = &root;
-    for (const char* label : path) {
-        const MenuItem* next = nullptr;
-        for (const auto& child : item->children)
-            if (child->label == label && !next) next = child.get();
-        if (!next) return nullptr;
-        item = next;
-    }
-    return item;
-}
 
 Strings labels(const MenuItem& menu) {
     Strings out;
@@ -60,106 +49,53 @@ protected:
     }
 };
 
-TEST_F(Menu, TreeLabelsAndCommands) {
+TEST_F(Menu, TheRootHoldsTheMainSections) {
     const MenuItem& root = client.menuRoot();
     EXPECT_EQ(root.label, "velkor arena");
     EXPECT_EQ(labels(root), (Strings{"multiplayer", "setup", "tutorial", "game", "voting", "admin",
                                      "demos", "quick help", "quit"}));
-    const std::string nameSetting =
-        "echo Change setting 'name' to? (current value: $name); msgmode set name";
-    const struct {
-        std::initializer_list<const char*> path;
-        const char* command;
-        bool leaf;
-    } cases[] = {
-        {{"multiplayer", "update server list"}, "refresh", true},
-        {{"multiplayer", "view server list"}, "*servers", false},
-        {{"multiplayer", "refresh server..."}, "help refresh; msgmode refresh", true},
-        {{"multiplayer", "connect to server..."}, "help connect; msgmode connect", true},
-        {{"multiplayer", "reconnect to last server"}, "reconnect", true},
-        {{"multiplayer", "disconnect"}, "disconnect", true},
-        {{"multiplayer", "enter password..."},
-         "echo Change setting 'password' to? (current value: $password); msgmode set password",
-         true},
-        {{"setup", "exec cfg..."}, "help exec;msgmode exec", true},
-        {{"setup", "write cfg..."}, "help writecfg;msgmode writecfg", true},
-        {{"setup", "change name..."}, nameSetting.c_str(), true},
-        {{"setup", "toggle invert vertical sensitivity"},
-         "product sens_pitch -1 $sens_pitch;sens_pitch;sens_yaw",
-         true},
-        {{"setup", "customize controls", "movement", "view current binds..."},
-         "xvbind move_forward move_back move_left move_right move_jump;ui_condown 1",
-         true},
-        {{"setup", "customize controls", "movement", "bind key to move_jump"},
-         "xqbind move_jump",
-         true},
-        {{"setup", "customize controls", "weapons", "  - fire method #1 - "}, "", true},
-        {{"setup", "customize controls", "weapons", "bind key to fire3 (lightning)"},
-         "xqbind fire3",
-         true},
-        {{"setup", "customize controls", "weapons", "bind key to weapon 2 (rocket)"},
-         "xqbind weapon 2",
-         true},
-        {{"setup", "customize controls", "misc", "bind key to play"}, "xqbind play", true},
-        {{"setup", "customize controls", "unbind all keys", "confirm"}, "unbindall", true},
-        {{"setup", "player settings", "change eye color..."},
-         "echo Change setting 'cl_color_eye' to? (current value: $cl_color_eye); msgmode set "
-         "cl_color_eye",
-         true},
-        {{"setup", "input settings", "change mouse accel..."},
-         "echo Change setting 'sens_accel' to? (current value: $sens_accel); msgmode set "
-         "sens_accel",
-         true},
-        {{"setup", "more settings", "sound settings", "toggle chat notification beeps"},
-         "cycle s_chatbeeps;s_chatbeeps",
-         true},
-        {{"setup", "more settings", "net settings", "change query rate..."},
-         "echo Change setting 'net_queryrate' to? (current value: $net_queryrate); msgmode set "
-         "net_queryrate",
-         true},
-        {{"setup", "more settings", "xhair settings", "change crosshair width..."},
-         "echo Change setting 'crosshair_width' to? (current value: $crosshair_width); msgmode set "
-         "crosshair_width",
-         true},
-        {{"setup", "more settings", "visual settings", "toggle force enemy colors"},
-         "cycle cg_forcecolors;cg_forcecolors",
-         true},
-        {{"setup", "more settings", "ui settings", "toggle F1 as console key"},
-         "cycle ui_f1console;ui_f1console",
-         true},
-        {{"tutorial", "view general tutorial"}, "demo tut_general", true},
-        {{"tutorial", "vamap2 tutorials", "view vamap2 overview"}, "demo tut_strat2", true},
-        {{"tutorial", "vamap3 tutorials", "view vamap3 tricks"}, "demo tut_trix3", true},
-        {{"game", "no longer ready"}, "notready", true},
-        {{"voting", "vote map", "classic"}, "vote map classic", true},
-        {{"voting", "vote map", "other..."}, "msgmode vote map", true},
-        {{"voting", "vote mode", "1v1"}, "vote mode 1v1", true},
-        {{"voting", "vote timelimit", "15"}, "vote timelimit 15", true},
-        {{"voting", "vote fraglimit", "100"}, "vote fraglimit 100", true},
-        {{"voting", "vote kick", "view client list"}, "lp;ui_condown 1", true},
-        {{"voting", "more votes", "vote start_cells"}, "msgmode vote start_cells", true},
-        {{"admin", "--"}, "", true},
-        {{"admin", "force match start"}, "rc readyall", true},
-        {{"admin", "change bot difficulty", "350 (medium)"}, "rc set bot_inacc 350", true},
-        {{"admin", "change bot difficulty", "other..."}, "msgmode rc set bot_inacc", true},
-        {{"demos", "change demo playback speed..."},
-         "echo Change setting 'demoscale' to? (current value: $demoscale); msgmode set demoscale",
-         true},
-        {{"quit"}, "quit", true},
+}
+
+// Every entry runs lines of the console language: each statement starts with a command or a
+// variable the client has, every $reference names a variable, and the words commands take as
+// names do too (set, cycle, sum and product take a variable, help a command or variable;
+// msgmode, xqbind and xvbind take lines). Lines for the server (rc, vote) and demo files are
+// the server's and the file system's to check.
+TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
+    const Console& console = client.console();
+    const VarStore& vars = client.vars();
+    const auto known = [&](const std::string& word) { return console.findCommand(word) || vars.exists(word); };
+    std::function<void(const std::string&, const std::string&)> checkLine = [&](const std::string& line,
+                                                                              const std::string& label) {
+        for (const std::string& statement : splitStatements(line)) {
+            for (size_t at = statement.find('$'); at != std::string::npos; at = statement.find('$', at + 1)) {
+                const size_t end = statement.find_first_not_of(
+                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at + 1);
+                EXPECT_TRUE(vars.exists(statement.substr(at + 1, end - at - 1))) << label << ": " << statement;
+            }
+            const Tokens tokens = tokenize(statement);
+            if (tokens.empty() || tokens[0] == kServersCommand) continue;
+            const std::string& first = tokens[0];
+            EXPECT_TRUE(known(first)) << label << ": " << statement;
+            if (tokens.size() < 2 || first == "rc" || first == "vote" || first == "demo") continue;
+            if (first == "set" || first == "cycle" || first == "sum" || first == "product")
+                EXPECT_TRUE(vars.exists(tokens[1])) << label << ": " << statement;
+            if (first == "help") EXPECT_TRUE(known(tokens[1])) << label << ": " << statement;
+            if (first == "msgmode" || first == "xqbind") checkLine(joinTokens(tokens, 1), label);
+            if (first == "xvbind")
+                for (size_t i = 1; i < tokens.size(); ++i) checkLine(tokens[i], label);
+        }
     };
-    for (const auto& c : cases) {
-        const MenuItem* item = find(root, c.path);
-        ASSERT_NE(item, nullptr) << *(c.path.end() - 1);
-        EXPECT_EQ(item->command, c.command) << item->label;
-        EXPECT_EQ(item->leaf, c.leaf) << item->label;
-    }
-    EXPECT_EQ(labels(*find(root, {"setup"})),
-              (Strings{"exec cfg...", "write cfg...", "change name...", "change mouse sens...",
-                       "toggle invert vertical sensitivity", "customize controls",
-                       "player settings", "input settings", "more settings"}));
-    EXPECT_EQ(find(root, {"setup", "customize controls", "weapons"})->children.size(), 11u);
-    EXPECT_EQ(labels(*find(root, {"voting", "vote timelimit"})),
-              (Strings{"0", "5", "10", "15", "20", "other..."}));
+    int entries = 0;
+    std::function<void(const MenuItem&)> walk = [&](const MenuItem& menu) {
+        for (const auto& child : menu.children) {
+            ++entries;
+            checkLine(child->command, child->label);
+            if (!child->leaf) walk(*child);
+        }
+    };
+    walk(client.menuRoot());
+    EXPECT_GT(entries, 40);
 }
 
 TEST_F(Menu, ArrowsWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
