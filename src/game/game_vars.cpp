@@ -18,75 +18,47 @@ const char* const kMode1v1Preset =
 
 namespace {
 
-struct FloatVar {
-    const char* name;
-    float GameVars::*field;
-};
+constexpr std::optional<double> kPreset = std::nullopt;  // left to configuration and the presets
 
-struct ShortVar {
-    const char* name;
-    uint16_t GameVars::*field;
-};
-
-// Each conversion writes only its own field, so two lists give the same state as any one order.
-const FloatVar kFloatVars[] = {
-    {"g_friction", &GameVars::g_friction},     {"g_groundaccel", &GameVars::g_groundaccel},
-    {"g_airaccel", &GameVars::g_airaccel},     {"g_weakfactor", &GameVars::g_weakfactor},
-    {"g_selffactor", &GameVars::g_selffactor}, {"g_armorabsorb", &GameVars::g_armorabsorb},
-};
-
-const ShortVar kShortVars[] = {
-    {"g_jumpspeed", &GameVars::g_jumpspeed},
-    {"g_maxspeed", &GameVars::g_maxspeed},
-    {"g_gravity", &GameVars::g_gravity},
-    {"g_physicsmode", &GameVars::g_physicsmode},
-    {"g_player_radius", &GameVars::g_player_radius},
-    {"g_rail_damage", &GameVars::g_rail_damage},
-    {"g_knockback", &GameVars::g_knockback},
-    {"g_rocketspeed", &GameVars::g_rocketspeed},
-    {"g_rocketradius", &GameVars::g_rocketradius},
-    {"g_rocketdamage", &GameVars::g_rocketdamage},
-    {"g_start_health", &GameVars::g_start_health},
-    {"g_start_slugs", &GameVars::g_start_slugs},
-    {"g_start_rockets", &GameVars::g_start_rockets},
-    {"g_start_cells", &GameVars::g_start_cells},
-    {"g_start_armor", &GameVars::g_start_armor},
-    {"g_itemradius", &GameVars::g_itemradius},
-    {"g_shaftdamage", &GameVars::g_shaftdamage},
-    {"g_shaftreload", &GameVars::g_shaftreload},
-    {"g_railreload", &GameVars::g_railreload},
-    {"g_rocketreload", &GameVars::g_rocketreload},
-    {"g_railtrailtime", &GameVars::g_railtrailtime},
-    {"g_shaftrange", &GameVars::g_shaftrange},
-    {"g_healthregen", &GameVars::g_healthregen},
-    {"g_armorregen", &GameVars::g_armorregen},
-    {"g_mode", &GameVars::g_mode},
-    {"g_fraglimit", &GameVars::g_fraglimit},
-    {"g_timelimit", &GameVars::g_timelimit},
-    {"g_fps", &GameVars::g_fps},
-    {"g_ballradiusbig", &GameVars::g_ballradiusbig},
-    {"g_ballradiussmall", &GameVars::g_ballradiussmall},
-};
-
-struct Default {
-    const char* name;
-    double value;
-};
-
-// Registration order and defaults. g_physicsmode and g_start_health, _slugs, _rockets, _cells
-// are left to configuration and the presets.
-const Default kDefaults[] = {
-    {"g_friction", 8},        {"g_groundaccel", 20000}, {"g_airaccel", 3500},
-    {"g_weakfactor", 3},      {"g_selffactor", 2},      {"g_armorabsorb", 0.6667},
-    {"g_jumpspeed", 1000},    {"g_maxspeed", 4000},     {"g_gravity", 3000},
-    {"g_player_radius", 200}, {"g_rail_damage", 75},    {"g_knockback", 75},
-    {"g_rocketspeed", 15000}, {"g_rocketradius", 1500}, {"g_rocketdamage", 125},
-    {"g_start_armor", 0},     {"g_itemradius", 512},    {"g_shaftdamage", 15},
-    {"g_shaftreload", 32},    {"g_rocketreload", 750},  {"g_railreload", 500},
-    {"g_railtrailtime", 1000}, {"g_shaftrange", 5000},  {"g_healthregen", 5},
-    {"g_armorregen", 2},      {"g_mode", 0},            {"g_fraglimit", 0},
-    {"g_timelimit", 10},      {"g_fps", 30},            {"g_ballradiusbig", 256},
-    {"g_ballradiussmall", 128},
+// One row per variable: its field in the state's GameVars block, its default, its help. Each
+// conversion writes only its own field, so the order of loading does not matter.
+const GameVarRow kRows[] = {
+    {"g_friction", &GameVars::g_friction, nullptr, 8, "How fast a rolling ball slows on the ground."},
+    {"g_groundaccel", &GameVars::g_groundaccel, nullptr, 20000, "Acceleration on the ground."},
+    {"g_airaccel", &GameVars::g_airaccel, nullptr, 3500, "Acceleration in the air."},
+    {"g_weakfactor", &GameVars::g_weakfactor, nullptr, 3, "Knockback on a player with little health, as a factor."},
+    {"g_selffactor", &GameVars::g_selffactor, nullptr, 2, "Knockback from your own rockets, as a factor."},
+    {"g_armorabsorb", &GameVars::g_armorabsorb, nullptr, 0.6667, "The share of damage armour takes."},
+    {"g_jumpspeed", nullptr, &GameVars::g_jumpspeed, 1000, "The upward speed of a jump."},
+    {"g_maxspeed", nullptr, &GameVars::g_maxspeed, 4000, "The fastest a player rolls by its own force."},
+    {"g_gravity", nullptr, &GameVars::g_gravity, 3000, "Gravity, in units per second squared."},
+    {"g_physicsmode", nullptr, &GameVars::g_physicsmode, kPreset, "Movement rules: 0 the standard ones."},
+    {"g_player_radius", nullptr, &GameVars::g_player_radius, 200, "A player ball's radius."},
+    {"g_rail_damage", nullptr, &GameVars::g_rail_damage, 75, "Damage of a railgun hit."},
+    {"g_knockback", nullptr, &GameVars::g_knockback, 75, "How far hits push players."},
+    {"g_rocketspeed", nullptr, &GameVars::g_rocketspeed, 15000, "A rocket's speed."},
+    {"g_rocketradius", nullptr, &GameVars::g_rocketradius, 1500, "A rocket explosion's radius."},
+    {"g_rocketdamage", nullptr, &GameVars::g_rocketdamage, 125, "Damage at a rocket explosion's centre."},
+    {"g_start_health", nullptr, &GameVars::g_start_health, kPreset, "Health at spawn (set by the mode's preset)."},
+    {"g_start_slugs", nullptr, &GameVars::g_start_slugs, kPreset, "Railgun slugs at spawn (set by the mode's preset)."},
+    {"g_start_rockets", nullptr, &GameVars::g_start_rockets, kPreset, "Rockets at spawn (set by the mode's preset)."},
+    {"g_start_cells", nullptr, &GameVars::g_start_cells, kPreset, "Lightning gun cells at spawn (set by the mode's preset)."},
+    {"g_start_armor", nullptr, &GameVars::g_start_armor, 0, "Armour at spawn."},
+    {"g_itemradius", nullptr, &GameVars::g_itemradius, 512, "How near a player must come to pick an item up."},
+    {"g_shaftdamage", nullptr, &GameVars::g_shaftdamage, 15, "Damage of each lightning gun hit."},
+    {"g_shaftreload", nullptr, &GameVars::g_shaftreload, 32, "Milliseconds between lightning gun hits."},
+    {"g_railreload", nullptr, &GameVars::g_railreload, 500, "Milliseconds between railgun shots."},
+    {"g_rocketreload", nullptr, &GameVars::g_rocketreload, 750, "Milliseconds between rockets."},
+    {"g_railtrailtime", nullptr, &GameVars::g_railtrailtime, 1000, "How long a rail trail shows, in milliseconds."},
+    {"g_shaftrange", nullptr, &GameVars::g_shaftrange, 5000, "The lightning gun's reach."},
+    {"g_healthregen", nullptr, &GameVars::g_healthregen, 5, "Health regained per second."},
+    {"g_armorregen", nullptr, &GameVars::g_armorregen, 2, "Armour regained per second."},
+    {"g_mode", nullptr, &GameVars::g_mode, 0, "0 free for all, 1 tournament (one against one)."},
+    {"g_fraglimit", nullptr, &GameVars::g_fraglimit, 0, "Frags that end a match; 0 for none."},
+    {"g_timelimit", nullptr, &GameVars::g_timelimit, 10, "Minutes a match lasts; 0 for no limit."},
+    {"g_fps", nullptr, &GameVars::g_fps, 30, "Server frames per second."},
+    {"g_ballradiusbig", nullptr, &GameVars::g_ballradiusbig, 256, "The radius of big item balls."},
+    {"g_ballradiussmall", nullptr, &GameVars::g_ballradiussmall, 128, "The radius of small item balls."},
 };
 
 // Truncated towards zero, then the low 16 bits (-1 gives 65535). Works on the double itself so
@@ -100,28 +72,32 @@ uint16_t lowSixteenBits(double value) {
 
 }  // namespace
 
+std::span<const GameVarRow> gameVarRows() { return kRows; }
+
 const std::vector<std::string>& gameVarNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const FloatVar& v : kFloatVars) all.push_back(v.name);
-        for (const ShortVar& v : kShortVars) all.push_back(v.name);
+        for (const GameVarRow& row : kRows) all.push_back(row.name);
         return all;
     }();
     return names;
 }
 
 void registerGameVars(VarStore& vars) {
-    for (const Default& d : kDefaults)
-        if (!vars.exists(d.name)) vars.setFloat(d.name, d.value);  // a given value wins
+    for (const GameVarRow& row : kRows)
+        if (row.value && !vars.exists(row.name)) vars.setFloat(row.name, *row.value);  // a given value wins
     vars.set("mode_1v1", kMode1v1Preset);
     vars.set("mode_ffa", kModeFfaPreset);
 }
 
 void load_game_vars(const VarStore& vars, GameState& gs) {
-    for (const FloatVar& v : kFloatVars)
-        gs.vars.*v.field = float(parseFloatPrefix(vars.get(v.name)));
-    for (const ShortVar& v : kShortVars)
-        gs.vars.*v.field = lowSixteenBits(parseFloatPrefix(vars.get(v.name)));
+    for (const GameVarRow& row : kRows) {
+        const double value = parseFloatPrefix(vars.get(row.name));
+        if (row.asFloat)
+            gs.vars.*row.asFloat = float(value);
+        else
+            gs.vars.*row.asShort = lowSixteenBits(value);
+    }
 }
 
 }  // namespace va
