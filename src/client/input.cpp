@@ -39,11 +39,12 @@ void ClientApp::onKey(int key, int unicode, int, bool pressed) {
     }
     if (pressed) {
         // Checked before the console line, so escape and tilde are never typed into it.
-        if (code == keys::kEscape) {
+        if (Key(code) == Key::kEscape) {
             m_console.execute("cycle ui_menudown", true);
             return;
         }
-        if (code == keys::kTilde || (code == keys::kF1 && m_vars.getInt("ui_f1console") != 0)) {
+        if (Key(code) == Key::kTilde ||
+            (Key(code) == Key::kF1 && m_vars.getInt("ui_f1console") != 0)) {
             m_console.execute("cycle ui_condown", true);
             return;
         }
@@ -78,11 +79,11 @@ void ClientApp::onMouseMotion(int x, int y, int dx, int dy) {
 }
 
 void ClientApp::menuKey(int code) {
-    switch (code) {
-    case keys::kBackspace: m_menuCursor.back(); break;
-    case keys::kEnter: activateMenuEntry(); break;
-    case keys::kUpArrow: m_menuCursor.up(); break;
-    case keys::kDownArrow: m_menuCursor.down(); break;
+    switch (Key(code)) {
+    case Key::kBackspace: m_menuCursor.back(); break;
+    case Key::kEnter: activateMenuEntry(); break;
+    case Key::kUpArrow: m_menuCursor.up(); break;
+    case Key::kDownArrow: m_menuCursor.down(); break;
     default: break;  // the menu ignores every other key
     }
 }
