@@ -22,8 +22,6 @@ namespace {
 constexpr float kCrosshairRange = 100000.0f;
 constexpr uint32_t kCrosshairNameMillis = 1000;
 
-Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
-
 }  // namespace
 
 void ClientApp::onFrame(uint32_t) {
@@ -171,8 +169,7 @@ bool ClientApp::editing() const { return m_world.loaded() && m_vars.getInt("debu
 // are cleared once, not walked every frame).
 void ClientApp::updateEditor() {
     if (editing()) {
-        m_editorHost.setCamera(toVector(m_renderPos),
-                               toVector(lookDirection(m_renderYaw, m_renderPitch)));
+        m_editorHost.setCamera(m_renderPos, lookDirection(m_renderYaw, m_renderPitch));
         markEditorPolygons(m_world, &m_editor);  // the pick looks through hidden polygons
         m_editor.update();
         markEditorPolygons(m_world, &m_editor);
@@ -189,8 +186,8 @@ void ClientApp::updateEditorReadouts() {
     if (m_localId < 0 || m_localId >= kMaxPlayers || state().ent[m_localId].head.type == kEntFree) return;
     const Vec3 me = state().ent[m_localId].pl.pos;
     m_vars.set("x_mycoords", formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
-    const Vector origin = toVector(m_renderPos);
-    const Vector direction = toVector(lookDirection(m_renderYaw, m_renderPitch));
+    const Vector origin = m_renderPos;
+    const Vector direction = lookDirection(m_renderYaw, m_renderPitch);
     const std::vector<Polygon>& polygons = m_world.polygons();
     float nearest = kCrosshairRange;
     int under = -1;
@@ -230,8 +227,8 @@ void ClientApp::drawOverlays() {
 // second.
 void ClientApp::traceCrosshairName() {
     const GameState& gs = state();
-    const Vector origin = toVector(m_renderPos);
-    const Vector direction = toVector(lookDirection(m_renderYaw, m_renderPitch));
+    const Vector origin = m_renderPos;
+    const Vector direction = lookDirection(m_renderYaw, m_renderPitch);
     Contact wall;
     float nearest = trace_ray_world(m_world, origin, direction, kCrosshairRange, wall) ? wall.t
                                                                                         : kCrosshairRange;
@@ -239,7 +236,7 @@ void ClientApp::traceCrosshairName() {
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (slot == m_localId || gs.ent[slot].head.type != kEntPlayer) continue;
         Contact hit;
-        const Sphere ball{toVector(gs.ent[slot].pl.pos), float(gs.vars.g_player_radius)};
+        const Sphere ball{gs.ent[slot].pl.pos, float(gs.vars.g_player_radius)};
         // A spectator or a demo looks out of the followed ball: that one is never the target.
         if (lengthSquared(gs.ent[slot].pl.pos - m_renderPos) <= ball.radius * ball.radius) continue;
         if (ray_sphere(origin, direction, ball, nearest, hit) && hit.t < nearest) {
