@@ -19,7 +19,7 @@ namespace {
 
 struct LitMap {
     va::World world;
-    va::Vector light;  // above the first spawn, inside the map
+    va::Vector light{};  // above the first spawn, inside the map
 };
 
 void makeVamap2(LitMap& map) {

@@ -21,12 +21,12 @@ constexpr size_t kQueries = 4096;
 
 struct Sweep {
     va::Sphere sphere;
-    va::Vector velocity;
+    va::Vector velocity{};
     float tMax;
 };
 
 struct Ray {
-    va::Vector origin, direction;
+    va::Vector origin{}, direction{};
     float tMax;
 };
 

@@ -48,11 +48,11 @@ void Bindings::onKey(int key, int unicode, bool pressed) {
     }
     if (pressed) {
         // Checked before the console line, so escape and tilde are never typed into it.
-        if (code == keys::kEscape) {
+        if (Key(code) == Key::kEscape) {
             m_console.execute("cycle ui_menudown", true);
             return;
         }
-        if (code == keys::kTilde || (code == keys::kF1 && m_f1Console.on())) {
+        if (Key(code) == Key::kTilde || (Key(code) == Key::kF1 && m_f1Console.on())) {
             m_console.execute("cycle ui_condown", true);
             return;
         }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kReadoutRange = 100000.0f;
 
-Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
-
 }  // namespace
 
 EditorBridge::EditorBridge(Console& console, Connection& connection)
@@ -34,7 +32,7 @@ bool EditorBridge::editing() const { return m_connection.world().loaded() && m_o
 bool EditorBridge::update(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     World& world = m_connection.world();
     if (editing()) {
-        m_host.setCamera(toVector(eye), toVector(lookDirection(yaw, pitch)));
+        m_host.setCamera(eye, lookDirection(yaw, pitch));
         markEditorPolygons(world, &m_editor);  // the pick looks through hidden polygons
         m_editor.update();
         markEditorPolygons(world, &m_editor);
@@ -51,14 +49,13 @@ void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     if (localId < 0 || localId >= kMaxPlayers || m_connection.gameState().ent[localId].head.type == kEntFree) return;
     const Vec3 me = m_connection.gameState().ent[localId].pl.pos;
     m_myCoords.set(formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
-    const Vector origin = toVector(eye);
-    const Vector direction = toVector(lookDirection(yaw, pitch));
+    const Vector direction = lookDirection(yaw, pitch);
     const std::vector<Polygon>& polygons = m_connection.world().polygons();
     float nearest = kReadoutRange;
     int under = -1;
     for (size_t i = 0; i < polygons.size(); ++i) {
         Contact hit;
-        if (polygons[i].valid && ray_polygon_front(polygons[i], origin, direction, nearest, hit)) {
+        if (polygons[i].valid && ray_polygon_front(polygons[i], eye, direction, nearest, hit)) {
             nearest = hit.t;
             under = int(i);
         }

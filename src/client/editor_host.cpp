@@ -14,8 +14,6 @@ namespace {
 // Polygons the editor builds get this flat colour until the map colours are drawn again.
 constexpr FlatColour kNewFlatColour{0.4f, 0.4f, 0.4f};
 
-Vec3 toVec3(const Vector& v) { return {v.x, v.y, v.z}; }
-
 }  // namespace
 
 void ClientEditorHost::checkPolygon(int polygon) const {
@@ -157,12 +155,12 @@ void ClientEditorHost::removeVertex(int polygon, int vertex) {
 
 void ClientEditorHost::drawLine(const EditorColour& colour, const Vector& a, const Vector& b) {
     const float rgb[3] = {colour.r, colour.g, colour.b};
-    drawEditorLine(rgb, toVec3(a), toVec3(b));
+    drawEditorLine(rgb, a, b);
 }
 
 void ClientEditorHost::drawSphere(const EditorColour& colour, const Vector& centre, float radius) {
     const float rgb[3] = {colour.r, colour.g, colour.b};
-    drawEditorSphere(rgb, toVec3(centre), radius);
+    drawEditorSphere(rgb, centre, radius);
 }
 
 void markEditorPolygons(World& world, const Editor* editor) {

@@ -51,7 +51,7 @@ private:
     void removePolygons(const std::set<int>& numbers);
 
     World& m_world;
-    Vector m_eye, m_direction;
+    Vector m_eye{}, m_direction{};
     bool m_changed = false;
 };
 

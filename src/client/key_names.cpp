@@ -9,14 +9,14 @@ namespace {
 class KeyTable {
 public:
     KeyTable() {
-        name(8, "backspace");
-        name(9, "tab");
-        name(10, "enter");
+        name(Key::kBackspace, "backspace");
+        name(Key::kTab, "tab");
+        name(Key::kEnter, "enter");
         name(13, "enter");
         name(19, "pause");
-        name(27, "escape");
-        name(32, "space");
-        name(127, "del");
+        name(Key::kEscape, "escape");
+        name(Key::kSpace, "space");
+        name(Key::kDelete, "del");
         for (int c = '0'; c <= '9'; ++c) name(c, std::string(1, char(c)));
         for (int c = 'a'; c <= 'z'; ++c) {
             name(c, std::string(1, char(c)));
@@ -34,24 +34,24 @@ public:
         name(128, "mouse1");
         name(129, "mouse3");
         name(130, "mouse2");
-        name(132, "uparrow");
-        name(133, "downarrow");
-        name(134, "leftarrow");
-        name(135, "rightarrow");
-        name(139, "ins");
-        name(140, "pgdn");
-        name(141, "pgup");
-        name(142, "home");
-        name(143, "end");
-        numbered(144, 155, "f", 1);
+        name(Key::kUpArrow, "uparrow");
+        name(Key::kDownArrow, "downarrow");
+        name(Key::kLeftArrow, "leftarrow");
+        name(Key::kRightArrow, "rightarrow");
+        name(Key::kIns, "ins");
+        name(Key::kPgDn, "pgdn");
+        name(Key::kPgUp, "pgup");
+        name(Key::kHome, "home");
+        name(Key::kEnd, "end");
+        numbered(int(Key::kF1), int(Key::kF1) + 11, "f", 1);
         for (int c : {167, 170, 186, 189}) name(c, "tilde");  // where the tilde key sits elsewhere
-        name(174, "mouse1");
-        name(175, "mouse2");
-        name(176, "mouse3");
+        name(Key::kMouseLeft, "mouse1");
+        name(Key::kMouseRight, "mouse2");
+        name(Key::kMouseMiddle, "mouse3");
         name(177, "mouse4");
         name(178, "mouse5");
-        name(179, "mwheeldown");
-        name(180, "mwheelup");
+        name(Key::kWheelDown, "mwheeldown");
+        name(Key::kWheelUp, "mwheelup");
         const char* const high[] = {"leftarrow", "uparrow", "rightarrow", "downarrow", "pgup",
                                     "pgdn",      "home",    "end",        "ins"};
         for (int i = 0; i < 9; ++i) name(247 + i, high[i]);
@@ -87,6 +87,7 @@ public:
 
 private:
     void name(int code, const std::string& text) { m_names[size_t(code)] = text; }
+    void name(Key key, const std::string& text) { name(int(key), text); }
     void numbered(int first, int last, const char* prefix, int start) {
         for (int code = first; code <= last; ++code)
             name(code, prefix + std::to_string(start + code - first));

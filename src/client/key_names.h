@@ -1,22 +1,15 @@
 // The names of keys and mouse buttons, shared by bindings, the input layer and the
-// configuration files. Codes are SDL 1.2 key symbols; the window maps mouse buttons into codes
-// that no key produces. Several codes share a name (the shifted "!" is named "1", both arrow
-// key sets are "uparrow"...): every lookup goes through the lowest code of a name.
+// configuration files. Codes are those of platform/key_codes.h. Several codes share a name (the
+// shifted "!" is named "1", both arrow key sets are "uparrow"...): every lookup goes through the
+// lowest code of a name.
 #pragma once
+
+#include "platform/key_codes.h"
 
 #include <string>
 #include <vector>
 
 namespace va {
-
-constexpr int kKeyCount = 323;
-
-namespace keys {
-constexpr int kSpace = 32, kTilde = 96, kF1 = 144;
-// What the window sends for mouse buttons.
-constexpr int kMouseLeft = 174, kMouseRight = 175, kMouseMiddle = 176;
-constexpr int kWheelDown = 179, kWheelUp = 180;
-}  // namespace keys
 
 // The table name of a code; empty for unnamed codes and codes outside 0..322.
 const std::string& keyName(int code);

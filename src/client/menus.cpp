@@ -3,6 +3,7 @@
 
 #include "client/server_browser.h"
 #include "console/console.h"
+#include "platform/key_codes.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -322,11 +323,11 @@ Menu::Menu(Console& console, const ServerBrowser& browser) : m_console(console),
 }
 
 void Menu::key(int code) {
-    switch (code) {
-    case keys::kBackspace: m_cursor.back(); break;
-    case keys::kEnter: activateEntry(); break;
-    case keys::kUpArrow: m_cursor.up(); break;
-    case keys::kDownArrow: m_cursor.down(); break;
+    switch (Key(code)) {
+    case Key::kBackspace: m_cursor.back(); break;
+    case Key::kEnter: activateEntry(); break;
+    case Key::kUpArrow: m_cursor.up(); break;
+    case Key::kDownArrow: m_cursor.down(); break;
     default: break;
     }
 }

@@ -72,8 +72,6 @@ HudValues hudValuesOf(const GameState& gs, int slot) {
 constexpr float kCrosshairRange = 100000.0f;
 constexpr uint32_t kCrosshairNameMillis = 1000;
 
-Vector toVector(Vec3 v) { return {v.x, v.y, v.z}; }
-
 }  // namespace
 
 // The HUD's layouts are read by the overlay, by name, each time an element is drawn.
@@ -115,9 +113,8 @@ void OverlayFilling::traceCrosshairName() {
     const Connection& connection = m_sources.connection;
     const Prediction& prediction = m_sources.prediction;
     const GameState& gs = connection.gameState();
-    const Vec3 eye = prediction.renderPos();
-    const Vector origin = toVector(eye);
-    const Vector direction = toVector(lookDirection(prediction.renderYaw(), prediction.renderPitch()));
+    const Vec3 origin = prediction.renderPos();
+    const Vector direction = lookDirection(prediction.renderYaw(), prediction.renderPitch());
     Contact wall;
     float nearest = trace_ray_world(connection.world(), origin, direction, kCrosshairRange, wall) ? wall.t
                                                                                                    : kCrosshairRange;
@@ -125,9 +122,9 @@ void OverlayFilling::traceCrosshairName() {
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (slot == connection.localId() || gs.ent[slot].head.type != kEntPlayer) continue;
         Contact hit;
-        const Sphere ball{toVector(gs.ent[slot].pl.pos), float(gs.vars.g_player_radius)};
+        const Sphere ball{gs.ent[slot].pl.pos, float(gs.vars.g_player_radius)};
         // A spectator or a demo looks out of the followed ball: that one is never the target.
-        if (lengthSquared(gs.ent[slot].pl.pos - eye) <= ball.radius * ball.radius) continue;
+        if (lengthSquared(gs.ent[slot].pl.pos - origin) <= ball.radius * ball.radius) continue;
         if (ray_sphere(origin, direction, ball, nearest, hit) && hit.t < nearest) {
             nearest = hit.t;
             target = slot;

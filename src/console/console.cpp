@@ -3,6 +3,7 @@
 #include "console/printable_text.h"
 #include "console/var_store.h"
 #include "platform/clipboard.h"
+#include "platform/key_codes.h"
 
 #include <algorithm>
 #include <set>
@@ -152,51 +153,51 @@ void Console::setInputLine(const std::string& text) {
 
 void Console::onKey(int key, int character, bool down) {
     if (!down) return;
-    if (character == keys::kPasteCharacter) {
+    if (character == kPasteCharacter) {
         paste();
         return;
     }
-    switch (key) {
-    case keys::kBackspace:
+    switch (Key(key)) {
+    case Key::kBackspace:
         if (m_cursor > 0) m_input.erase(--m_cursor, 1);
         break;
-    case keys::kTab:
+    case Key::kTab:
         completeName();
         break;
-    case keys::kEnter:
+    case Key::kEnter:
         enterInputLine();
         break;
-    case keys::kEscape:
+    case Key::kEscape:
         setInputLine("");
         break;
-    case keys::kDelete:
+    case Key::kDelete:
         if (m_cursor < m_input.size()) m_input.erase(m_cursor, 1);
         break;
-    case keys::kUpArrow:
+    case Key::kUpArrow:
         showHistoryOlder();
         break;
-    case keys::kDownArrow:
+    case Key::kDownArrow:
         showHistoryNewer();
         break;
-    case keys::kLeftArrow:
+    case Key::kLeftArrow:
         if (m_cursor > 0) --m_cursor;
         break;
-    case keys::kRightArrow:
+    case Key::kRightArrow:
         if (m_cursor < m_input.size()) ++m_cursor;
         break;
-    case keys::kIns:
+    case Key::kIns:
         m_insertMode = !m_insertMode;
         break;
-    case keys::kPgDn:
+    case Key::kPgDn:
         if (m_scrollOffset > 0) --m_scrollOffset;
         break;
-    case keys::kPgUp:
+    case Key::kPgUp:
         ++m_scrollOffset;
         break;
-    case keys::kHome:
+    case Key::kHome:
         m_cursor = 0;
         break;
-    case keys::kEnd:
+    case Key::kEnd:
         m_cursor = m_input.size();
         break;
     default:
@@ -270,7 +271,7 @@ void Console::paste() {
     if (!clipboard || !clipboard->getText(text)) return;
     for (const char c : text) {
         const int byte = static_cast<unsigned char>(c);
-        if (byte == 0 || byte == keys::kPasteCharacter) break;
+        if (byte == 0 || byte == kPasteCharacter) break;
         onKey(byte, byte, true);
     }
 }

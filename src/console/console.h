@@ -17,14 +17,6 @@ namespace va {
 class Clipboard;
 class VarStore;
 
-// Key codes the input line reacts to (the client's key table uses the same codes).
-namespace keys {
-constexpr int kBackspace = 8, kTab = 9, kEnter = 10, kEscape = 27, kDelete = 127;
-constexpr int kUpArrow = 132, kDownArrow = 133, kLeftArrow = 134, kRightArrow = 135;
-constexpr int kIns = 139, kPgDn = 140, kPgUp = 141, kHome = 142, kEnd = 143;
-constexpr int kPasteCharacter = 22;  // control-V
-}  // namespace keys
-
 struct ConsoleLine {
     std::string text;
     bool input = false;  // the echo of a line entered at the input line
@@ -69,7 +61,9 @@ public:
     std::ostream& out();
     void print(const std::string& text);
 
+    // An edit of the input line: key is a code of platform/key_codes.h, character what it typed.
     void onKey(int key, int character, bool down);
+    static constexpr int kPasteCharacter = 22;  // the character control-V types
 
     // Scroll-back, newest first.
     size_t lineCount() const { return m_lines.size(); }

@@ -189,7 +189,7 @@ bool Editor::commandAddSpawn(const Tokens& tokens) {
 }
 
 Vector Editor::cameraPosition() {
-    Vector eye, direction, point;
+    Vector eye{}, direction{}, point{};
     int polygon = -1;
     m_host.pick(eye, direction, polygon, point);
     return eye;
@@ -262,7 +262,7 @@ void Editor::commandTexField(const Tokens& tokens) {
 }
 
 void Editor::commandGetIndex() {
-    Vector eye, direction, point;
+    Vector eye{}, direction{}, point{};
     int polygon = -1;
     if (m_host.pick(eye, direction, polygon, point))
         m_console.out() << "index: " << polygon << std::flush;
@@ -273,7 +273,7 @@ void Editor::commandGetIndex() {
 // light u i x y z: u is not used (kept so that old lines still read).
 void Editor::commandLight(const Tokens& tokens) {
     float intensity = 0.0f;
-    Vector at;
+    Vector at{};
     const std::string* bad = nullptr;
     if (!readFloat(tokens[3], intensity)) bad = &tokens[3];
     else if (!readFloat(tokens[4], at.x)) bad = &tokens[4];

@@ -29,7 +29,7 @@ void setComponent(Vector& v, int axis, float value) {
 }
 
 Vector unit(int axis, float length) {
-    Vector v;
+    Vector v{};
     setComponent(v, axis, length);
     return v;
 }
@@ -79,7 +79,7 @@ void Editor::setParameter(int which, int intValue, float floatValue) {
 void Editor::update() {
     dropStale();
     int polygon = -1;
-    Vector point;
+    Vector point{};
     m_pickValid = m_host.pick(m_eye, m_direction, polygon, point);
     m_pickedPolygon = m_pickValid ? polygon : -1;
     m_pickedPoint = point;
@@ -198,7 +198,7 @@ void Editor::createButton(int number) {
 }
 
 void Editor::modifyButton(int number) {
-    Vector by;
+    Vector by{};
     switch (number) {
     case kFire1:
         if (!m_pickValid) return;
@@ -237,7 +237,7 @@ void Editor::modifyButton(int number) {
 }
 
 void Editor::vertexButton(int number) {
-    Vector by;
+    Vector by{};
     switch (number) {
     case kFire1: {
         // The selection holds still during a move, so that cancelling returns every vertex.
@@ -284,7 +284,7 @@ bool Editor::moveStep(int number, Vector& by) const {
         return true;
     }
     const Vector& d = m_direction;
-    Vector v;
+    Vector v{};
     if (number == kLeft) v = {d.z, 0.0f, -d.x};
     else if (number == kRight) v = {-d.z, 0.0f, d.x};
     else if (number == kForward) v = d;

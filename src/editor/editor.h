@@ -124,9 +124,9 @@ private:
 
     std::array<bool, kButtonCount> m_buttons{};
     bool m_pickValid = false;
-    Vector m_eye, m_direction;
+    Vector m_eye{}, m_direction{};
     int m_pickedPolygon = -1;
-    Vector m_pickedPoint;
+    Vector m_pickedPoint{};
     int m_pickedVertex = -1;
     std::vector<Vector> m_placed;
     Mode m_mode = kCreate;
@@ -134,13 +134,13 @@ private:
     int m_step = 1;
     float m_gridSize = kDefaultGridSize;
     std::array<int, 3> m_grid{};
-    Vector m_gridPoint;
+    Vector m_gridPoint{};
     std::set<int> m_selected;
     std::set<int> m_hidden;
     std::set<VertexRef> m_selectedVertices;
     bool m_allGrids = false;
     bool m_moving = false;
-    Vector m_moveStart, m_moveLast;
+    Vector m_moveStart{}, m_moveLast{};
     Polygon m_template;  // the fields of polygons built in CREATE mode
 };
 

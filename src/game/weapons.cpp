@@ -221,7 +221,7 @@ void ArenaRules::moveRocket(GameState& gs, const World& world, int slot, float d
         uint16_t amount = toAmount(std::ceil(float(v.g_rocketdamage) * float(v.g_player_radius) /
                                              float(v.g_rocketradius)));
         if (!full) amount = divideAmount(amount, v.g_weakfactor);
-        const damage_t d = makeDamage(amount, kDamageRocket, true, normalized(r.vel));
+        const damage_t d = makeDamage(amount, kDamageRocket, true, normalizeByReciprocal(r.vel));
         event(gs, world, kEvDamage, owner, victim, 0, &d);
     }
     addEvent(gs, kEvRocketExplosion, impact, Vec3{}, slot);
@@ -253,7 +253,7 @@ void ArenaRules::explode(GameState& gs, const World& world, int owner, bool full
         uint16_t amount = toAmount(std::floor(float(v.g_rocketdamage) * (1.0f - dist / radius)));
         if (j == owner) amount = divideAmount(amount, v.g_selffactor);
         if (!full) amount = divideAmount(amount, v.g_weakfactor);
-        const damage_t d = makeDamage(amount, kDamageSplash, true, normalized(pos - at));
+        const damage_t d = makeDamage(amount, kDamageSplash, true, normalizeByReciprocal(pos - at));
         event(gs, world, kEvDamage, owner, j, 0, &d);
     }
 }

@@ -1,5 +1,5 @@
-// What the rules ask of the world, in the game's own types: the map's spawn points, items and
-// triggers, and the collision queries. One place adapts the world module to the simulation.
+// What the rules ask of the world: the map's spawn points, items and triggers, and the collision
+// queries. One place adapts the world module to the simulation.
 #pragma once
 
 #include "game/vec3.h"

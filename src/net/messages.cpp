@@ -32,7 +32,7 @@ VarStore initParams(const std::string& map, uint32_t localId) {
 }
 
 VarStore disconnectParams() { return oneEntry("msg", "bye"); }
-VarStore dropParams(const std::string& reason) { return oneEntry("msg", reason); }
+VarStore dropParams(const std::string& text) { return oneEntry("msg", text); }
 VarStore userInfoParams(const std::string& key, const std::string& value) {
     return oneEntry(key, value);
 }

@@ -53,11 +53,23 @@ constexpr const char* kProtocolVersion = "2";
 constexpr uint16_t kMasterPort = 15049;
 constexpr uint16_t kDefaultServerPort = 15050;
 
+// Why the server drops a client or refuses a connect. Only the texts that go with a reason
+// travel (S2C_DROP's "msg" and a broadcast to everyone); the number itself never leaves the server.
+enum class DropReason : int {
+    kError = 0,        // an unreadable message
+    kLeft = 1,         // C2S_DISCONNECT
+    kTimedOut = 2,
+    kKicked = 3,
+    kServerFull = 4,
+    kOldVersion = 5,
+    kBadPassword = 6,
+};
+
 // The bodies of the parameter messages, key by key.
 VarStore connectParams(const VarStore& clientVars);  // name, colours, password, version
 VarStore initParams(const std::string& map, uint32_t localId);
 VarStore disconnectParams();  // msg = "bye"
-VarStore dropParams(const std::string& reason);
+VarStore dropParams(const std::string& text);
 VarStore userInfoParams(const std::string& key, const std::string& value);
 VarStore adminParams(const std::string& password);
 VarStore rconParams(const std::string& commandLine);

@@ -30,7 +30,7 @@ void drawRocketBody(const SolidShapes& shapes, Vec3 at, Vec3 along, const ColorS
 // Rings of seven particles, radius 8, turning 3 radians per second of age, along the last
 // three quarters of the path flown.
 void emitRocketTrail(const EffectFrame& frame, Vec3 at, Vec3 vel, float ageSeconds, Color3 c1) {
-    const Basis basis = basisOf(normalized(vel));
+    const Basis basis = basisOf(normalizeByReciprocal(vel));
     const float step = frame.settings.sparsity * 0.02f;
     int emitted = 0;
     for (float t = 0.0f; t < ageSeconds && emitted < kMaxEntityParticles; t += step) {
@@ -58,7 +58,7 @@ void drawRocket(const EffectFrame& frame, const RocketEnt& rocket) {
 
     glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
     glDisable(GL_LIGHTING);
-    drawRocketBody(frame.shapes, at, normalized(rocket.vel), colors);
+    drawRocketBody(frame.shapes, at, normalizeByReciprocal(rocket.vel), colors);
     glPopAttrib();
 
     const float age = std::fmin(ageMs(view.clock, rocket.time), kMaxRocketAgeMs) * 0.001f;

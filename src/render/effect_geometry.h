@@ -13,10 +13,6 @@ constexpr float kMaxTraceLength = 131072.0f;
 // No single entity emits more particles than this, whatever its fields say.
 constexpr int kMaxEntityParticles = 16384;
 
-inline bool isFinite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Milliseconds from stamp to clock; a stamp in the future counts as now.
 inline float ageMs(uint32_t clock, uint32_t stamp) {
     const int64_t age = int64_t(clock) - int64_t(stamp);
@@ -34,8 +30,8 @@ inline Basis basisOf(Vec3 d) {
     Vec3 axis{0, 0, 1};
     if (ax < ay && ax < az) axis = Vec3{1, 0, 0};
     else if (ay < az) axis = Vec3{0, 1, 0};
-    const Vec3 p = normalized(axis - d * dot(d, axis));
-    return Basis{p, normalized(cross(d, p))};
+    const Vec3 p = normalizeByReciprocal(axis - d * dot(d, axis));
+    return Basis{p, normalizeByReciprocal(cross(d, p))};
 }
 
 // Moves a weapon's start from the shooter's centre to the muzzle: offset[0] to the right,
@@ -44,8 +40,8 @@ inline Basis basisOf(Vec3 d) {
 inline bool moveToMuzzle(Vec3& start, Vec3 d, const float offset[3]) {
     const Vec3 side = cross(d, Vec3{0, 1, 0});
     if (side.x == 0.0f && side.y == 0.0f && side.z == 0.0f) return false;
-    const Vec3 right = normalized(side);
-    const Vec3 up = normalized(cross(right, d));
+    const Vec3 right = normalizeByReciprocal(side);
+    const Vec3 up = normalizeByReciprocal(cross(right, d));
     start += offset[0] * right + offset[1] * up + offset[2] * d;
     return true;
 }

@@ -41,11 +41,11 @@ void drawRailTrail(const EffectFrame& frame, const TraceEnt& trail) {
         writeRailCoords(view.vars, trail.end);
 
     Vec3 start = trail.start;
-    Vec3 dir = normalized(trail.dir);
+    Vec3 dir = normalizeByReciprocal(trail.dir);
     float len = std::clamp(trail.length, 0.0f, kMaxTraceLength);
     if (isPlayerSlot(trail.owner, view.followedSlot) &&
         moveToMuzzle(start, dir, settings.railOffset)) {
-        dir = normalized(trail.end - start);
+        dir = normalizeByReciprocal(trail.end - start);
         len = std::min(length(trail.end - start), kMaxTraceLength);
     }
 
@@ -91,12 +91,12 @@ void drawBeam(const EffectFrame& frame, const TraceEnt& beam) {
         end = beam.end * g + beam.prev_end * (1.0f - g);
         if (!isFinite(start) || !isFinite(end)) return;
     }
-    Vec3 dir = normalized(end - start);
+    Vec3 dir = normalizeByReciprocal(end - start);
     const float len = std::min(length(end - start), kMaxTraceLength);
     if (!std::isfinite(len)) return;
     if (isPlayerSlot(beam.owner, view.followedSlot) &&
         moveToMuzzle(start, dir, settings.shaftOffset))
-        dir = normalized(end - start);
+        dir = normalizeByReciprocal(end - start);
 
     // Four arms of particles turning at 4 radians per second; the arm advances by a quarter
     // turn with every particle.

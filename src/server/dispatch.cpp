@@ -41,12 +41,12 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     m_slots[id].deadline = m_serverTime + kClientTimeoutMs;
     VarStore block;
     if (isBlockType(type) && !readClientBlock(type, data, length, block)) {
-        dropClient(slot, 0);
+        dropClient(slot, DropReason::kError);
         return;
     }
     switch (type) {
     case C2S_DISCONNECT:
-        dropClient(slot, 1);
+        dropClient(slot, DropReason::kLeft);
         break;
     case C2S_USERINFO:
         applyUserInfo(block, slot, false);
@@ -85,9 +85,9 @@ void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, ui
         VarStore block;
         const int limit = std::max(1, m_vars.getInt("sv_maxclients"));
         if (!readClientBlock(type, data, length, block))
-            refuseStranger(id, 4, nullptr);
+            refuseStranger(id, DropReason::kServerFull, nullptr);
         else if (id >= uint32_t(kMaxHumanClients) || int(id) >= limit)
-            refuseStranger(id, 4, &block.get("name"));
+            refuseStranger(id, DropReason::kServerFull, &block.get("name"));
         else
             addClient(block, int(id));
         return;

@@ -274,7 +274,8 @@ void ServerApp::cmdSay(const Tokens& tokens, bool down) {
 void ServerApp::cmdKick(const Tokens& tokens, bool down) {
     if (!commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) return;
     const int id = parseIntPrefix(tokens[1]);
-    if (id >= 0 && id < kSlots && m_slots[size_t(id)].connected) dropClient(id, 3);
+    if (id >= 0 && id < kSlots && m_slots[size_t(id)].connected)
+        dropClient(id, DropReason::kKicked);
 }
 
 }  // namespace va

@@ -12,6 +12,7 @@
 #include "game/bots.h"
 #include "game/game_state.h"
 #include "net/message_sender.h"
+#include "net/messages.h"
 #include "net/snapshot_server.h"
 #include "net/transport.h"
 #include "platform/stopwatch.h"
@@ -126,10 +127,10 @@ private:
 
     // sessions.cpp: connecting, dropping, names and colours, queries.
     bool addClient(const VarStore& block, int id);
-    bool dropClient(int id, int reason);
+    bool dropClient(int id, DropReason reason);
     // Refuses a connect without touching any slot: the id may be one that somebody else holds.
     // name is the name its block asked for; nullptr when the block was unreadable.
-    void refuseStranger(uint32_t id, int reason, const std::string* name);
+    void refuseStranger(uint32_t id, DropReason reason, const std::string* name);
     AddressRecord* addressRecord(uint32_t id);
     void saveCooldowns(int id);
     bool mayAnnounceComing(int id);

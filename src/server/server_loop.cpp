@@ -64,7 +64,7 @@ void ServerApp::runFrameIfDue() {
 
     for (int id = 0; id < kSlots; ++id) {
         if (m_slots[size_t(id)].connected && m_slots[size_t(id)].deadline <= m_serverTime &&
-            !dropClient(id, 2)) {
+            !dropClient(id, DropReason::kTimedOut)) {
             std::cerr << "couldn't drop client: " << m_error.str() << std::endl;
             m_error.str("");
         }

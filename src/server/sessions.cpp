@@ -56,27 +56,28 @@ struct DropTexts {
     std::string toClient, toEveryone;
 };
 
-DropTexts dropTexts(int reason, const std::string& website) {
+DropTexts dropTexts(DropReason reason, const std::string& website) {
     switch (reason) {
-    case 1:
+    case DropReason::kLeft:
         return {"Good bye.", "' left the server."};
-    case 2:
+    case DropReason::kTimedOut:
         return {"Timed out.", "' timed out."};
-    case 3:
+    case DropReason::kKicked:
         return {"You were kicked.", "' was kicked."};
-    case 4:
+    case DropReason::kServerFull:
         return {"Server is full.", "' tried to join a full server."};
-    case 5:
+    case DropReason::kOldVersion:
         return {"Old client version, update at " + website + ".",
                 "' is running an old version of the client and needs to update at " + website +
                     "."};
-    case 6:
+    case DropReason::kBadPassword:
         return {"Server requires a password and yours was unset or invalid.\nSee Menu.Multiplayer."
                 "EnterPassword or console variable 'password'.",
                 "' dropped due to invalid password."};
-    default:
-        return {"Error.", "' removed due to an error."};
+    case DropReason::kError:
+        break;
     }
+    return {"Error.", "' removed due to an error."};
 }
 
 }  // namespace
@@ -110,13 +111,13 @@ void ServerApp::to_client(int id, const std::string& text) { sendText(text, text
 bool ServerApp::addClient(const VarStore& block, int id) {
     const std::string& password = m_vars.get("sv_password");
     if (!password.empty() && block.get("password") != password) {
-        refuseStranger(uint32_t(id), 6, &block.get("name"));
+        refuseStranger(uint32_t(id), DropReason::kBadPassword, &block.get("name"));
         return false;
     }
     const bool current = block.getInt("version") == 2;
     const bool guest = !current && id < 3 && m_vars.getInt("sv_forceversion") == 0;
     if (!current && !guest) {
-        refuseStranger(uint32_t(id), 5, &block.get("name"));
+        refuseStranger(uint32_t(id), DropReason::kOldVersion, &block.get("name"));
         return false;
     }
 
@@ -155,12 +156,13 @@ bool ServerApp::addClient(const VarStore& block, int id) {
 }
 
 // Only for a connected slot: strangers are refused by refuseStranger.
-bool ServerApp::dropClient(int id, int reason) {
+bool ServerApp::dropClient(int id, DropReason reason) {
     if (id < 0 || id >= kSlots || !m_slots[size_t(id)].connected) return false;
     const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
     m_messages->send(uint32_t(id), S2C_DROP, dropParams(texts.toClient));
     // Leaving by choice, by silence or by sending garbage is the client's doing; a kick is not.
-    if (reason == 3 || mayAnnounceComing(id)) to_everyone("'" + playerName(id) + texts.toEveryone);
+    if (reason == DropReason::kKicked || mayAnnounceComing(id))
+        to_everyone("'" + playerName(id) + texts.toEveryone);
     saveCooldowns(id);
     Slot& slot = m_slots[size_t(id)];
     if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
@@ -178,7 +180,7 @@ bool ServerApp::dropClient(int id, int reason) {
 
 // The refused peer gets its reason and is forgotten; the others hear of it at most once in a
 // while per address, and not at all when its block could not be read.
-void ServerApp::refuseStranger(uint32_t id, int reason, const std::string* name) {
+void ServerApp::refuseStranger(uint32_t id, DropReason reason, const std::string* name) {
     const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
     m_messages->send(id, S2C_DROP, dropParams(texts.toClient));
     AddressRecord* record = addressRecord(id);

@@ -20,8 +20,6 @@ constexpr float kSpeedOfSound = 343.3f;
 // newest few only.
 constexpr size_t kMaxQueued = 16;
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 ALCdevice* device(void* handle) { return static_cast<ALCdevice*>(handle); }
 ALCcontext* context(void* handle) { return static_cast<ALCcontext*>(handle); }
 
@@ -158,7 +156,7 @@ void SoundSystem::applyFactors() {
 SoundChannel SoundSystem::play(uint32_t code, Vec3 pos, Vec3 vel) {
     const uint32_t slot = code & kSoundSlotMask;
     if (!started() || slot >= uint32_t(kSoundSlots) || m_buffers[slot] == 0) return {};
-    if (!finite(pos) || !finite(vel)) return {};
+    if (!isFinite(pos) || !isFinite(vel)) return {};
     const SoundChannel channel = m_sources.take();
     const ALuint source = m_sources.source(channel);
     if (source == 0) return {};
@@ -176,7 +174,7 @@ SoundChannel SoundSystem::play(uint32_t code, Vec3 pos, Vec3 vel) {
 
 bool SoundSystem::moveChannel(SoundChannel channel, Vec3 pos, Vec3 vel) {
     const ALuint source = m_sources.source(channel);
-    if (source == 0 || !finite(pos) || !finite(vel)) return false;
+    if (source == 0 || !isFinite(pos) || !isFinite(vel)) return false;
     alSource3f(source, AL_POSITION, pos.x, pos.y, pos.z);
     alSource3f(source, AL_VELOCITY, vel.x, vel.y, vel.z);
     return alSucceeded(*m_out, "alSource3f");
@@ -190,11 +188,11 @@ void SoundSystem::queue(uint32_t code) {
 
 void SoundSystem::update(const SoundView& view) {
     if (!started()) return;
-    if (view.live && finite(view.eye)) {
+    if (view.live && isFinite(view.eye)) {
         const Vec3 vel = listenerVelocity(view);
         const Vec3 still{0.0f, 0.0f, 0.0f};
         setListener(*m_out,
-                    listenerPose(view.eye, finite(vel) ? vel : still, view.yaw, view.pitch));
+                    listenerPose(view.eye, isFinite(vel) ? vel : still, view.yaw, view.pitch));
     }
     alListenerf(AL_GAIN, listenerGain(m_settings.volume));
     alSucceeded(*m_out, "alListenerf(AL_GAIN)");

@@ -1,6 +1,7 @@
 #include "window/gl_app.h"
 
 #include "platform/clock.h"
+#include "platform/key_codes.h"
 #include "window/x11_clipboard.h"
 
 #include <GL/gl.h>
@@ -31,11 +32,11 @@ int modifierBits(SDLMod mod) {
 // Mouse buttons share the key codes' space, in codes no key produces.
 int buttonCode(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 174;
-    case SDL_BUTTON_RIGHT: return 175;
-    case SDL_BUTTON_MIDDLE: return 176;
-    case SDL_BUTTON_WHEELUP: return 180;
-    case SDL_BUTTON_WHEELDOWN: return 179;
+    case SDL_BUTTON_LEFT: return int(Key::kMouseLeft);
+    case SDL_BUTTON_RIGHT: return int(Key::kMouseRight);
+    case SDL_BUTTON_MIDDLE: return int(Key::kMouseMiddle);
+    case SDL_BUTTON_WHEELUP: return int(Key::kWheelUp);
+    case SDL_BUTTON_WHEELDOWN: return int(Key::kWheelDown);
     default: return 0;
     }
 }
@@ -212,7 +213,7 @@ void GlApp::readAppState() {
 }
 
 void GlApp::onKey(int key, int, int, bool pressed) {
-    if (key == 27 && pressed) std::exit(0);
+    if (Key(key) == Key::kEscape && pressed) std::exit(0);
 }
 
 void GlApp::onMouseMotion(int, int, int, int) {}

@@ -384,7 +384,7 @@ bool traceLongRay(const World& world, const Vector& o, const Vector& dir, float 
     PolygonList& candidates = candidateList();
     for (float ta = 0.0f; ta < t_max;) {
         const float tb = std::min(ta + step, t_max);
-        Vector lo, hi;
+        Vector lo{}, hi{};
         rayPieceBox(o, dir, ta, tb, margin, lo, hi);
         candidates.clear();
         world.index().collect(lo, hi, candidates);
@@ -421,7 +421,7 @@ void push_sphere_out(const World& world, Sphere& sphere, float extra, float max_
     for (uint32_t i : candidates) {
         if (i >= polygons.size() || !polygons[i].valid) continue;
         if (!sphere_touches_polygon(polygons[i], sphere)) continue;
-        Vector normal;
+        Vector normal{};
         const float depth = sphere_polygon_depth(polygons[i], sphere, normal);
         if (depth <= max_depth) sphere.centre = sphere.centre + normal * (depth + extra);
     }

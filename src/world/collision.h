@@ -15,7 +15,7 @@
 namespace va {
 
 struct Sphere {
-    Vector centre;
+    Vector centre{};
     float radius = 0.0f;
 };
 
@@ -29,8 +29,8 @@ static_assert(offsetof(Sphere, radius) == 12);
 constexpr float kNoContact = kFloatMax;
 
 struct Contact {
-    Vector point;
-    Vector normal;  // unit length unless stated
+    Vector point{};
+    Vector normal{};  // unit length unless stated
     float t = kNoContact;
 };
 

@@ -40,11 +40,11 @@ public:
 
 private:
     struct Entry {
-        Vector min, max;                // the polygon's box when the index was built
-        uint8_t cellLo[3], cellHi[3];   // the cells it fills
+        Vector min{}, max{};           // the polygon's box when the index was built
+        uint8_t cellLo[3], cellHi[3];  // the cells it fills
     };
     struct Box {
-        Vector min, max;
+        Vector min{}, max{};
     };
 
     int cellOf(float coordinate, int axis) const;
@@ -60,7 +60,7 @@ private:
                     PolygonList& list) const;
     void scanAll(const Box& box, PolygonList& list) const;
 
-    Vector m_lo, m_hi, m_scale;
+    Vector m_lo{}, m_hi{}, m_scale{};
     int m_cells[3] = {1, 1, 1};
     std::vector<Entry> m_polygons;      // by polygon number
     std::vector<uint32_t> m_cellStart;  // cell c holds m_entries[m_cellStart[c] .. [c + 1])

@@ -32,7 +32,7 @@ inline constexpr const char* kMissingTextureName = "debug.bmp";
 bool usableTextureName(const std::string& name);
 
 struct Vertex {
-    Vector position;
+    Vector position{};
     float s = 0.0f, t = 0.0f;                        // texture coordinates
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};      // r, g, b, a
 };
@@ -50,19 +50,19 @@ struct Polygon {
     uint8_t forceuv = 0;  // keep the texture coordinates as they are
     float highlightColour[3] = {0.0f, 0.0f, 0.0f};
     // Derived by World::updatePolygon.
-    Vector n;         // unit normal, (v1 - v0) x (v2 - v0) normalised
-    Vector min, max;  // bounding box of the vertices
-    float d = 0.0f;   // plane constant: dot(n, x) + d = 0 on the plane
+    Vector n{};           // unit normal, (v1 - v0) x (v2 - v0) normalised
+    Vector min{}, max{};  // bounding box of the vertices
+    float d = 0.0f;       // plane constant: dot(n, x) + d = 0 on the plane
 };
 
 struct SpawnPoint {
-    Vector position;
+    Vector position{};
     uint16_t yaw = 0;
 };
 
 struct ItemRecord {
     std::string name;  // the kind, by name ("item_health", ...)
-    Vector position;
+    Vector position{};
     int32_t rt = 0;    // respawn time, milliseconds
     float val = 0.0f;  // amount given
 };
@@ -70,8 +70,8 @@ struct ItemRecord {
 struct TriggerRecord {
     std::string name;  // the kind, by name ("trigger_teleport", ...)
     Polygon polygon;   // the surface that fires it
-    Vector p;          // from px, py, pz
-    Vector v;          // from vx, vy, vz
+    Vector p{};        // from px, py, pz
+    Vector v{};        // from vx, vy, vz
     uint16_t yaw = 0;
     uint16_t pitch = 0;
 };

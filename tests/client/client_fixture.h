@@ -65,6 +65,9 @@ protected:
         press(key, unicode);
         release(key);
     }
+    void press(Key key, int unicode = 0) { press(int(key), unicode); }
+    void release(Key key) { release(int(key)); }
+    void tap(Key key, int unicode = 0) { tap(int(key), unicode); }
     void type(const std::string& text) {
         for (char c : text) tap(static_cast<unsigned char>(c), static_cast<unsigned char>(c));
     }

@@ -131,7 +131,7 @@ TEST_F(Commands, BindShowsAndSetsBindingsByName) {
     EXPECT_EQ(run("bind w"), (Strings{"\"w\" -> \"move_forward\""}));
     run("bind W \"say a; say b\"");  // W is not a name: names are case-sensitive
     run("bind mouse1 \"say a; say b\"");
-    EXPECT_EQ(client.binding(keys::kMouseLeft), "say a; say b");
+    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "say a; say b");
     run("keys w s a d space");
     const struct {
         int code;
@@ -152,7 +152,7 @@ TEST_F(Commands, UnbindallKeepsTheKeypad) {
     EXPECT_EQ(client.binding(keyCode("kp_5")), "move_jump");
     EXPECT_EQ(client.binding(keyCode("rshift")), "fire");
     EXPECT_EQ(client.binding('w'), "");
-    EXPECT_EQ(client.binding(keys::kF1), "");
+    EXPECT_EQ(client.binding(int(Key::kF1)), "");
 }
 
 TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
@@ -179,7 +179,7 @@ TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
     run("set myvar x");
     run("exec my.cfg");
     EXPECT_EQ(client.binding('w'), "move_forward");
-    EXPECT_EQ(client.binding(keys::kMouseLeft), "say a; say b");
+    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "say a; say b");
     EXPECT_EQ(client.vars().get("sens"), "2.5");
     EXPECT_EQ(client.vars().get("name"), "Big Ball");
     EXPECT_EQ(client.vars().get("myvar"), "two words");

@@ -37,10 +37,10 @@ TEST_F(HudView, PrintedRowsRaiseTheNotifyLevelUpToFourLines) {
 
 TEST_F(HudView, ConsoleLinesNewestFirstWithTheirKinds) {
     run("ui_menudown 0");
-    tap(keys::kDownArrow); // nothing: the menu is up and the console too
+    tap(Key::kDownArrow); // nothing: the menu is up and the console too
     run("ui_condown 1");
     type("echo typed");
-    tap(keys::kEnter);
+    tap(Key::kEnter);
     type("half");
     const OverlayView v = view();
     ASSERT_GE(v.console.lines.size(), 2u);
@@ -62,8 +62,8 @@ TEST_F(HudView, MenuViewFollowsTheCursor) {
     EXPECT_EQ(v.menu.entries.size(), 9u);
     EXPECT_EQ(v.menu.selected, 0);
     EXPECT_FALSE(v.menu.hasParent);
-    tap(keys::kEnter);
-    tap(keys::kUpArrow);
+    tap(Key::kEnter);
+    tap(Key::kUpArrow);
     v = view();
     EXPECT_EQ(v.menu.title, "multiplayer");
     EXPECT_EQ(v.menu.selected, 6);

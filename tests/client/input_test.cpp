@@ -51,17 +51,17 @@ TEST_F(Input, ABoundKeyRunsItsCommandOnPressAndOnRelease) {
     EXPECT_EQ(held(), 0u);
     // Buttons and shifted keys reach the entry of their name.
     run("bind mouse2 move_jump");
-    press(keys::kMouseRight);
+    press(Key::kMouseRight);
     EXPECT_EQ(held(), input::kJump);
-    release(keys::kMouseRight);
+    release(Key::kMouseRight);
     run("bind 1 kill");
     press(49, 33, 1);  // shift+1
     EXPECT_EQ(held(), input::kKill);
     release(49, 1);
     run("bind mouse1 fire");
-    press(keys::kMouseLeft);
+    press(Key::kMouseLeft);
     EXPECT_EQ(held(), input::kFireRail);
-    EXPECT_EQ(client.binding(keys::kMouseLeft), "fire");
+    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "fire");
 }
 
 TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
@@ -71,16 +71,16 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
     press('w', 'w');
     EXPECT_EQ(held(), 0u);
     release('w');
-    tap(keys::kEscape);
+    tap(Key::kEscape);
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");
-    tap(keys::kEscape);
+    tap(Key::kEscape);
     EXPECT_EQ(client.vars().get("ui_menudown"), "1");
     // Console over the menu: typing goes to the line; escape still toggles the menu and is not
     // typed, nor is the tilde that opened the console.
-    tap(keys::kTilde, '`');
+    tap(Key::kTilde, '`');
     EXPECT_EQ(client.vars().get("ui_condown"), "1");
     type("echo typed");
-    tap(keys::kEscape);
+    tap(Key::kEscape);
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");
     EXPECT_EQ(client.console().inputLine(), "echo typed");
     const uint64_t before = client.console().linesAdded();
@@ -88,7 +88,7 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
     EXPECT_EQ(linesSince(before), (Strings{"echo typed", "typed"}));
     press('w', 'w');
     EXPECT_EQ(held(), 0u);
-    tap(keys::kTilde, '`');
+    tap(Key::kTilde, '`');
     EXPECT_EQ(client.vars().get("ui_condown"), "0");
     press('w', 'w');
     EXPECT_EQ(held(), input::kForward);
@@ -97,10 +97,10 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
 TEST_F(Input, F1OpensTheConsoleOnlyWhenAsked) {
     client.vars().set("ui_menudown", "0");
     run("bind f1 move_jump");
-    press(keys::kF1);
+    press(Key::kF1);
     EXPECT_EQ(client.vars().get("ui_condown"), "0");
     EXPECT_EQ(held(), input::kJump);
-    release(keys::kF1);
+    release(Key::kF1);
     client.vars().set("ui_f1console", "1");
     tap(282);  // SDL's F1
     EXPECT_EQ(client.vars().get("ui_condown"), "1");
@@ -110,12 +110,12 @@ TEST_F(Input, OpeningTheConsoleReleasesHeldInputsWhenAsked) {
     client.vars().set("ui_menudown", "0");
     run("bind w move_forward");
     press('w', 'w');
-    tap(keys::kTilde);
+    tap(Key::kTilde);
     EXPECT_EQ(held(), input::kForward);  // the release will not arrive, but nobody asked
-    tap(keys::kTilde);
+    tap(Key::kTilde);
     client.vars().set("ui_nocondowninput", "1");
     run("ready");
-    tap(keys::kTilde);
+    tap(Key::kTilde);
     EXPECT_EQ(held(), input::kReady);  // only movement and fire are released
 }
 
@@ -150,14 +150,14 @@ TEST_F(Input, ThePromptTakesKeysUntilItsLineIsEmpty) {
 
     run("msgmode say_team");
     EXPECT_EQ(client.console().inputLine(), "say_team ");
-    tap(keys::kEscape);
+    tap(Key::kEscape);
     EXPECT_FALSE(client.promptOpen());
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");  // escape went to the prompt alone
 
     run("msgmode a");
-    tap(keys::kBackspace);
+    tap(Key::kBackspace);
     EXPECT_TRUE(client.promptOpen());
-    tap(keys::kBackspace);
+    tap(Key::kBackspace);
     EXPECT_FALSE(client.promptOpen());
 }
 

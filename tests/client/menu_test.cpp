@@ -12,10 +12,7 @@
 namespace va::test {
 namespace {
 
-using keys::kBackspace;
-using keys::kDownArrow;
-using keys::kEnter;
-using keys::kUpArrow;
+using enum Key;
 
 Strings labels(const MenuItem& menu) {
     Strings out;
@@ -119,8 +116,8 @@ TEST_F(Menu, ArrowsWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
     tap(kBackspace);
     EXPECT_EQ(current().children[selected()]->label, "voting");
     // The cursor survives closing and opening the menu.
-    tap(keys::kEscape);
-    tap(keys::kEscape);
+    tap(kEscape);
+    tap(kEscape);
     EXPECT_EQ(current().children[selected()]->label, "voting");
 }
 
@@ -192,9 +189,9 @@ TEST_F(Menu, ServerListPagesOfEight) {
             block->setInt("ping", 20 + i);
             app.browser().addServer(std::move(block));
         }
-        const auto key = [&](int code) {
-            app.onKey(code, 0, 0, true);
-            app.onKey(code, 0, 0, false);
+        const auto key = [&](Key code) {
+            app.onKey(int(code), 0, 0, true);
+            app.onKey(int(code), 0, 0, false);
         };
         key(kEnter); // multiplayer
         key(kDownArrow);

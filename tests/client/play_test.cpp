@@ -54,10 +54,10 @@ TEST_F(ShippedControls, TheDefaultAutoexecBindsTheListedKeys) {
             << b.key;
     // The wheel walks through the weapons both ways.
     client.vars().set("ui_menudown", "0");
-    tap(180);  // wheel up
+    tap(Key::kWheelUp);
     EXPECT_EQ(client.vars().get("weapon"), "2");
-    tap(179);
-    tap(179);
+    tap(Key::kWheelDown);
+    tap(Key::kWheelDown);
     EXPECT_EQ(client.vars().get("weapon"), "3");
 }
 

@@ -1,6 +1,7 @@
 #include "console_fixture.h"
 
 #include "platform/clipboard.h"
+#include "platform/key_codes.h"
 
 namespace va::test {
 namespace {
@@ -107,13 +108,13 @@ TEST_F(ConsoleTest, RowsCountWrappedLinesAndClassesAreKept) {
 
 TEST_F(ConsoleTest, AScrolledBackViewKeepsShowingTheSameLines) {
     con.print("a");
-    con.onKey(keys::kPgDn, 0, true);
+    con.onKey(int(Key::kPgDn), 0, true);
     EXPECT_EQ(con.scrollOffset(), 0);
-    con.onKey(keys::kPgUp, 0, true);
-    con.onKey(keys::kPgUp, 0, true);
+    con.onKey(int(Key::kPgUp), 0, true);
+    con.onKey(int(Key::kPgUp), 0, true);
     con.print("b");
     EXPECT_EQ(con.scrollOffset(), 3);
-    con.onKey(keys::kPgDn, 0, true);
+    con.onKey(int(Key::kPgDn), 0, true);
     EXPECT_EQ(con.scrollOffset(), 2);
 }
 
@@ -122,39 +123,39 @@ protected:
     void type(const std::string& text) {
         for (char c : text) con.onKey(c, c, true);
     }
-    void press(int key) { con.onKey(key, 0, true); }
+    void press(Key key) { con.onKey(int(key), 0, true); }
 };
 
 TEST_F(InputLineTest, EditsAtTheCursor) {
     type("helo");
-    press(keys::kLeftArrow);
+    press(Key::kLeftArrow);
     type("l");
     EXPECT_EQ(con.inputLine(), "hello");
-    press(keys::kHome);
-    press(keys::kDelete);
-    press(keys::kIns);  // overwrite mode
+    press(Key::kHome);
+    press(Key::kDelete);
+    press(Key::kIns);  // overwrite mode
     type("J");
-    press(keys::kEnd);
+    press(Key::kEnd);
     type("!");
     EXPECT_EQ(con.inputLine(), "Jllo!");
-    press(keys::kBackspace);
-    press(keys::kHome);
-    press(keys::kBackspace);  // nothing left of the cursor
-    press(keys::kLeftArrow);
+    press(Key::kBackspace);
+    press(Key::kHome);
+    press(Key::kBackspace);  // nothing left of the cursor
+    press(Key::kLeftArrow);
     EXPECT_EQ(con.cursor(), 0u);
     EXPECT_EQ(con.inputLine(), "Jllo");
     con.onKey('a', 'a', false);  // releases are ignored
     con.onKey(200, 200, true);   // not a printable key
     con.onKey('a', 1, true);     // not a printable character
     EXPECT_EQ(con.inputLine(), "Jllo");
-    press(keys::kEscape);
+    press(Key::kEscape);
     EXPECT_EQ(con.inputLine(), "");
     EXPECT_EQ(con.cursor(), 0u);
 }
 
 TEST_F(InputLineTest, EnterEchoesExecutesAndClears) {
     type("echo hi");
-    press(keys::kEnter);
+    press(Key::kEnter);
     ASSERT_EQ(con.lineCount(), 2u);
     EXPECT_EQ(con.line(1).text, "echo hi");
     EXPECT_TRUE(con.line(1).input);
@@ -166,25 +167,25 @@ TEST_F(InputLineTest, EnterEchoesExecutesAndClears) {
 TEST_F(InputLineTest, HistoryWalksOlderAndNewer) {
     for (const char* line : {"echo 1", "echo 2", "echo 3"}) {
         type(line);
-        press(keys::kEnter);
+        press(Key::kEnter);
     }
-    press(keys::kDownArrow);  // nothing shown since enter: clears
+    press(Key::kDownArrow);  // nothing shown since enter: clears
     EXPECT_EQ(con.inputLine(), "");
     const struct {
-        int key;
+        Key key;
         const char* shown;
     } steps[] = {
-        {keys::kUpArrow, "echo 3"},  {keys::kUpArrow, "echo 2"},   {keys::kUpArrow, "echo 1"},
-        {keys::kUpArrow, "echo 1"},  {keys::kDownArrow, "echo 2"}, {keys::kDownArrow, "echo 3"},
-        {keys::kDownArrow, ""},      {keys::kUpArrow, "echo 3"},
+        {Key::kUpArrow, "echo 3"},  {Key::kUpArrow, "echo 2"},   {Key::kUpArrow, "echo 1"},
+        {Key::kUpArrow, "echo 1"},  {Key::kDownArrow, "echo 2"}, {Key::kDownArrow, "echo 3"},
+        {Key::kDownArrow, ""},      {Key::kUpArrow, "echo 3"},
     };
     for (const auto& step : steps) {
         press(step.key);
         EXPECT_EQ(con.inputLine(), step.shown);
         EXPECT_EQ(con.cursor(), con.inputLine().size());
     }
-    press(keys::kEnter);  // runs "echo 3" again and resets the walk
-    press(keys::kUpArrow);
+    press(Key::kEnter);  // runs "echo 3" again and resets the walk
+    press(Key::kUpArrow);
     EXPECT_EQ(con.inputLine(), "echo 3");
 }
 
@@ -212,7 +213,7 @@ TEST_F(InputLineTest, TabCompletesCommandAndVariableNames) {
     for (const auto& c : cases) {
         bare.setInputLine(c.input);
         const uint64_t before = bare.linesAdded();
-        bare.onKey(keys::kTab, 9, true);
+        bare.onKey(int(Key::kTab), 9, true);
         EXPECT_EQ(bare.inputLine(), c.completed) << c.input;
         Strings printed;
         for (size_t i = size_t(bare.linesAdded() - before); i-- > 0;)
@@ -235,12 +236,12 @@ private:
 
 TEST_F(InputLineTest, PasteTypesTheClipboardUpToAZeroOrControlV) {
     EXPECT_EQ(systemClipboard(), nullptr);
-    con.onKey('v', keys::kPasteCharacter, true);  // no clipboard: nothing happens
+    con.onKey('v', Console::kPasteCharacter, true);  // no clipboard: nothing happens
     EXPECT_EQ(con.inputLine(), "");
 
     FakeClipboard clipboard(std::string("echo pasted\nab\x16" "cd", 16));
     setSystemClipboard(&clipboard);
-    con.onKey('v', keys::kPasteCharacter, true);
+    con.onKey('v', Console::kPasteCharacter, true);
     setSystemClipboard(nullptr);
     EXPECT_EQ(con.line(0).text, "pasted");  // the line feed entered the first line
     EXPECT_EQ(con.inputLine(), "ab");

@@ -29,9 +29,10 @@ TEST_F(BotsTest, AimsExactlyWithoutInaccuracyAndLeadsRockets) {
         memory.burst = 0;
         bot_think(gs, *world, 6, memory, 0.0f, nullptr);
         const uint32_t flags = gs.input[6].flags;
-        const Vec3 toTarget = normalized(player(0).pos - player(6).pos);
+        const Vec3 toTarget = normalizeByReciprocal(player(0).pos - player(6).pos);
         const float lead = length(player(0).pos - player(6).pos) / 15000.0f;
-        const Vec3 toLead = normalized(player(0).pos + player(0).vel * lead - player(6).pos);
+        const Vec3 toLead =
+            normalizeByReciprocal(player(0).pos + player(0).vel * lead - player(6).pos);
         if (flags & input::kFireRocket) {
             ++rockets;
             EXPECT_GT(dot(aimOf(6), toLead), 0.99999f);

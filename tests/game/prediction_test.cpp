@@ -1,8 +1,12 @@
 // The client predicts its own ball with the server's rules: the same state and input must give
-// the same bits.
+// the same bits, step by step and over the moves that slide along normals, normalise directions
+// or start on the server alone (pads, rockets).
 #include "game_fixture.h"
 
 #include "game/random.h"
+
+#include <cstring>
+#include <optional>
 
 namespace va::test {
 namespace {
@@ -80,6 +84,101 @@ TEST_F(PredictionTest, TheSameStateAndInputsGiveTheSameBytes) {
     const GameState first = play();
     const GameState second = play();
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
+}
+
+constexpr uint32_t kRun = input::kForward | input::kRight;  // diagonal: forward and side at once
+// Yaw 0 looks along -z (north), kYawEast along +x.
+constexpr uint16_t kYawOffTheAxes = 5000;
+constexpr uint16_t kYawNorthEast = 8192;
+constexpr uint16_t kYawEastNorthEast = 12288;
+constexpr uint16_t kYawNorthWest = 57344;
+constexpr int16_t kPitchHalfDown = 8192;  // 45 degrees below the horizon
+
+// The obstacle course with a jump pad in its north-east quarter.
+MapBuilder courseWithPad() {
+    MapBuilder map = obstacleCourse();
+    map.trigger("trigger_push",
+                {{3000, 10, 3000}, {3000, 10, 3600}, {3600, 10, 3600}, {3600, 10, 3000}}, {},
+                {700, 2200, -300});
+    return map;
+}
+
+class PredictedMoves : public GameFixture {
+protected:
+    PredictedMoves() { useMap(courseWithPad()); }
+};
+
+const PlayerEnt& own(const GameState& gs) { return gs.ent[0].pl; }
+
+// Predicted as the client does: from one state, over many steps, its own ball only.
+TEST_F(PredictedMoves, TheServerAndThePredictionAgreeToTheBit) {
+    const struct {
+        const char* what;
+        Vec3 at;
+        uint16_t yaw;
+        int16_t pitch;
+        std::optional<Vec3> other;  // a second ball standing there
+        // Held on the server alone until ready() holds: what prediction leaves to the server
+        // (pads, rockets) happens here, and the comparison starts from the state it left.
+        uint32_t leadIn;
+        bool (*ready)(const PlayerEnt&);
+        uint32_t held;  // while the prediction is compared
+        int steps;
+        bool (*went)(const GameState&);  // true after some compared step: the move happened
+    } cases[] = {
+        {"diagonal run and jumps on the flat", {-4000, kFloorY, 4000}, kYawOffTheAxes, 0, {},
+         0, nullptr, kRun | input::kJump, 90,
+         [](const GameState& s) { return own(s).pos.y > kFloorY + 100; }},
+        {"diagonal run up the ramp and off its side", {-2000, kFloorY, 1400}, kYawEastNorthEast,
+         0, {}, 0, nullptr, kRun, 90,
+         [](const GameState& s) { return own(s).pos.y > kFloorY + 600; }},
+        {"rolling down the ramp", {1500, kFloorY + 1000, 2000}, 0, 0, {},
+         0, nullptr, 0, 60,
+         [](const GameState& s) { return own(s).vel.x < -100; }},
+        {"jumping at the steep slope", {-4500, kFloorY, -2600}, kYawEastNorthEast, 0, {},
+         0, nullptr, kRun | input::kJump, 90,
+         [](const GameState& s) { return own(s).pos.x > -3200; }},
+        {"into the pillar's corner", {3500, kFloorY, -400}, kYawNorthWest, 0, {},
+         0, nullptr, input::kForward, 60,
+         [](const GameState& s) { return own(s).pos.z < -1700; }},
+        {"round another ball", {0, kFloorY, -4500}, kYawEast, 0, Vec3{700, kFloorY, -3750},
+         0, nullptr, kRun, 60,
+         [](const GameState& s) { return length(own(s).pos - s.ent[1].pl.pos) < 2 * kRadius + 2; }},
+        {"launched by the jump pad", {2600, kFloorY, 3300}, kYawEast, 0, {},
+         input::kForward, [](const PlayerEnt& p) { return p.pos.y > 600; }, kRun, 120,
+         [](const GameState& s) { return own(s).vel.y < 0 && own(s).pos.y < 1000; }},
+        {"knocked back by the own rocket", {-4000, kFloorY, -4000}, kYawNorthEast, kPitchHalfDown,
+         {}, kRun | input::kFireRocket, [](const PlayerEnt& p) { return p.health < 100; }, kRun, 90,
+         [](const GameState& s) { return own(s).pos.y > kFloorY + 100; }},
+    };
+    for (const auto& c : cases) {
+        std::memset(&gs, 0, sizeof gs);
+        load_game_vars(vars, gs);
+        game->event(gs, *world, kEvResetMap, 0, 0, 0, nullptr);
+        standingPlayer(0, c.at);
+        if (c.other) standingPlayer(1, *c.other);
+        hold(0, c.leadIn, c.yaw, c.pitch);
+        for (int i = 0; c.ready && !c.ready(player(0)); ++i) {
+            ASSERT_LT(i, 100) << c.what << ": the lead-in never got ready";
+            step(33);
+        }
+        hold(0, c.held, c.yaw, c.pitch);
+        GameState predicted = gs;
+        bool went = false;
+        for (int i = 0; i < c.steps; ++i) {
+            predicted.game_time += 33;  // as the server's step advances it before moving anyone
+            ASSERT_TRUE(game->predict(predicted, *world, 0, 33));
+            step(33);
+            const PlayerEnt &server = player(0), &client = predicted.ent[0].pl;
+            ASSERT_EQ(std::memcmp(&server.pos, &client.pos, sizeof(Vec3) * 3), 0)
+                << c.what << ", step " << i << ": server " << server.pos.x << " " << server.pos.y
+                << " " << server.pos.z << ", predicted " << client.pos.x << " " << client.pos.y
+                << " " << client.pos.z;
+            went = went || c.went(gs);
+        }
+        EXPECT_TRUE(went) << c.what << " ends at " << player(0).pos.x << " " << player(0).pos.y
+                          << " " << player(0).pos.z;
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
         trace.type = type;
         trace.start = trace.prev_start = start;
         trace.end = trace.prev_end = end;
-        trace.dir = normalized(end - start);
+        trace.dir = normalizeByReciprocal(end - start);
         trace.length = length(end - start);
         trace.owner = 5;
         trace.full = 1;

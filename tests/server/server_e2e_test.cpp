@@ -82,7 +82,7 @@ TEST_F(ServerE2E, RefusedAndDroppedClientsGetTheirReason) {
     EXPECT_TRUE(b->waitFor([&] { return !b->drops().empty(); }));
     EXPECT_EQ(b->drops()[0], "Good bye.");
 
-    // A parameter block whose count runs past the end: reason 0.
+    // A parameter block whose count runs past the end: dropped as an error.
     a->sendRaw({C2S_SAY, 5, 0, 0, 0, 1, 0});
     EXPECT_TRUE(a->waitFor([&] { return !a->drops().empty(); }));
     EXPECT_EQ(a->drops()[0], "Error.");

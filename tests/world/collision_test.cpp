@@ -16,7 +16,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // its corners counter-clockwise about that normal.
 Polygon axisSquare(int axis, bool positive) {
     auto corner = [axis](float a, float b) {
-        Vector v;
+        Vector v{};
         const int u = (axis + 1) % 3, w = (axis + 2) % 3;
         float* parts[3] = {&v.x, &v.y, &v.z};
         *parts[u] = a;
@@ -28,7 +28,7 @@ Polygon axisSquare(int axis, bool positive) {
 }
 
 Vector onAxes(int axis, float a, float b) {
-    Vector v;
+    Vector v{};
     float* parts[3] = {&v.x, &v.y, &v.z};
     parts[(axis + 1) % 3][0] = a;
     parts[(axis + 2) % 3][0] = b;
@@ -282,7 +282,7 @@ TEST_F(SweepSpherePolygon, AnEdgeContactHidesAnEarlierVertex) {
 
 TEST(SpherePolygonDepth, FaceFirst) {
     const Polygon floor = floorSquare(-10, -10, 10, 10, 0);
-    Vector normal;
+    Vector normal{};
     // Within the radius of the plane, on either side: depth 0 with the face normal.
     EXPECT_EQ(sphere_polygon_depth(floor, {{0, 0.5f, 0}, 1}, normal), 0.0f);
     EXPECT_EQ(normal.y, 1.0f);

@@ -45,7 +45,7 @@ uint32_t bestWeapon(const GameState& gs, const PlayerEnt& me, float distance) {
 // The move keys (of the eight patterns) nearest a horizontal direction, seen from yaw.
 uint32_t moveKeysTowards(Vec3 direction, uint16_t yaw) {
     const float sy = angleSin(yaw), cy = angleCos(yaw);
-    const Vec3 d = normalized(Vec3{direction.x, 0.0f, direction.z});
+    const Vec3 d = normalizeByReciprocal(Vec3{direction.x, 0.0f, direction.z});
     const float forward = d.x * sy - d.z * cy, right = d.x * cy + d.z * sy;
     constexpr float kLimit = 0.38f;  // about cos 67.5 degrees: the eight sectors
     uint32_t keys = 0;
@@ -140,7 +140,7 @@ Order steerTo(Vec3 goal, int16_t pitch) {
         const Vec3 offset{goal.x - me.pos.x, 0.0f, goal.z - me.pos.z};
         // The wanted velocity: twice the distance per second, at most a run's speed.
         Vec3 wanted = offset * 2.0f;
-        if (length(wanted) > 2500.0f) wanted = normalized(wanted) * 2500.0f;
+        if (length(wanted) > 2500.0f) wanted = normalizeByReciprocal(wanted) * 2500.0f;
         const Vec3 error{wanted.x - me.vel.x, 0.0f, wanted.z - me.vel.z};
         const uint16_t view = gs.input[slot].yaw;
         const uint16_t yaw = length(offset) > 300.0f ? yawTowards(me.pos, goal) : view;

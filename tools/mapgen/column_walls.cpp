@@ -15,7 +15,7 @@ struct Side {
     char fixed;
     float at;
     float t0, t1;
-    Vector facing;
+    Vector facing{};
 
     Vector point(float t, float y) const {
         return fixed == 'x' ? Vector{at, y, t} : Vector{t, y, at};

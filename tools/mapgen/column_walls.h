@@ -21,7 +21,7 @@ struct OpenColumn {
 
 struct WallPiece {
     std::vector<Vector> points;  // a convex quad or triangle in a vertical plane
-    Vector facing;               // into the column
+    Vector facing{};             // into the column
     const std::string* texname;
 };
 

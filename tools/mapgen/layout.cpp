@@ -225,7 +225,7 @@ bool Layout::build(World& world) {
     for (const TriggerPlan& plan : m_triggers) {
         TriggerRecord trigger;
         trigger.name = plan.name;
-        Vector centre;
+        Vector centre{};
         placeOnFloor({plan.pad.midX(), plan.pad.midZ(), 0.0f}, plan.height, centre);
         const Rect& r = plan.pad;
         for (const Vector& p : {Vector{r.x0, centre.y, r.z0}, Vector{r.x0, centre.y, r.z1},

@@ -124,7 +124,7 @@ private:
         Rect pad;
         float height;  // above the floor at the pad's centre
         Placed destination;
-        Vector velocity;
+        Vector velocity{};
     };
 
     void resolveColumns();
