@@ -3,7 +3,7 @@
 // and console toggles, the console line, the menu, and last to its binding.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "client/key_names.h"
 #include "client/menus.h"
 

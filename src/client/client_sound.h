@@ -2,7 +2,7 @@
 // variables as they change, queues the chat beep, and fills its view of the game once per frame.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "game/game_state.h"
 #include "sound/sound_system.h"
 

@@ -5,7 +5,7 @@
 // ConnectionEvents.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "console/console.h"
 #include "console/var_store.h"
 #include "game/game_state.h"

@@ -4,7 +4,7 @@
 // component ties them to the connection and the console.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "client/connection.h"
 #include "net/demo_file.h"
 #include "net/demo_player.h"

@@ -3,7 +3,7 @@
 // x_curpoly...) and the commands that edit and write maps.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "client/connection.h"
 #include "client/editor_host.h"
 #include "editor/editor.h"

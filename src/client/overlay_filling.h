@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/bindings.h"
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "client/connection.h"
 #include "client/menus.h"
 #include "client/player_input.h"

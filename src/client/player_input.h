@@ -3,7 +3,7 @@
 // prediction sends it; the connection names the held state by its ack.
 #pragma once
 
-#include "client/command_table.h"
+#include "console/command_table.h"
 #include "client/connection.h"
 #include "game/input_cmd.h"
 

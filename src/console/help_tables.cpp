@@ -21,8 +21,6 @@ const HelpTable& serverHelpTable() {
         {"lc", {"Usage: lc", "Display a list of commands."}},
         {"lv", {"Usage: lv", "Display a list of variables."}},
         {"new", {"Usage: new [variable]+", "Create one or more new variables.", kNewNote}},
-        {"quit", {"Usage: quit", "Closes the Server program."}},
-        {"say", {"Usage: say [text]+", "Broadcast a line of text to other players."}},
         {"set",
          {"Usage: set [variable] [value]*", "Examine or change the value of a variable.",
           "To view a list of variables, type lv."}},

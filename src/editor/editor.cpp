@@ -18,7 +18,10 @@ namespace {
 constexpr float kMinGridSize = 1.0f;
 constexpr float kMaxGridSize = 65536.0f;
 constexpr int kMaxGridCoordinate = 1 << 20;
-constexpr float kQuarterTurn = 0.7853982f;  // 45 degrees: steeper views home on the y axis
+// Views steeper than this (45 degrees) up or down home the cursor on the y axis.
+constexpr float kSteepViewElevation = 0.7853982f;
+// Quarter turns per radian (2 / pi): the horizontal view direction rounded to one of four axes.
+constexpr float kQuarterTurnsPerRadian = 0.63661975f;
 
 float component(const Vector& v, int axis) { return v[axis]; }
 
@@ -167,17 +170,17 @@ void Editor::gridButton(int number) {
 void Editor::chooseHomeAxis() {
     const Vector& d = m_direction;
     const float elevation = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
-    if (elevation > kQuarterTurn) {
+    if (elevation > kSteepViewElevation) {
         m_axis = 1;
         m_step = 1;
         return;
     }
-    if (elevation < -kQuarterTurn) {
+    if (elevation < -kSteepViewElevation) {
         m_axis = 1;
         m_step = -1;
         return;
     }
-    const int quadrant = int(std::floor(std::atan2(d.x, d.z) * 0.63661975f + 0.5f)) & 3;
+    const int quadrant = int(std::floor(std::atan2(d.x, d.z) * kQuarterTurnsPerRadian + 0.5f)) & 3;
     m_axis = (quadrant & 1) ? 0 : 2;
     m_step = quadrant < 2 ? 1 : -1;
 }

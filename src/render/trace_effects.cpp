@@ -15,6 +15,8 @@ namespace va {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
+// The rail trail's spiral winds one and a half turns (3 pi radians) over the trail's life.
+constexpr float kTrailSpiralTurn = 9.42477f;
 
 bool isPlayerSlot(uint32_t owner, int slot) {
     return owner < uint32_t(kMaxPlayers) && int(owner) == slot;
@@ -57,7 +59,7 @@ void drawRailTrail(const EffectFrame& frame, const TraceEnt& trail) {
     const Basis basis = basisOf(dir);
     const float step = settings.sparsity * 0.5f;
     const float fade = 1.0f - f * 0.5f;
-    const float phase = 9.42477f * f;
+    const float phase = kTrailSpiralTurn * f;
     int emitted = 0;
     for (float d = tail; d < head && emitted < kMaxEntityParticles; d += step, emitted += 2) {
         const float wave = std::cos(1.5f * (d / 2048.0f - f));

@@ -83,7 +83,7 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
 void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, uint32_t id) {
     if (type == C2S_CONNECT) {
         VarStore block;
-        const int limit = std::max(1, m_vars.getInt("sv_maxclients"));
+        const int limit = std::max(1, m_maxClients.get());
         if (!readClientBlock(type, data, length, block))
             refuseStranger(id, DropReason::kServerFull, nullptr);
         else if (id >= uint32_t(kMaxHumanClients) || int(id) >= limit)
@@ -100,7 +100,7 @@ void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, ui
 // reconnects: after a few in a minute, nothing more is judged until the minute is over.
 void ServerApp::handleAdmin(int id, const VarStore& block) {
     if (!block.exists("arg")) return;
-    const std::string& password = m_vars.get("sv_adminpass");
+    const std::string& password = m_adminPassword.get();
     if (password.empty() || isPublicAdminPassword(password)) {
         to_client(id, "sv_adminpass not set.");
         return;

@@ -14,8 +14,8 @@
 namespace va {
 
 void ServerApp::match_flow() {
-    const float inaccuracy = float(m_vars.getFloat("bot_inacc"));
-    std::ostream* debug = m_vars.getInt("debugbot") ? &std::cerr : nullptr;
+    const float inaccuracy = float(m_botInaccuracy.get());
+    std::ostream* debug = m_debugBots.on() ? &std::cerr : nullptr;
     for (int bot = 0; bot < m_bots; ++bot)
         bot_think(m_gs, m_world, kFirstBotSlot + bot, m_botMemory[size_t(bot)], inaccuracy, debug);
 

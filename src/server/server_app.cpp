@@ -21,17 +21,15 @@ namespace {
 // files, so a server never accepts them.
 const char* const kPublicAdminPasswords[] = {"dqvrnel", "change me"};
 
-// Settings that keep a value given on the command line; the g_ variables and g_map do not.
-const std::pair<const char*, const char*> kServerDefaults[] = {
-    {"sv_adminpass", "dqvrnel"},  // replaced by a random one at start unless server.cfg sets it
-    {"net_port", "15050"},
-    {"net_master", "localhost"},
-    {"sv_name", "VA Server"},
-    {"sv_maxclients", "6"},
-    {"sv_password", ""},
-    {"sv_forceversion", "0"},
-    {"sv_website", "https://varena.example.org"},  // where old clients are told to update
-};
+// Help entries for the g_ variables, from the game's own rows.
+void addGameVarHelp(HelpTable& help) {
+    for (const GameVarRow& row : gameVarRows()) {
+        HelpEntry entry{row.name, helpLines(row.help)};
+        entry.lines.push_back(row.value ? "Default: \"" + formatFloat(*row.value) + "\""
+                                        : std::string("Default: set by the mode's preset"));
+        help.push_back(std::move(entry));
+    }
+}
 
 std::string randomPassword() {
     static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -76,14 +74,14 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
 
     registerVars();
     registerCommands(files);
-    const int mode = m_vars.getInt("g_mode");
+    const int mode = m_mode.get();
     installPolicy(mode);
     m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
     keepGivenOverPreset(settings);
     m_console.execute("exec server.cfg", true);
     chooseAdminPassword();
 
-    auto map = files.openRead(m_vars.get("g_map"));
+    auto map = files.openRead(m_map.get());
     if (map && !map->fail())
         loadWorld(*map);
     else
@@ -91,13 +89,13 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     const int pendingBots = std::exchange(m_pendingBots, 0);
     for (int i = 0; i < pendingBots && worldq::loaded(m_world); ++i) m_console.execute("addbot", true);
 
-    m_port = uint16_t(m_vars.getInt("net_port"));
+    m_port = uint16_t(m_portVar.get());
     if (!net.init(m_port)) {
         m_error << "Error running server: " << net.errorText();
         return false;
     }
-    m_console.out() << "Serving '" << m_vars.get("sv_name") << "' on UDP port " << m_port << ", map '"
-                    << m_vars.get("g_map") << "'." << std::flush;
+    m_console.out() << "Serving '" << m_serverName.get() << "' on UDP port " << m_port << ", map '"
+                    << m_map.get() << "'." << std::flush;
     if (!net.loop(*this)) {
         m_error << "Error running server: " << net.errorText();
         net.clearError();
@@ -110,18 +108,17 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     return true;
 }
 
-// Values given on the command line win over these defaults; server.cfg still runs after them.
+// Values given on the command line win over the defaults; server.cfg still runs after them.
 void ServerApp::registerVars() {
-    for (const auto& [name, value] : kServerDefaults)
-        if (!m_vars.exists(name)) m_vars.set(name, value);
-    if (!m_vars.exists("g_map")) m_vars.set("g_map", "vamap1");
+    m_table.registerAll(m_vars);
     registerGameVars(m_vars);
-    const int mode = m_vars.getInt("g_mode");
-    if (mode != 0 && mode != 1) m_vars.set("g_mode", "0");
-    m_vars.set("bandwidth", "0 up, 0 down");
+    m_table.bindAll(m_vars);
+    m_table.addHelp(m_help.table());
+    addGameVarHelp(m_help.table());
+    if (m_mode.get() != 0 && m_mode.get() != 1) m_mode.set(0);
+    m_bandwidth.set("0 up, 0 down");
     for (const std::string& name : gameVarNames()) m_vars.setListener(name, &m_gameVarListener);
-    m_vars.setListener("g_mode", &m_modeListener);
-    m_vars.setListener("g_map", &m_mapListener);
+    m_vars.setListener(m_mode.name(), &m_modeListener);
     syncGameVars();
 }
 
@@ -138,22 +135,26 @@ void ServerApp::registerCommands(FileSystem& files) {
     m_exec = std::make_unique<ExecCommand>(files);
     m_console.registerCommand("exec", m_exec.get());
     m_console.registerCommand("help", &m_help);
-    m_console.registerCommand("addbot", &m_addbot);
-    m_console.registerCommand("rembot", &m_rembot);
-    m_console.registerCommand("maprestart", &m_maprestart);
-    m_console.registerCommand("quit", &m_quit);
-    m_console.registerCommand("readyall", &m_readyall);
-    m_console.registerCommand("say", &m_say);
-    m_console.registerCommand("kick", &m_kick);
+    static const CommandRow<ServerApp> kRows[] = {
+        {"addbot", 1, &ServerApp::cmdAddBot, nullptr, "Usage: addbot\nA bot joins the game (two at most)."},
+        {"kick", 2, &ServerApp::cmdKick, nullptr, "Usage: kick [id]\nDrops the client in that slot."},
+        {"maprestart", 1, &ServerApp::cmdMapRestart, nullptr, "Usage: maprestart\nStarts the match again."},
+        {"quit", 1, &ServerApp::cmdQuit, nullptr, "Usage: quit\nCloses the Server program."},
+        {"readyall", 1, &ServerApp::cmdReadyAll, nullptr,
+         "Usage: readyall\nDeclares every player ready, so that the match starts."},
+        {"rembot", 1, &ServerApp::cmdRemBot, nullptr, "Usage: rembot\nThe last bot to join leaves."},
+        {"say", 2, &ServerApp::cmdSay, nullptr, "Usage: say [text]+\nBroadcast a line of text to other players."},
+    };
+    m_commands.add<ServerApp>(m_console, m_help.table(), this, kRows);
 }
 
 // An operator who set sv_adminpass gets exactly that; otherwise this run gets a random one,
 // printed once on standard error only (never through the console, whose lines rc returns).
 void ServerApp::chooseAdminPassword() {
-    const std::string& set = m_vars.get("sv_adminpass");
+    const std::string& set = m_adminPassword.get();
     if (!set.empty() && !isPublicAdminPassword(set)) return;
     const std::string password = randomPassword();
-    m_vars.set("sv_adminpass", password);
+    m_adminPassword.set(password);
     std::cerr << "sv_adminpass is not set: the admin password of this run is '" << password
               << "'.\nTo choose your own, put a line like this in server.cfg: "
               << "set sv_adminpass \"<password>\"" << std::endl;
@@ -191,7 +192,7 @@ void ServerApp::onMapChanged(const std::string& name, const std::string& oldValu
         m_console.out() << "Couldn't change map.: failbit " << 2 << std::flush;
         return;
     }
-    if (m_vars.getInt("debugmap") == 0) restartMatch();
+    if (!m_debugMap.on()) restartMatch();
     m_messages->sendToAll(connectedFlags(), S2C_MAPCHANGE, mapChangeParams(newValue));
 }
 
@@ -217,8 +218,8 @@ void ServerApp::installPolicy(int mode) {
     m_policy->activate();
 }
 
-void ServerApp::cmdAddBot(const Tokens& tokens, bool down) {
-    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press) || m_bots >= kMaxBots) return;
+void ServerApp::cmdAddBot(const Tokens&) {
+    if (m_bots >= kMaxBots) return;
     // server.cfg runs before the map is loaded: its bots join once it is.
     if (!worldq::loaded(m_world)) {
         if (m_bots + m_pendingBots < kMaxBots) ++m_pendingBots;
@@ -245,34 +246,32 @@ void ServerApp::cmdAddBot(const Tokens& tokens, bool down) {
     ++m_bots;
 }
 
-void ServerApp::cmdRemBot(const Tokens& tokens, bool down) {
-    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press) || m_bots == 0) return;
+void ServerApp::cmdRemBot(const Tokens&) {
+    if (m_bots == 0) return;
     --m_bots;
     m_game->destroy_player(m_gs, m_world, kFirstBotSlot + m_bots);
 }
 
-void ServerApp::cmdMapRestart(const Tokens& tokens, bool down) {
-    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) restartMatch();
+void ServerApp::cmdMapRestart(const Tokens&) {
+    restartMatch();
 }
 
-void ServerApp::cmdQuit(const Tokens& tokens, bool down) {
-    if (commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) std::exit(0);
+void ServerApp::cmdQuit(const Tokens&) {
+    std::exit(0);
 }
 
-void ServerApp::cmdReadyAll(const Tokens& tokens, bool down) {
-    if (!commandShouldAct(m_console, tokens, down, 1, ActsOn::Press)) return;
+void ServerApp::cmdReadyAll(const Tokens&) {
     for (int id = 0; id < kSlots; ++id)
         if (m_slots[size_t(id)].connected && m_gs.ent[id].head.type == kEntPlayer &&
             !(m_gs.input[id].flags & input::kReady))
             sendText("An admin has issued the 'readyall' command.", text_info::kForceReady, id);
 }
 
-void ServerApp::cmdSay(const Tokens& tokens, bool down) {
-    if (commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) to_everyone(joinTokens(tokens, 1));
+void ServerApp::cmdSay(const Tokens& tokens) {
+    to_everyone(joinTokens(tokens, 1));
 }
 
-void ServerApp::cmdKick(const Tokens& tokens, bool down) {
-    if (!commandShouldAct(m_console, tokens, down, 2, ActsOn::Press)) return;
+void ServerApp::cmdKick(const Tokens& tokens) {
     const int id = parseIntPrefix(tokens[1]);
     if (id >= 0 && id < kSlots && m_slots[size_t(id)].connected)
         dropClient(id, DropReason::kKicked);

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "console/builtins.h"
+#include "console/command_table.h"
 #include "console/console.h"
 #include "console/text_stream.h"
 #include "console/var_store.h"
+#include "console/var_table.h"
 #include "game/bots.h"
 #include "game/game_state.h"
 #include "net/message_sender.h"
@@ -95,13 +97,13 @@ private:
     void onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
     void installPolicy(int mode);
     void chooseAdminPassword();
-    void cmdAddBot(const Tokens& tokens, bool down);
-    void cmdRemBot(const Tokens& tokens, bool down);
-    void cmdMapRestart(const Tokens& tokens, bool down);
-    void cmdQuit(const Tokens& tokens, bool down);
-    void cmdReadyAll(const Tokens& tokens, bool down);
-    void cmdSay(const Tokens& tokens, bool down);
-    void cmdKick(const Tokens& tokens, bool down);
+    void cmdAddBot(const Tokens& tokens);
+    void cmdRemBot(const Tokens& tokens);
+    void cmdMapRestart(const Tokens& tokens);
+    void cmdQuit(const Tokens& tokens);
+    void cmdReadyAll(const Tokens& tokens);
+    void cmdSay(const Tokens& tokens);
+    void cmdKick(const Tokens& tokens);
 
     // server_loop.cpp: bandwidth, frames, heartbeats, slot check, snapshots.
     void accountBandwidth(int32_t length);
@@ -191,10 +193,38 @@ private:
     MemberVarListener<ServerApp> m_gameVarListener{this, &ServerApp::onGameVarChanged};
     MemberVarListener<ServerApp> m_mapListener{this, &ServerApp::onMapChanged};
     MemberVarListener<ServerApp> m_modeListener{this, &ServerApp::onModeChanged};
-    AppCommand<ServerApp> m_addbot{this, &ServerApp::cmdAddBot}, m_rembot{this, &ServerApp::cmdRemBot},
-        m_maprestart{this, &ServerApp::cmdMapRestart}, m_quit{this, &ServerApp::cmdQuit},
-        m_readyall{this, &ServerApp::cmdReadyAll}, m_say{this, &ServerApp::cmdSay},
-        m_kick{this, &ServerApp::cmdKick};
+    CommandSet m_commands;
+
+    // The server's variables; the g_ ones are the game's (game_vars.h).
+    VarTable m_table{&m_mapListener};
+    // Replaced by a random one at start unless server.cfg sets another.
+    const TextVar& m_adminPassword = m_table.add<TextVar>(
+        {"sv_adminpass", "dqvrnel", 0,
+         "The admin password. Left unset or set to a published one (such as the default),\n"
+         "each run chooses a random one and prints it on standard error."});
+    const IntVar& m_portVar = m_table.add<IntVar>({"net_port", "15050", 0, "The UDP port the server serves on."});
+    const TextVar& m_master = m_table.add<TextVar>(
+        {"net_master", "localhost", 0, "The master server the server announces itself to."});
+    const TextVar& m_serverName = m_table.add<TextVar>({"sv_name", "VA Server", 0, "The server's name in server lists."});
+    const IntVar& m_maxClients = m_table.add<IntVar>(
+        {"sv_maxclients", "6", 0, "Players who may be connected at once (6 at most)."});
+    const TextVar& m_password = m_table.add<TextVar>(
+        {"sv_password", "", 0, "A password players must give to join; empty for none."});
+    const IntVar& m_forceVersion = m_table.add<IntVar>(
+        {"sv_forceversion", "0", 0, "1: old clients are refused; 0: the first three may still play."});
+    const TextVar& m_website = m_table.add<TextVar>(
+        {"sv_website", "https://varena.example.org", 0, "Where old clients are told to update."});
+    const TextVar& m_map = m_table.add<TextVar>(
+        {"g_map", "vamap1", var_flags::kWatched, "The map played; setting it changes the map."});
+    const TextVar& m_bandwidth = m_table.add<TextVar>(
+        {"bandwidth", "0 up, 0 down", var_flags::kNotSaved, "Bytes per second sent and received (a read-out)."});
+    const IntVar& m_debugMap = m_table.add<IntVar>(
+        {"debugmap", "0", var_flags::kNotSaved, "1: a map change keeps the match running."});
+    const FloatVar& m_botInaccuracy = m_table.add<FloatVar>(
+        {"bot_inacc", "0", 0, "How far bots aim off, in game units: 0 aims true, 200 is hard, 350 medium."});
+    const IntVar& m_debugBots = m_table.add<IntVar>(
+        {"debugbot", "0", var_flags::kNotSaved, "1: bots print what they decide on standard error."});
+    const IntVar& m_mode = m_table.use<IntVar>("g_mode");
 };
 
 }  // namespace va

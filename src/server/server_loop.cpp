@@ -45,7 +45,7 @@ void ServerApp::accountBandwidth(int32_t length) {
         m_sentRate = m_sentBytes * 1000 / m_sentMs;
         m_sentBytes = m_sentMs = 0;
     }
-    m_vars.set("bandwidth", std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) + " down");
+    m_bandwidth.set(std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) + " down");
     m_serverTime = now;
 }
 
@@ -100,7 +100,7 @@ void ServerApp::sendHeartbeatIfDue() {
     if (!m_heartbeat) {
         m_heartbeat = makeNetClient();
         // net_master names a host; "host:port" reaches a master on another port.
-        const HostPort master = splitHostPort(m_vars.get("net_master"), kMasterPort);
+        const HostPort master = splitHostPort(m_master.get(), kMasterPort);
         if (!m_heartbeat->init(master.host, master.port)) {
             std::cerr << "couldn't send heartbeat to master (init): " << m_heartbeat->errorText() << std::endl;
             m_heartbeat.reset();

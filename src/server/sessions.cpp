@@ -109,13 +109,13 @@ void ServerApp::to_everyone(const std::string& text) { sendText(text, text_info:
 void ServerApp::to_client(int id, const std::string& text) { sendText(text, text_info::kPlain, id); }
 
 bool ServerApp::addClient(const VarStore& block, int id) {
-    const std::string& password = m_vars.get("sv_password");
+    const std::string& password = m_password.get();
     if (!password.empty() && block.get("password") != password) {
         refuseStranger(uint32_t(id), DropReason::kBadPassword, &block.get("name"));
         return false;
     }
     const bool current = block.getInt("version") == 2;
-    const bool guest = !current && id < 3 && m_vars.getInt("sv_forceversion") == 0;
+    const bool guest = !current && id < 3 && !m_forceVersion.on();
     if (!current && !guest) {
         refuseStranger(uint32_t(id), DropReason::kOldVersion, &block.get("name"));
         return false;
@@ -129,7 +129,7 @@ bool ServerApp::addClient(const VarStore& block, int id) {
         if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
         return false;
     }
-    m_messages->send(uint32_t(id), S2C_INIT, initParams(m_vars.get("g_map"), uint32_t(id)));
+    m_messages->send(uint32_t(id), S2C_INIT, initParams(m_map.get(), uint32_t(id)));
     applyUserInfo(block, id, true);
     Slot& slot = m_slots[size_t(id)];
     slot = Slot{};
@@ -150,7 +150,7 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     to_everyone("'" + name + "' connected.");
     if (guest)
         to_everyone("'" + name + " is running an old version and should download an update from " +
-                    m_vars.get("sv_website") + ", but is currently permitted to play because he is one of "
+                    m_website.get() + ", but is currently permitted to play because he is one of "
                     "the first 3 players.");
     return true;
 }
@@ -158,7 +158,7 @@ bool ServerApp::addClient(const VarStore& block, int id) {
 // Only for a connected slot: strangers are refused by refuseStranger.
 bool ServerApp::dropClient(int id, DropReason reason) {
     if (id < 0 || id >= kSlots || !m_slots[size_t(id)].connected) return false;
-    const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
+    const DropTexts texts = dropTexts(reason, m_website.get());
     m_messages->send(uint32_t(id), S2C_DROP, dropParams(texts.toClient));
     // Leaving by choice, by silence or by sending garbage is the client's doing; a kick is not.
     if (reason == DropReason::kKicked || mayAnnounceComing(id))
@@ -181,7 +181,7 @@ bool ServerApp::dropClient(int id, DropReason reason) {
 // The refused peer gets its reason and is forgotten; the others hear of it at most once in a
 // while per address, and not at all when its block could not be read.
 void ServerApp::refuseStranger(uint32_t id, DropReason reason, const std::string* name) {
-    const DropTexts texts = dropTexts(reason, m_vars.get("sv_website"));
+    const DropTexts texts = dropTexts(reason, m_website.get());
     m_messages->send(id, S2C_DROP, dropParams(texts.toClient));
     AddressRecord* record = addressRecord(id);
     if (name && record && AddressBook::mayAnnounceRefusal(*record, m_serverTime))
@@ -272,10 +272,10 @@ bool ServerApp::queryAllowed(uint32_t id) {
 void ServerApp::sendQueryReply(uint32_t id) {
     int players = 0;
     for (const Slot& slot : m_slots) players += slot.connected;
-    const int maxClients = m_vars.getInt("sv_maxclients");
+    const int maxClients = m_maxClients.get();
     m_messages->send(id, S2C_QUERYREPLY,
-                     queryReplyParams(m_vars.get("g_map"), players, maxClients < 7 ? maxClients : 6,
-                                      m_vars.get("sv_name")));
+                     queryReplyParams(m_map.get(), players, maxClients < 7 ? maxClients : 6,
+                                      m_serverName.get()));
 }
 
 }  // namespace va

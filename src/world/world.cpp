@@ -47,12 +47,14 @@ void World::clear() {
 
 namespace {
 
+constexpr float kRadiansPerDegree = 0.017453292f;  // texture angles are given in degrees
+
 bool isZero(const Vector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 void computeTextureCoordinates(Polygon& p) {
     const int a = primary_axis(p.n);
     const int u = (a + 1) % 3, w = (a + 2) % 3;
-    const float theta = p.texangle * 0.017453292f;
+    const float theta = p.texangle * kRadiansPerDegree;
     const float cosT = std::cos(theta), sinT = std::sin(theta);
     for (Vertex& vertex : p.vertices) {
         const Vector& pos = vertex.position;

@@ -300,7 +300,6 @@ TEST_F(ServerHelpTest, HasItsOwnTable) {
               (Strings{"Usage: cat [vardest] [varsrc]*", "Concatenate variable values.",
                        "Note: if no varsrc are supplied, \"cat vardest\" will clear the value of vardest."}));
     EXPECT_EQ(run("help help").size(), 4u);
-    EXPECT_EQ(run("help quit"), (Strings{"Usage: quit", "Closes the Server program."}));
     for (const char* name : {"asdown", "asup", "cat_ns", "cycle", "ondown", "onup", "kick"})
         EXPECT_EQ(run(std::string("help ") + name),
                   Strings{std::string("Unknown command '") + name + "'."});

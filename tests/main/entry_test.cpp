@@ -76,6 +76,21 @@ TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     EXPECT_EQ(r.err.find("dangling"), std::string::npos) << r.err;
 }
 
+// The server's commands and variables, its own and the game's, explain themselves.
+TEST(Entry, TheServersHelpComesFromItsRows) {
+    TempDir dir;
+    dir.write("server.cfg", "help sv_maxclients\nhelp g_gravity\nhelp g_start_health\nhelp kick\nhelp quit\nquit\n");
+    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    for (const char* line : {"Players who may be connected at once (6 at most).\nDefault: \"6\"\n",
+                             "Gravity, in units per second squared.\nDefault: \"3000\"\n",
+                             "Default: set by the mode's preset\n",
+                             "Usage: kick [id]\nDrops the client in that slot.\n",
+                             "Usage: quit\nCloses the Server program.\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Unknown command"), std::string::npos) << r.err;
+}
+
 // What the command line gives is in force: over the registered defaults and the mode's preset
 // of start equipment. The configuration still runs after it and may change it.
 TEST(Entry, TheServersCommandLineValuesWinOverItsDefaults) {

@@ -1,6 +1,6 @@
-// The client's components register their console commands from a table of rows: a name, the
-// fewest tokens it takes (fewer shows its help), a member function that acts on the press or one
-// that sees both the press and the release of its key, and the help text.
+// Applications and their parts register their console commands from a table of rows: a name,
+// the fewest tokens it takes (fewer shows its help), a member function that acts on the press or
+// one that sees both the press and the release of its key, and the help text.
 #pragma once
 
 #include "console/builtins.h"
@@ -22,7 +22,7 @@ struct CommandRow {
     const char* help;                          // lines separated by '\n'
 };
 
-// The commands one component registered; they live as long as it does.
+// The commands one owner registered; they live as long as it does.
 class CommandSet {
 public:
     template <class Owner>
