@@ -31,6 +31,7 @@ const std::pair<const char*, const char*> kServerDefaults[] = {
     {"sv_password", ""},
     {"sv_forceversion", "0"},
     {"sv_website", "https://varena.example.org"},  // where old clients are told to update
+    {"sv_timeout", "20000"},  // milliseconds of silence before a client is dropped
 };
 
 std::string randomPassword() {

@@ -38,7 +38,7 @@ class ServerApp : public NetServerHandler, public ClientControl {
 public:
     static constexpr int kSlots = 8;
     static constexpr int kMaxHumanClients = 6;  // ids 6 and 7 belong to the bots
-    static constexpr uint32_t kClientTimeoutMs = 20000;
+    static constexpr uint32_t kMinClientTimeoutMs = 1000;
     static constexpr uint32_t kHeartbeatMs = 15000;
 
     ServerApp();
@@ -109,6 +109,7 @@ private:
     void sendHeartbeatIfDue();
     void checkSlots();
     uint32_t frameInterval() const;
+    uint32_t clientTimeout() const;
 
     // dispatch.cpp: decode, validate, act.
     void dispatch(const uint8_t* data, int32_t length, uint32_t id);
