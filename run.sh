@@ -7,7 +7,9 @@
 #   ./run.sh play [key value]...    build and play at once: a local server with two bots and the
 #                                   client connected to it (the pairs go to the client)
 #   ./run.sh screenshots          build, play a local game on a hidden display, write docs/*.jpg
-#   ./run.sh test                 build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
+#   ./run.sh test [filter]        build with AddressSanitizer + UndefinedBehaviorSanitizer, run every
+#                                 test, or only those whose names match the regular expression
+#                                 filter (ctest -R), e.g. ./run.sh test 'ServerE2E|BotGames'
 #   ./run.sh bench [filter]       build Release and run the benchmarks
 # On a fresh Debian machine it first installs the packages listed in tools/debian-packages.txt.
 set -euo pipefail
@@ -50,7 +52,7 @@ test)
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DVARENA_SANITIZE=ON -DVARENA_TESTS=ON -DVARENA_FUZZ=ON
     cd "$ROOT/build-test"
-    exec ctest --output-on-failure -j "$JOBS"
+    exec ctest --output-on-failure -j "$JOBS" ${2:+-R "$2"}
     ;;
 play)
     install_packages

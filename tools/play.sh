@@ -28,9 +28,7 @@ fi
 
 rm -rf "$dir"
 mkdir -p "$dir"
-for file in "$game"/*; do
-    ln -s "$file" "$dir/"
-done
+ln -s "$game"/* "$dir/"
 rm -f "$dir/server.cfg" "$dir/vaconfig.cfg"
 # Both files hold this game's admin password: readable by the player alone, and the client's
 # copy is gone when the game ends, as is the server.

@@ -12,9 +12,14 @@ uint64_t monotonicNanos() {
     return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
 }
 
+std::atomic<uint32_t (*)()> g_source{nullptr};
+
 }  // namespace
 
+void setMillisSource(uint32_t (*source)()) { g_source.store(source); }
+
 uint32_t nowMillis() {
+    if (const auto source = g_source.load(std::memory_order_relaxed)) return source();
     // Read from the client's main thread and from its per-frame worker.
     static const uint64_t start = monotonicNanos();
     static std::atomic<uint64_t> largest{0};

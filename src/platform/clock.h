@@ -11,4 +11,8 @@ namespace va {
 // returns that largest one.
 uint32_t nowMillis();
 
+// A program stepped on simulated time (a test running the server in its own process) reads the
+// clock from source while one is set; nullptr returns to the monotonic counter.
+void setMillisSource(uint32_t (*source)());
+
 }  // namespace va

@@ -38,7 +38,7 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
         return;
     }
     const int slot = int(id);
-    m_slots[id].deadline = m_serverTime + kClientTimeoutMs;
+    m_slots[id].deadline = m_serverTime + clientTimeout();
     VarStore block;
     if (isBlockType(type) && !readClientBlock(type, data, length, block)) {
         dropClient(slot, DropReason::kError);

@@ -41,7 +41,7 @@ class ServerApp : public NetServerHandler, public ClientControl {
 public:
     static constexpr int kSlots = 8;
     static constexpr int kMaxHumanClients = 6;  // ids 6 and 7 belong to the bots
-    static constexpr uint32_t kClientTimeoutMs = 20000;
+    static constexpr uint32_t kMinClientTimeoutMs = 1000;
     static constexpr uint32_t kHeartbeatMs = 15000;
 
     ServerApp();
@@ -112,6 +112,7 @@ private:
     void sendHeartbeatIfDue();
     void checkSlots();
     uint32_t frameInterval() const;
+    uint32_t clientTimeout() const;
 
     // dispatch.cpp: decode, validate, act.
     void dispatch(const uint8_t* data, int32_t length, uint32_t id);
@@ -214,6 +215,9 @@ private:
         {"sv_forceversion", "0", 0, "1: old clients are refused; 0: the first three may still play."});
     const TextVar& m_website = m_table.add<TextVar>(
         {"sv_website", "https://varena.example.org", 0, "Where old clients are told to update."});
+    // Below kMinClientTimeoutMs (a slip of the operator's) it counts as that.
+    const IntVar& m_clientTimeout = m_table.add<IntVar>(
+        {"sv_timeout", "20000", 0, "Milliseconds of silence before a client is dropped (1000 at least)."});
     const TextVar& m_map = m_table.add<TextVar>(
         {"g_map", "vamap1", var_flags::kWatched, "The map played; setting it changes the map."});
     const TextVar& m_bandwidth = m_table.add<TextVar>(

@@ -55,6 +55,12 @@ uint32_t ServerApp::frameInterval() const {
     return std::max<uint32_t>(1000 / fps, 1);
 }
 
+// sv_timeout milliseconds; below kMinClientTimeoutMs (a slip of the operator's) it counts as
+// that, so a mistyped value never drops everybody at once.
+uint32_t ServerApp::clientTimeout() const {
+    return uint32_t(std::max<int64_t>(m_clientTimeout.get(), kMinClientTimeoutMs));
+}
+
 void ServerApp::runFrameIfDue() {
     const uint32_t interval = frameInterval();
     const uint32_t reading = m_frameClock.elapsed();

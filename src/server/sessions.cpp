@@ -134,7 +134,7 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     Slot& slot = m_slots[size_t(id)];
     slot = Slot{};
     slot.connected = true;
-    slot.deadline = m_serverTime + kClientTimeoutMs;
+    slot.deadline = m_serverTime + clientTimeout();
     slot.teamTime = m_serverTime;
     // The cooldowns of the address's last connection still run: reconnecting undoes none.
     if (const AddressRecord* record = addressRecord(uint32_t(id))) {

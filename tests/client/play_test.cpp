@@ -66,6 +66,9 @@ protected:
     void SetUp() override { VA_SKIP_WITHOUT_DISPLAY(XvfbDisplay::shared()); }
     void TearDown() override {
         observer.reset();
+        // Closed as a player closes it, the game ends at once: the script would take a signal
+        // only once its client has ended.
+        if (play.running() && closeWindows(display(), kCaption)) play.waitForExit(5000);
         play.stop(5000);
         if (serverPid > 0) kill(serverPid, SIGKILL);
     }
@@ -136,7 +139,8 @@ protected:
 
 // The local game starts its match at once (the player is made ready), the bots play at the skill
 // asked for, and the player is the local server's admin: a remote command reads the bots' aim.
-class PlaySkill : public Play, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class PlaySkill : public Play,
+                  public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
 
 TEST_P(PlaySkill, TheMatchBeginsAtOnceAndThePlayerIsTheLocalServersAdmin) {
     const auto [skill, inaccuracy] = GetParam();
@@ -157,8 +161,14 @@ TEST_P(PlaySkill, TheMatchBeginsAtOnceAndThePlayerIsTheLocalServersAdmin) {
     EXPECT_TRUE(play.waitForLog(std::string("'bot_inacc' -> '") + inaccuracy + "'")) << play.log();
 }
 
+// Named by the skill, with texts as parameters: the test's name stays the same from build to
+// build, and CTest keeps its duration for the next run's order.
 INSTANTIATE_TEST_SUITE_P(Skills, PlaySkill,
-                         ::testing::Values(std::make_pair("", "350"), std::make_pair("hard", "200")));
+                         ::testing::Values(std::make_pair(std::string(), std::string("350")),
+                                           std::make_pair(std::string("hard"), std::string("200"))),
+                         [](const auto& info) {
+                             return info.param.first.empty() ? std::string("default") : info.param.first;
+                         });
 
 TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
     startPlay();

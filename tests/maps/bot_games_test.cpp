@@ -1,9 +1,13 @@
-// Minutes of bot games on every shipped map through the real server: for each map a server in
-// a game directory of its own with the map file copied in and two bots added, watched by a
-// spectating client. The four games run side by side. No ball may leave its map, the bots
-// must pick items up, and each must frag the other.
+// Bot games on every shipped map: for each map a server in a game directory of its own with the
+// map file copied in and two bots added, watched by a spectating client. Minutes of play run the
+// server's own code in this process on simulated time; a few seconds run through the server
+// program itself, the four games side by side. No ball may ever leave its map; in the minutes
+// the bots must pick items up and each must frag the other.
 #include "maps/shipped_map.h"
 
+#include "server/server_app.h"
+#include "support/memory_transport.h"
+#include "support/rooted_files.h"
 #include "support/scripted_client.h"
 #include "support/server_process.h"
 
@@ -12,27 +16,35 @@
 namespace va::test {
 namespace {
 
-constexpr int kMinutes = 3;
+constexpr uint32_t kMinutes = 3;
+constexpr int kSecondsThroughTheProgram = 3;
+constexpr uint32_t kInputEveryMs = 100;
 constexpr int kBotSlots[] = {6, 7};
 constexpr const char* kBotNames[] = {"n1ghtj4r", "the fox"};
 
 struct BotGame {
     std::string map;
     TempDir dir;
-    std::unique_ptr<ServerProcess> server;
     std::unique_ptr<ScriptedClient> watcher;
     std::unique_ptr<MapBounds> bounds;
     bool present[kMaxEntities] = {};
     int pickups = 0, outside = 0;
+    bool seen[2] = {};
+    Vec3 firstSeen[2] = {};
+    float farthestSquared[2] = {};
 
-    void start() {
+    explicit BotGame(std::string name) : map(std::move(name)) {}
+
+    // The map file in the game directory, and the server's configuration.
+    std::string prepare() {
         std::filesystem::copy_file(gameFile(map), dir.file(map));
         const auto world = loadShippedMap(map);
-        ASSERT_NE(world, nullptr) << map;
-        bounds = std::make_unique<MapBounds>(*world);
-        server = std::make_unique<ServerProcess>(dir, "set g_map " + map + "\naddbot\naddbot\n");
-        watcher = std::make_unique<ScriptedClient>(server->port());
-        ASSERT_TRUE(watcher->connect("watcher")) << map << "\n" << server->log();
+        EXPECT_NE(world, nullptr) << map;
+        if (world) bounds = std::make_unique<MapBounds>(*world);
+        return "set g_map " + map + "\naddbot\naddbot\n";
+    }
+
+    void spectate() {
         VarStore none;
         none.set("arg", "");
         watcher->send(C2S_SPEC, none);
@@ -42,13 +54,16 @@ struct BotGame {
     void look() {
         if (!watcher->haveState()) return;
         const GameState& gs = watcher->state();
-        for (const int slot : kBotSlots) {
-            const PlayerEnt& bot = gs.ent[slot].pl;
+        for (int i = 0; i < 2; ++i) {
+            const PlayerEnt& bot = gs.ent[kBotSlots[i]].pl;
             if (bot.type != kEntPlayer || bot.dead) continue;
             const Vec3 p = bot.pos;
             if (!bounds->contains(p) && ++outside <= 3)
-                ADD_FAILURE() << map << ": bot " << slot << " at " << p.x << " " << p.y << " "
-                              << p.z;
+                ADD_FAILURE() << map << ": bot " << kBotSlots[i] << " at " << p.x << " " << p.y
+                              << " " << p.z;
+            if (!seen[i]) firstSeen[i] = p;
+            seen[i] = true;
+            farthestSquared[i] = std::max(farthestSquared[i], lengthSquared(p - firstSeen[i]));
         }
         for (int slot = 0; slot < kMaxEntities; ++slot) {
             const bool now = gs.ent[slot].head.type == kEntItem && gs.ent[slot].it.present;
@@ -66,32 +81,92 @@ struct BotGame {
         }
         return n;
     }
+
+    void expectInsideAndMoving() const {
+        EXPECT_EQ(outside, 0) << map;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(seen[i]) << map << ": bot " << kBotSlots[i];
+            EXPECT_GT(farthestSquared[i], kRadius * kRadius) << map << ": bot " << kBotSlots[i];
+        }
+    }
+
+    void expectPlayed() const {
+        expectInsideAndMoving();
+        EXPECT_GE(pickups, 5) << map;
+        EXPECT_GE(frags(kBotNames[0], kBotNames[1]), 1) << map;
+        EXPECT_GE(frags(kBotNames[1], kBotNames[0]), 1) << map;
+        std::cerr << map << ": " << pickups << " pickups, frags "
+                  << frags(kBotNames[0], kBotNames[1]) << " and "
+                  << frags(kBotNames[1], kBotNames[0]) << "\n";
+    }
 };
 
-TEST(BotGames, TwoBotsPlayMinutesOnEveryMapThroughTheServer) {
-    std::vector<std::unique_ptr<BotGame>> games;
+// The server's application, rules and file access as the program builds them, on a transport in
+// memory: the watcher connects, spectates and sends an input now and then, as a client does.
+void playOnSimulatedTime(BotGame& game, const std::string& config) {
+    game.dir.write("server.cfg", config);
+    SimulatedClock clock;
+    MemoryServerTransport net(clock);
+    game.watcher = std::make_unique<ScriptedClient>(net.client());
+    ServerApp server;
+    const auto rules = createGame(&server.broadcast());
+    RootedFiles files(game.dir.path());
+    VarStore settings;
+    settings.set("net_master", "127.0.0.1");
+
+    const uint32_t end = clock.now() + kMinutes * 60000;
+    uint32_t nextInput = clock.now();
+    bool spectating = false;
+    game.watcher->sendConnect("watcher");
+    net.onPass([&] {
+        game.watcher->receive();
+        if (game.watcher->localId() >= 0 && !spectating) {
+            game.spectate();
+            spectating = true;
+        }
+        if (spectating && clock.now() >= nextInput) {
+            game.watcher->sendInput(0);
+            nextInput += kInputEveryMs;
+        }
+        game.look();
+        return clock.now() < end;
+    });
+    EXPECT_TRUE(server.run(*rules, files, net, settings)) << game.map << ": " << server.errorText();
+    EXPECT_TRUE(spectating) << game.map;
+}
+
+TEST(BotGames, TwoBotsPlayMinutesOnEveryMapOnSimulatedTime) {
     for (const Arena& arena : arenas()) {
-        games.push_back(std::make_unique<BotGame>());
-        games.back()->map = arena.name;
-        games.back()->start();
-        if (HasFatalFailure()) return;
+        BotGame game(arena.name);
+        const std::string config = game.prepare();
+        if (HasFailure()) return;
+        playOnSimulatedTime(game, config);
+        game.expectPlayed();
     }
-    for (int round = 0; round < kMinutes * 60 * 10; ++round) {
+}
+
+TEST(BotGames, TwoBotsPlaySecondsOnEveryMapThroughTheServerProgram) {
+    std::vector<std::unique_ptr<BotGame>> games;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (const Arena& arena : arenas()) {
+        auto& game = *games.emplace_back(std::make_unique<BotGame>(arena.name));
+        const std::string config = game.prepare();
+        if (HasFailure()) return;
+        auto& server = *servers.emplace_back(std::make_unique<ServerProcess>(game.dir, config));
+        game.watcher = std::make_unique<ScriptedClient>(server.port());
+        ASSERT_TRUE(game.watcher->connect("watcher")) << game.map << "\n" << server.log();
+        game.spectate();
+    }
+    for (int round = 0; round < kSecondsThroughTheProgram * 1000 / int(kInputEveryMs); ++round) {
         for (auto& game : games) {
             game->watcher->sendInput(0);
-            game->watcher->pump(25);
+            game->watcher->pump(int(kInputEveryMs) / int(games.size()));
             game->look();
         }
     }
-    for (auto& game : games) {
-        EXPECT_TRUE(game->server->running()) << game->map;
-        EXPECT_EQ(game->outside, 0) << game->map;
-        EXPECT_GE(game->pickups, 5) << game->map;
-        EXPECT_GE(game->frags(kBotNames[0], kBotNames[1]), 1) << game->map;
-        EXPECT_GE(game->frags(kBotNames[1], kBotNames[0]), 1) << game->map;
-        std::cerr << game->map << ": " << game->pickups << " pickups, frags "
-                  << game->frags(kBotNames[0], kBotNames[1]) << " and "
-                  << game->frags(kBotNames[1], kBotNames[0]) << "\n";
+    for (size_t i = 0; i < games.size(); ++i) {
+        EXPECT_TRUE(servers[i]->running()) << games[i]->map;
+        games[i]->expectInsideAndMoving();
     }
 }
 

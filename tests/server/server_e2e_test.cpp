@@ -4,6 +4,7 @@
 #include "net/packet_header.h"
 #include "platform/udp_socket.h"
 
+#include <chrono>
 #include <thread>
 
 namespace va::test {
@@ -99,17 +100,25 @@ TEST_F(ServerE2E, OldClientsPlayOnlyInTheFirstThreeSlots) {
     EXPECT_EQ(late.drops()[0].rfind("Old client version, update at ", 0), 0u);
 }
 
+// After sv_timeout milliseconds of silence, and not before, a client is dropped; one that keeps
+// talking stays.
 TEST_F(ServerE2E, ASilentClientTimesOut) {
-    start();
+    constexpr int kTimeoutMs = 3000;
+    start("set sv_timeout " + std::to_string(kTimeoutMs) + "\n");
+    const auto beforeJoining = std::chrono::steady_clock::now();
     auto a = join("quiet");
     auto b = join("talker");
-    for (int i = 0; i < 90 && !b->hasText("'quiet' timed out."); ++i) {
+    for (int i = 0; i < 100 && !b->hasText("'quiet' timed out."); ++i) {
         b->sendInput(0);
-        b->pump(250);
+        b->pump(100);
     }
     EXPECT_TRUE(b->hasText("'quiet' timed out."));
+    // The server counts whole milliseconds: its deadline may fall a fraction of one early.
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeJoining,
+              std::chrono::milliseconds(kTimeoutMs - 1));
     EXPECT_TRUE(a->waitFor([&] { return !a->drops().empty(); }, 1000));
     EXPECT_EQ(a->drops()[0], "Timed out.");
+    EXPECT_TRUE(b->drops().empty());
 }
 
 TEST_F(ServerE2E, QueriesAreAnsweredAndRateLimited) {

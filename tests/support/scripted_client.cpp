@@ -11,6 +11,9 @@ ScriptedClient::ScriptedClient(uint16_t port)
     m_net->init("127.0.0.1", port);
 }
 
+ScriptedClient::ScriptedClient(std::unique_ptr<ClientTransport> net)
+    : m_net(std::move(net)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {}
+
 bool ScriptedClient::send(int type, const VarStore& params) {
     uint8_t buffer[kMessageBufferSize];
     const size_t length = type == C2S_QUERY ? writeBareMessage(uint8_t(type), buffer, sizeof buffer)
@@ -20,7 +23,7 @@ bool ScriptedClient::send(int type, const VarStore& params) {
 
 bool ScriptedClient::sendRaw(const std::vector<uint8_t>& bytes) { return m_net->send(bytes.data(), bytes.size()); }
 
-bool ScriptedClient::connect(const std::string& name, const VarStore& overrides) {
+bool ScriptedClient::sendConnect(const std::string& name, const VarStore& overrides) {
     VarStore params;
     params.set("name", name);
     params.set("cl_color_body", "1.0 0.3 0.3");
@@ -28,9 +31,13 @@ bool ScriptedClient::connect(const std::string& name, const VarStore& overrides)
     params.set("password", "");
     params.set("version", kProtocolVersion);
     overrides.copyAll(params);
+    return send(C2S_CONNECT, params);
+}
+
+bool ScriptedClient::connect(const std::string& name, const VarStore& overrides) {
     // Sent again now and then: the server may still be starting up.
     for (int attempt = 0; attempt < 25 && m_localId < 0 && m_drops.empty(); ++attempt) {
-        send(C2S_CONNECT, params);
+        sendConnect(name, overrides);
         waitFor([this] { return m_localId >= 0 || !m_drops.empty(); }, 200);
     }
     return m_localId >= 0;
@@ -51,11 +58,15 @@ void ScriptedClient::sendInput(uint32_t flags, uint16_t yaw, int16_t pitch) {
 void ScriptedClient::pump(int ms) {
     const uint32_t until = nowMillis() + uint32_t(ms);
     do {
-        m_receiver.startPump();
-        m_net->loop(*this);
-        m_net->clearError();
+        receive();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (nowMillis() < until);
+}
+
+void ScriptedClient::receive() {
+    m_receiver.startPump();
+    m_net->loop(*this);
+    m_net->clearError();
 }
 
 bool ScriptedClient::waitFor(const std::function<bool()>& condition, int ms) {

@@ -23,10 +23,14 @@ struct ReceivedText {
 class ScriptedClient : public NetClientHandler, public SnapshotHooks {
 public:
     explicit ScriptedClient(uint16_t port);
+    // On a transport of the test's own (a server in this process).
+    explicit ScriptedClient(std::unique_ptr<ClientTransport> net);
 
     // C2S_CONNECT with these settings (name, colours, password, version 2 unless overridden),
     // then waits for S2C_INIT or S2C_DROP; true when S2C_INIT came.
     bool connect(const std::string& name = "Tester", const VarStore& overrides = VarStore());
+    // The same C2S_CONNECT without waiting for the answer.
+    bool sendConnect(const std::string& name, const VarStore& overrides = VarStore());
     bool send(int type, const VarStore& params);
     bool sendRaw(const std::vector<uint8_t>& bytes);
     // A C2S_INPUT with the next cmdseq and the ack of the held state.
@@ -34,6 +38,8 @@ public:
 
     // Handles what arrives for about ms milliseconds.
     void pump(int ms);
+    // Handles what has arrived, without waiting.
+    void receive();
     // Pumps until the condition holds; false when ms passed first.
     bool waitFor(const std::function<bool()>& condition, int ms = 5000);
     bool waitForText(const std::string& part, int ms = 5000);
