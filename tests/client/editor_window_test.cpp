@@ -25,9 +25,7 @@ protected:
     // Presses the key and waits for the screenshot its binding takes.
     Picture shoot(const char* key, const std::string& name) {
         EXPECT_TRUE(x({"key", key}));
-        EXPECT_TRUE(client->waitForLog("Wrote screenshot to '" + name + "'.", 10000))
-            << client->log();
-        return readPng(dir.file(name));
+        return client->screenshot(name);
     }
 
     std::unique_ptr<ClientProcess> client;

@@ -45,13 +45,6 @@ protected:
 
     bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
 
-    // Waits for the screenshot the client reports and reads it.
-    Picture screenshot(const std::string& name, int timeoutMs = 10000) {
-        EXPECT_TRUE(client->waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs))
-            << client->log();
-        return readPng(dir.file(name));
-    }
-
     std::string connectLine() {
         return "connect 127.0.0.1:" + std::to_string(server->port()) + "\n";
     }
@@ -62,7 +55,7 @@ protected:
 TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
     startClient(
         "set ui_menudown 0\nset ui_condown 1\necho some words to show\nscreenshot console.png\n");
-    const Picture shot = screenshot("console.png");
+    const Picture shot = client->screenshot("console.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
     // 240 / 16 = 15 rows: the rule lies 8 pixels below row 15, at y 232 from the bottom.
     const int rule = kHeight - 1 - (kHeight - 15 * 16 - 8);
@@ -80,7 +73,7 @@ TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
 // Before any connection: the menu over a dark backdrop with the game's name large at the top.
 TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
     startClient("screenshot menu.png\n"); // the menu is open at start
-    const Picture shot = screenshot("menu.png");
+    const Picture shot = client->screenshot("menu.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
     // hud_menu "-24 -2 0.04 0.04": the title's baseline 2 units below the centre (19 pixels),
     // the first entry 3 units lower (29 pixels), the next 1.5 units (14 pixels) further.
@@ -128,19 +121,7 @@ protected:
         startClient("set ui_menudown 0\nset name Ball\n" + autoexec + connectLine());
         ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
         observer = join("observer");
-        for (int waited = 0; waited < 5000 && ballSlot() < 0; waited += 10) {
-            observer->sendInput(0);
-            observer->pump(10);
-        }
-        ASSERT_GE(ballSlot(), 0) << client->log();
-    }
-
-    int ballSlot() const {
-        for (int slot = 0; slot < kMaxPlayers; ++slot)
-            if (observer->state().ent[slot].head.type == kEntPlayer &&
-                std::string(observer->state().player[slot].name) == "Ball")
-                return slot;
-        return -1;
+        ASSERT_TRUE(observer->playUntil([&] { return observer->playerSlot("Ball") >= 0; })) << client->log();
     }
 
     std::unique_ptr<ScriptedClient> observer;
@@ -149,7 +130,7 @@ protected:
 TEST_F(ClientHudGame, HealthIsDrawnInItsColourAtItsPlace) {
     startPlaying("bind 1 \"screenshot hud.png\"\n");
     ASSERT_TRUE(x({"key", "1"}));
-    const Picture shot = screenshot("hud.png");
+    const Picture shot = client->screenshot("hud.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
     // hud_health "0.5 -7 0.125 0.125 0.5 0.5 1.0 ...": starts 20 pixels right of the centre, its
     // baseline 30 pixels above the bottom, glyphs about 30 pixels high.
@@ -168,10 +149,10 @@ TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
         "bind k scores\nbind 1 \"screenshot held.png\"\nbind 2 \"screenshot released.png\"\n");
     ASSERT_TRUE(x({"keydown", "k"}));
     ASSERT_TRUE(x({"key", "1"}));
-    const Picture held = screenshot("held.png");
+    const Picture held = client->screenshot("held.png");
     ASSERT_TRUE(x({"keyup", "k"}));
     ASSERT_TRUE(x({"key", "2"}));
-    const Picture released = screenshot("released.png");
+    const Picture released = client->screenshot("released.png");
     ASSERT_EQ(held.width, kWidth) << client->log();
     ASSERT_EQ(released.width, kWidth) << client->log();
     // The headers and the rows in cyan, from a quarter of the height down.
@@ -184,11 +165,11 @@ TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
 TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     startPlaying("bind f1 ready\nbind 1 \"screenshot waiting.png\"\nbind 2 \"screenshot ready.png\"\n");
     ASSERT_TRUE(x({"key", "1"}));
-    const Picture waiting = screenshot("waiting.png");
+    const Picture waiting = client->screenshot("waiting.png");
     ASSERT_TRUE(x({"key", "F1"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(x({"key", "2"}));
-    const Picture ready = screenshot("ready.png");
+    const Picture ready = client->screenshot("ready.png");
     ASSERT_EQ(waiting.width, kWidth) << client->log();
     ASSERT_EQ(ready.width, kWidth) << client->log();
     // Yellow, or yellow blended into the wall behind: far more red and green than blue.

@@ -110,22 +110,8 @@ protected:
 
     std::string serverLog() const { return readFile(dir.file("game/play-server.log")); }
 
-    int playerSlot() const {
-        for (int slot = 0; slot < kMaxPlayers; ++slot)
-            if (observer->state().ent[slot].head.type == kEntPlayer &&
-                std::string(observer->state().player[slot].name) == playerName)
-                return slot;
-        return -1;
-    }
-    // Keeps the observer in the game until the condition holds.
-    bool watch(const std::function<bool()>& condition, int ms = 5000) {
-        for (int waited = 0; waited < ms; waited += 10) {
-            observer->sendInput(0);
-            observer->pump(10);
-            if (observer->haveState() && condition()) return true;
-        }
-        return false;
-    }
+    int playerSlot() const { return observer->playerSlot(playerName); }
+    bool watch(const std::function<bool()>& condition, int ms = 5000) { return observer->playUntil(condition, ms); }
     const GameState& state() const { return observer->state(); }
 
     bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }

@@ -253,23 +253,9 @@ protected:
         watch([] { return false; }, 600);
     }
 
-    int ballSlot() const {
-        for (int slot = 0; slot < kMaxPlayers; ++slot)
-            if (observer->state().ent[slot].head.type == kEntPlayer &&
-                std::string(observer->state().player[slot].name) == "Ball")
-                return slot;
-        return -1;
-    }
+    int ballSlot() const { return observer->playerSlot("Ball"); }
 
-    // Keeps the observer playing until the condition holds.
-    bool watch(const std::function<bool()>& condition, int ms = 5000) {
-        for (int waited = 0; waited < ms; waited += 10) {
-            observer->sendInput(0);
-            observer->pump(10);
-            if (condition()) return true;
-        }
-        return false;
-    }
+    bool watch(const std::function<bool()>& condition, int ms = 5000) { return observer->playUntil(condition, ms); }
 
     const PlayerEnt& ball() const { return observer->state().ent[ballSlot()].pl; }
     const InputCmd& ballInput() const { return observer->state().input[ballSlot()]; }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 
 extern char** environ;
 
@@ -60,13 +61,20 @@ std::vector<std::string> waveSoundEnvironment(const TempDir& dir, const std::str
 
 ClientProcess::ClientProcess(const XvfbDisplay& display, const TempDir& dir,
                              const std::vector<std::string>& extraArgs,
-                             const std::vector<std::string>& extraEnv) {
+                             const std::vector<std::string>& extraEnv)
+    : m_dir(dir) {
     std::vector<std::string> args = {VARENA_BINARY, "client"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     BackgroundProcess::Options options;
     options.env = clientEnvironment(display, extraEnv);
     options.workDir = dir.path();
     m_process.start(args, dir.file(kLogName), options);
+}
+
+Picture ClientProcess::screenshot(const std::string& name, int timeoutMs) const {
+    if (waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs)) return readPng(m_dir.file(name));
+    std::cerr << "no screenshot '" << name << "' was written; the client's log:\n" << log() << std::endl;
+    return Picture{};
 }
 
 }  // namespace va::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/background_process.h"
+#include "support/png_picture.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -43,12 +44,17 @@ public:
     }
     bool running(int* status = nullptr) { return m_process.running(status); }
     bool waitForExit(int timeoutMs, int* status = nullptr) { return m_process.waitForExit(timeoutMs, status); }
+    // Waits until the client reports the screenshot written under this name in its game
+    // directory, and reads it; an empty picture (and the client's log on standard error) when
+    // the report never comes.
+    Picture screenshot(const std::string& name, int timeoutMs = 10000) const;
     // SIGTERM, then SIGKILL when the client doesn't end within a few seconds.
     void stop() { m_process.stop(5000); }
 
     static constexpr const char* kLogName = "client.log";
 
 private:
+    const TempDir& m_dir;
     BackgroundProcess m_process;
 };
 

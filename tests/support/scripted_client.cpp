@@ -78,6 +78,22 @@ bool ScriptedClient::waitFor(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
+bool ScriptedClient::playUntil(const std::function<bool()>& condition, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        sendInput(0);
+        pump(10);
+        if (haveState() && condition()) return true;
+    }
+    return false;
+}
+
+int ScriptedClient::playerSlot(const std::string& name) const {
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+        if (state().ent[slot].head.type == kEntPlayer && std::string(state().player[slot].name) == name)
+            return slot;
+    return -1;
+}
+
 bool ScriptedClient::hasText(const std::string& part) const {
     for (const ReceivedText& text : m_texts)
         if (text.msg.find(part) != std::string::npos) return true;

@@ -43,6 +43,11 @@ public:
     // Pumps until the condition holds; false when ms passed first.
     bool waitFor(const std::function<bool()>& condition, int ms = 5000);
     bool waitForText(const std::string& part, int ms = 5000);
+    // Keeps playing (an empty command, then 10 ms of pumping) until a state is held and the
+    // condition holds; false when ms passed first. A player who sends nothing would time out.
+    bool playUntil(const std::function<bool()>& condition, int ms = 5000);
+    // The slot of the playing player with this name in the held state; -1 when there is none.
+    int playerSlot(const std::string& name) const;
     bool hasText(const std::string& part) const;
 
     bool handleDatagram(const uint8_t* data, int32_t length) override;
