@@ -23,7 +23,8 @@ public:
         m_thread = std::thread([this] {
             for (int tick = 0; !m_stop; ++tick) {
                 for (size_t i = 0; i < m_players.size(); ++i) {
-                    const uint32_t keys = (tick / 60 + i) % 2 ? va::input::kForward : va::input::kLeft;
+                    const uint32_t keys =
+                        (tick / 60 + i) % 2 ? va::input::kForward : va::input::kLeft;
                     m_players[i]->sendInput(keys | (tick % 50 == 0 ? va::input::kJump : 0u),
                                             uint16_t(tick * 97 + i * 9000));
                     m_players[i]->pump(0);

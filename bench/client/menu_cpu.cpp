@@ -56,7 +56,8 @@ void BM_ClientCpu(benchmark::State& state, Scene scene) {
     va::bench::copyGameDirectory(dir);  // textures and fonts: the menu draws what a player sees
     std::unique_ptr<va::test::ServerProcess> server;
     if (scene != Scene::titleMenu) {
-        server = std::make_unique<va::test::ServerProcess>(dir, "set g_timelimit 0\naddbot\naddbot\n");
+        server =
+            std::make_unique<va::test::ServerProcess>(dir, "set g_timelimit 0\naddbot\naddbot\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         dir.write("autoexec.cfg", "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
     }
@@ -81,7 +82,9 @@ void BM_ClientCpu(benchmark::State& state, Scene scene) {
 BENCHMARK_CAPTURE(BM_ClientCpu, InMenuConnected, Scene::menuConnected)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ClientCpu, InTitleMenu, Scene::titleMenu)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ClientCpu, InTitleMenu, Scene::titleMenu)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ClientCpu, MinimisedConnected, Scene::minimisedConnected)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -23,8 +23,10 @@ void BM_PredictMovement500Ms(benchmark::State& state) {
     const va::GameState held = client.state();
     const uint32_t from = client.sentCommands().front().time;
     const uint64_t linesBefore = client.console().linesAdded();
-    for (auto _ : state) benchmark::DoNotOptimize(client.predictMovement(held, from, from + 500, 33, 0));
-    if (client.console().linesAdded() != linesBefore) state.SkipWithError("prediction printed warnings");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.predictMovement(held, from, from + 500, 33, 0));
+    if (client.console().linesAdded() != linesBefore)
+        state.SkipWithError("prediction printed warnings");
 }
 BENCHMARK(BM_PredictMovement500Ms)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -18,8 +18,10 @@ namespace {
 // What scripted player i holds at tick: running in changing directions, firing each weapon in
 // turn for two seconds.
 uint32_t fightingButtons(int tick, size_t i) {
-    const uint32_t weapons[] = {va::input::kFireRail, va::input::kFireRocket, va::input::kFireShaft};
-    const uint32_t run = (tick / 60 + i) % 2 ? va::input::kForward : va::input::kLeft | va::input::kBack;
+    const uint32_t weapons[] = {va::input::kFireRail, va::input::kFireRocket,
+                                va::input::kFireShaft};
+    const uint32_t run =
+        (tick / 60 + i) % 2 ? va::input::kForward : va::input::kLeft | va::input::kBack;
     return run | weapons[(tick / 250 + i) % 3] | (tick % 45 == 0 ? va::input::kJump : 0u);
 }
 
@@ -66,15 +68,17 @@ void BM_TimedemoBusyGame1024x768(benchmark::State& state) {
     for (auto _ : state) {
         dir.write("autoexec.cfg", "demo busy.dem\n");
         va::test::ClientProcess client(display, dir,
-                                       {"vid_fullscreen", "0", "vid_width", "1024", "vid_height", "768",
-                                        "timedemo", "1", "ui_menudown", "0", "ui_autocfg", "0"});
+                                       {"vid_fullscreen", "0", "vid_width", "1024", "vid_height",
+                                        "768", "timedemo", "1", "ui_menudown", "0", "ui_autocfg",
+                                        "0"});
         if (!client.waitForLog(" fps", 300000)) {
             state.SkipWithError("the timedemo did not finish");
             return;
         }
         std::smatch match;
         const std::string log = client.log();
-        if (std::regex_search(log, match, std::regex("(\\d+) frames ([0-9.]+) seconds ([0-9.]+) fps"))) {
+        if (std::regex_search(log, match,
+                              std::regex("(\\d+) frames ([0-9.]+) seconds ([0-9.]+) fps"))) {
             state.counters["frames"] = std::stod(match[1]);
             state.counters["seconds"] = std::stod(match[2]);
             state.counters["fps"] = std::stod(match[3]);

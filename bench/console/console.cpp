@@ -1,7 +1,7 @@
 // The interpreter runs key bindings, menu actions and configuration files; variables are read by
 // name every time a setting is needed.
-#include "console/builtins.h"
 #include "console/console.h"
+#include "console/builtins.h"
 #include "console/var_store.h"
 
 #include <benchmark/benchmark.h>

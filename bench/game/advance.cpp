@@ -24,7 +24,8 @@ va::test::MapBuilder busyHall() {
     map.room({-half, -10, -half}, {half, 8000, half});
     for (int i = 0; i < 40; ++i)
         for (int k = 0; k < 40; ++k)
-            map.floor(0, -half + i * tile, -half + k * tile, -half + (i + 1) * tile, -half + (k + 1) * tile);
+            map.floor(0, -half + i * tile, -half + k * tile, -half + (i + 1) * tile,
+                      -half + (k + 1) * tile);
     for (int i = 0; i < 10; ++i)
         for (int k = 0; k < 10; ++k) {
             const float x = -13500 + i * 3000.0f, z = -13500 + k * 3000.0f;
@@ -53,7 +54,8 @@ void BM_AdvanceBusyGame(benchmark::State& state) {
     auto game = va::createGame(&messages);
     va::srand(1);
     game->event(gs, *world, va::kEvResetMap, 0, 0, 0, nullptr);
-    const uint32_t weapons[] = {va::input::kFireRail, va::input::kFireRocket, va::input::kFireShaft};
+    const uint32_t weapons[] = {va::input::kFireRail, va::input::kFireRocket,
+                                va::input::kFireShaft};
     for (int id = 0; id < va::kMaxPlayers; ++id) {
         game->create_player(gs, *world, id);
         va::InputCmd& cmd = gs.input[id];
@@ -72,7 +74,8 @@ void BM_AdvanceBusyGame(benchmark::State& state) {
             steps = 0;
             state.ResumeTiming();
         }
-        for (int id = 0; id < va::kMaxPlayers; ++id) gs.input[id].yaw = uint16_t(gs.input[id].yaw + 300);
+        for (int id = 0; id < va::kMaxPlayers; ++id)
+            gs.input[id].yaw = uint16_t(gs.input[id].yaw + 300);
         game->advance(gs, *world, 33);
     }
     state.counters["polygons"] = double(world->polygons().size());

@@ -36,7 +36,9 @@ public:
     bool ok() const { return m_ok; }
     pid_t pid() const { return m_process.pid(); }
     uint16_t port() const { return m_port; }
-    bool waitForLog(const std::string& text, int ms) const { return m_process.waitForLog(text, ms); }
+    bool waitForLog(const std::string& text, int ms) const {
+        return m_process.waitForLog(text, ms);
+    }
 
 private:
     va::test::TempDir m_dir;
@@ -53,8 +55,9 @@ uint64_t cpuNanos(pid_t pid) {
 }
 
 const std::vector<std::string> kRaisedLimits = {
-    "maxperaddress", "4096", "queryrate", "1000000", "addressqueryrate", "1000000",
-    "heartbeatrate", "1000000", "addressheartbeatrate", "1000000"};
+    "maxperaddress",        "4096",    "queryrate",     "1000000",
+    "addressqueryrate",     "1000000", "heartbeatrate", "1000000",
+    "addressheartbeatrate", "1000000"};
 
 // 1,000 stand-ins beating every beatEveryMs; empty when the master did not list them all.
 std::unique_ptr<StandInServers> listServers(benchmark::State& state, const Master& master,
@@ -115,7 +118,8 @@ void BM_MasterListReplies(benchmark::State& state) {
             for (auto& c : clients) {
                 // A lost piece loses its reply: after a while the client asks again.
                 const auto query = datagram({va::C2M_LISTQUERY}, 1, c->cookie);
-                for (; c->inFlight < kInFlight; ++c->inFlight) c->socket.sendTo(query, master.port());
+                for (; c->inFlight < kInFlight; ++c->inFlight)
+                    c->socket.sendTo(query, master.port());
                 while (c->socket.receive(bytes, from)) {
                     c->bytes += bytes.size() - va::kPacketHeaderSize;
                     if (c->bytes >= replyBytes) {

@@ -2,8 +2,8 @@
 // the server XORs the state against the state one frame older in a game of 8 moving players
 // and run-length codes it; the client decodes it and XORs it onto its base. The goals are
 // ratios to the copy: encoding at most 50 times it, decoding at most 10 times it.
-#include "net/run_length.h"
 #include "net/snapshot.h"
+#include "net/run_length.h"
 
 #include "played_game.h"
 

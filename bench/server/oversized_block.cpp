@@ -89,7 +89,7 @@ void runServer(const std::function<void(va::NetServerHandler&, FeedTransport&)>&
         auto game = va::createGame(&app.broadcast());
         OneMap files;
         FeedTransport net([&](va::NetServerHandler& handler, FeedTransport& transport) {
-            std::cerr.rdbuf(nullptr); // the log of the measured part costs nothing to keep
+            std::cerr.rdbuf(nullptr);  // the log of the measured part costs nothing to keep
             feed(handler, transport);
         });
         va::VarStore settings;
@@ -112,7 +112,7 @@ void connect(va::NetServerHandler& handler, FeedTransport& transport, uint32_t i
 // A stranger's connect: refused on its size, not announced.
 void BM_StrangerConnectWith64KBBlock(benchmark::State& state) {
     runServer([&](va::NetServerHandler& handler, FeedTransport& transport) {
-        connect(handler, transport, 0); // somebody to announce things to
+        connect(handler, transport, 0);  // somebody to announce things to
         const auto& bytes = bigConnect();
         for (auto _ : state) {
             transport.know(1);
@@ -148,4 +148,4 @@ void BM_ReadWholeBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeBlock)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

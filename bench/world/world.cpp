@@ -2,8 +2,8 @@
 // every client's prediction. Each query is timed through the polygon index and as a walk over
 // every polygon on the same generated arena (about 2,100 polygons), for balls of radius 200.
 // Map loading is timed on 10 MB files of repeated tags.
-#include "world/collision.h"
 #include "world/world.h"
+#include "world/collision.h"
 
 #include "world/generated_map.h"  // tests/world
 
@@ -34,10 +34,10 @@ struct Ray {
 struct Scene {
     va::World world;
     va::PolygonList all;
-    std::vector<Sweep> steps;      // one simulation step of a ball: up to 2000 units/s for 50 ms
+    std::vector<Sweep> steps;        // one simulation step of a ball: up to 2000 units/s for 50 ms
     std::vector<Sweep> groundTests;  // 5 units straight down, as the movement's ground test
-    std::vector<Ray> shortRays;    // rockets' steps, line of sight to a splash: up to 3000 units
-    std::vector<Ray> longRays;     // rail shots and bots' wall probes: 100000 units
+    std::vector<Ray> shortRays;      // rockets' steps, line of sight to a splash: up to 3000 units
+    std::vector<Ray> longRays;       // rail shots and bots' wall probes: 100000 units
 
     Scene() {
         va::test::ArenaGenerator generator(2024);
@@ -80,23 +80,21 @@ void runQueries(benchmark::State& state, const std::vector<Query>& queries, Run&
     state.counters["polygons"] = double(scene().world.polygons().size());
 }
 
-template <bool kIndexed>
-void sweeps(benchmark::State& state, const std::vector<Sweep>& queries) {
+template <bool kIndexed> void sweeps(benchmark::State& state, const std::vector<Sweep>& queries) {
     const Scene& s = scene();
     runQueries(state, queries, [&s](const Sweep& q, va::Contact& contact) {
         return kIndexed ? va::sweep_sphere_world(s.world, q.sphere, q.velocity, q.tMax, contact)
-                        : va::sweep_sphere_polygons(s.world, s.all, q.sphere, q.velocity,
-                                                    q.tMax, contact);
+                        : va::sweep_sphere_polygons(s.world, s.all, q.sphere, q.velocity, q.tMax,
+                                                    contact);
     });
 }
 
-template <bool kIndexed>
-void rays(benchmark::State& state, const std::vector<Ray>& queries) {
+template <bool kIndexed> void rays(benchmark::State& state, const std::vector<Ray>& queries) {
     const Scene& s = scene();
     runQueries(state, queries, [&s](const Ray& q, va::Contact& contact) {
-        return kIndexed ? va::trace_ray_world(s.world, q.origin, q.direction, q.tMax, contact)
-                        : va::trace_ray_polygons(s.world, s.all, q.origin, q.direction, q.tMax,
-                                                 contact);
+        return kIndexed
+                   ? va::trace_ray_world(s.world, q.origin, q.direction, q.tMax, contact)
+                   : va::trace_ray_polygons(s.world, s.all, q.origin, q.direction, q.tMax, contact);
     });
 }
 
@@ -152,11 +150,14 @@ std::string repeatedTags(int kind) {
     body.reserve(10u << 20);
     while (body.size() < (10u << 20)) body += piece;
     switch (kind) {
-    case 0: return "<map><world></world>" + body + "</map>";
-    case 2: return "<map><world><poly>" + body + "</poly></world><spawn></spawn></map>";
+    case 0:
+        return "<map><world></world>" + body + "</map>";
+    case 2:
+        return "<map><world><poly>" + body + "</poly></world><spawn></spawn></map>";
     case 3:
         return "<map><world><poly><point>" + body + "</point></poly></world><spawn></spawn></map>";
-    default: return "<map><world>" + body + "</world><spawn></spawn></map>";
+    default:
+        return "<map><world>" + body + "</world><spawn></spawn></map>";
     }
 }
 

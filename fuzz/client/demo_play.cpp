@@ -2,9 +2,9 @@
 // playback step with its queues. The first byte chooses whether the rest is a whole file or the
 // body after a valid header, so that the body's records are reached often.
 #include "client/client_app.h"
-#include "net/demo_file.h"
 #include "console/file_system.h"
 #include "game/game.h"
+#include "net/demo_file.h"
 #include "world/world.h"
 
 #include <sstream>
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     va::ClientApp client;
     client.start(*game, files, *net, settings);
     client.console().execute("demo fuzz.dem; record again.dem", true);
-    for (int i = 0; i < 3000 && client.getClientState() == va::ClientApp::kPlayback; ++i) client.frame();
+    for (int i = 0; i < 3000 && client.getClientState() == va::ClientApp::kPlayback; ++i)
+        client.frame();
     return 0;
 }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (usable.servers.size() + usable.skipped != size_t(length) / 6) std::abort();
     std::set<va::Ipv4Address> seen;
     for (const va::Ipv4Address& server : usable.servers) {
-        if (!va::mayBeGameServer(server, masterIsLocal) || !seen.insert(server).second) std::abort();
+        if (!va::mayBeGameServer(server, masterIsLocal) || !seen.insert(server).second)
+            std::abort();
         if (server.port() == 0) std::abort();
     }
     return 0;

@@ -13,7 +13,8 @@ namespace {
 class LoopingFiles : public va::FileSystem {
 public:
     std::unique_ptr<std::istream> openRead(const std::string& name) override {
-        if (name.size() % 2) return std::make_unique<std::istringstream>("exec " + name + "\nexec " + name);
+        if (name.size() % 2)
+            return std::make_unique<std::istringstream>("exec " + name + "\nexec " + name);
         auto failed = std::make_unique<std::istringstream>();
         failed->setstate(std::ios::failbit);
         return failed;

@@ -5,8 +5,8 @@
 // was given. Whatever comes, an address that proved nothing never gets more than three times
 // its bytes, answers go to the sender's address only, the whole list only to a source that was
 // given a cookie, and the table keeps its caps.
-#include "console/byte_reader.h"
 #include "master/master_responder.h"
+#include "console/byte_reader.h"
 #include "net/messages.h"
 
 #include <cstdlib>
@@ -29,8 +29,8 @@ struct Harness {
     std::map<va::Ipv4Address, va::HeaderExtension> cookies;
     va::MasterAnswer lastChallenge;
 
-    void take(const va::Ipv4Address& from, const va::PacketHeader& header,
-              const uint8_t* payload, int32_t length) {
+    void take(const va::Ipv4Address& from, const va::PacketHeader& header, const uint8_t* payload,
+              int32_t length) {
         const va::MasterRequest request = va::readMasterRequest(header, payload, length);
         const va::MasterAnswer answer = master.answer(from, request, now);
         if (master.serverCount() > kLimits.maxServers) std::abort();

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t count = r.u8() % 20;
         now += r.u8() * 16u;
         piece.assign(r.u16() * 2u, uint8_t(index));
-        const int32_t joined = table.addPiece(id, index, count, piece.data(), piece.size(), now, out);
+        const int32_t joined =
+            table.addPiece(id, index, count, piece.data(), piece.size(), now, out);
         if (table.messageCount() > va::Reassembler::kMaxMessages ||
             table.bufferedBytes() > va::Reassembler::kMaxBufferedBytes)
             std::abort();

@@ -23,7 +23,8 @@ std::vector<uint8_t> firstSnapshot() {
     va::StateBytes state{};
     state[4] = 5;
     state[300] = 0x42;
-    std::vector<uint8_t> message(va::kSnapshotHeaderSize + va::runLengthMaxEncodedSize(state.size()));
+    std::vector<uint8_t> message(va::kSnapshotHeaderSize +
+                                 va::runLengthMaxEncodedSize(state.size()));
     const size_t encoded = va::runLengthEncode(state.data(), state.size(), message.data() + 20);
     va::SnapshotHeader header{};
     header.type = 13;

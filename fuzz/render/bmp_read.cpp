@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const size_t pixels = size_t(image.width) * size_t(image.height);
-    if (image.components != 3 || image.pixels.size() != pixels * 3 || pixels == 0)
-        __builtin_trap();
+    if (image.components != 3 || image.pixels.size() != pixels * 3 || pixels == 0) __builtin_trap();
     return 0;
 }

@@ -13,7 +13,8 @@ void Bindings::registerCommands(HelpTable& help) {
          "Usage: bind [key] <command> <argument>*\nExamine or change a key-command assignment.\n"
          "To view a list of valid keys, type lk."},
         {"keys", 6, &Bindings::cmdKeys, nullptr,
-         "Usage: keys [f] [b] [l] [r] [jump]\nBinds movement keys in one line.\ne.g., \"keys w s a d space\""},
+         "Usage: keys [f] [b] [l] [r] [jump]\nBinds movement keys in one line.\ne.g., \"keys w s a "
+         "d space\""},
         {"lk", 1, &Bindings::cmdListKeys, nullptr, "Usage: lk\nDisplay a list of valid keys."},
         {"msgmode", 1, &Bindings::cmdMsgMode, nullptr,
          "Usage: msgmode [prefix]?\nDisplay the chat prompt (default prefix is 'say'."},
@@ -105,7 +106,8 @@ void Bindings::cmdUnbindAll(const Tokens&) {
 }
 
 void Bindings::cmdKeys(const Tokens& tokens) {
-    const char* const commands[] = {"move_forward", "move_back", "move_left", "move_right", "move_jump"};
+    const char* const commands[] = {"move_forward", "move_back", "move_left", "move_right",
+                                    "move_jump"};
     std::string line;
     for (int i = 0; i < 5; ++i) line += "bind " + tokens[size_t(i + 1)] + " " + commands[i] + ";";
     m_console.execute(line, true);
@@ -119,7 +121,8 @@ void Bindings::cmdCaptureBind(const Tokens& tokens) {
 
 void Bindings::cmdShowBinds(const Tokens& tokens) {
     for (size_t i = 1; i < tokens.size(); ++i)
-        m_console.out() << "\"" << tokens[i] << "\" <- \"" << keyBoundTo(tokens[i]) << "\"" << std::flush;
+        m_console.out() << "\"" << tokens[i] << "\" <- \"" << keyBoundTo(tokens[i]) << "\""
+                        << std::flush;
 }
 
 void Bindings::cmdListKeys(const Tokens&) {

@@ -3,9 +3,9 @@
 // and console toggles, the console line, the menu, and last to its binding.
 #pragma once
 
-#include "console/command_table.h"
 #include "client/key_names.h"
 #include "client/menus.h"
+#include "console/command_table.h"
 
 #include <array>
 #include <string>

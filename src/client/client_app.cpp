@@ -13,18 +13,28 @@ namespace {
 // What the scene renderer reads from the variables each frame.
 const VarRow kSceneRows[] = {
     {"cg_smoothshaft", "1", 0, "1: the lightning gun's beam bends smoothly to where you aim."},
-    {"cg_shaftoffset", "100 -100 -50", 0, "Where the lightning gun's beam starts, from your eye: right up forward."},
-    {"cg_railoffset", "100 -100 -50", 0, "Where the railgun's trail starts, from your eye: right up forward."},
+    {"cg_shaftoffset", "100 -100 -50", 0,
+     "Where the lightning gun's beam starts, from your eye: right up forward."},
+    {"cg_railoffset", "100 -100 -50", 0,
+     "Where the railgun's trail starts, from your eye: right up forward."},
     {"cg_forcecolors", "0", 0, "1: every other player is drawn in cg_enemycolors."},
-    {"cg_enemycolors", "0.25 1 0.25 1 0 0", 0, "Other players' colours when forced: body red green blue, eye red green blue."},
-    {"vid_strongshaftcolors", "1 0 0 0 0 0", 0, "The colours of your own lightning beam: core, then edge."},
-    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", 0, "The colours of other players' lightning beams."},
+    {"cg_enemycolors", "0.25 1 0.25 1 0 0", 0,
+     "Other players' colours when forced: body red green blue, eye red green blue."},
+    {"vid_strongshaftcolors", "1 0 0 0 0 0", 0,
+     "The colours of your own lightning beam: core, then edge."},
+    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", 0,
+     "The colours of other players' lightning beams."},
     {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0", 0, "The colours of your own rail trails."},
-    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", 0, "The colours of other players' rail trails."},
-    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0, "The colours of your own rockets' trails."},
-    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0, "The colours of other players' rockets' trails."},
-    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0, "The colours of your own explosions."},
-    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0, "The colours of other players' explosions."},
+    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", 0,
+     "The colours of other players' rail trails."},
+    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0,
+     "The colours of your own rockets' trails."},
+    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0,
+     "The colours of other players' rockets' trails."},
+    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0,
+     "The colours of your own explosions."},
+    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0,
+     "The colours of other players' explosions."},
     {"vid_particlesparsity", "1.0", 0, "Fewer particles as it grows: 2 draws every other one."},
 };
 
@@ -63,9 +73,15 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
 // variables that others declare.
 void ClientApp::registerVars() {
     VarTable* const tables[] = {
-        &m_table,          &m_connection.varTable(), &m_input.varTable(),
-        &m_prediction.varTable(), &m_bindings.varTable(), &m_overlay.varTable(),
-        &m_editorBridge.varTable(), &m_demos.varTable(), &m_sound.varTable(),
+        &m_table,
+        &m_connection.varTable(),
+        &m_input.varTable(),
+        &m_prediction.varTable(),
+        &m_bindings.varTable(),
+        &m_overlay.varTable(),
+        &m_editorBridge.varTable(),
+        &m_demos.varTable(),
+        &m_sound.varTable(),
     };
     for (VarTable* table : tables) table->registerAll(m_vars);
     for (VarTable* table : tables) table->bindAll(m_vars);
@@ -107,7 +123,8 @@ void ClientApp::registerCommands(FileSystem& files) {
     if (m_autoConfig.on()) m_deferred.push_back(kRunSavedConfig);
 }
 
-void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
+void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&,
+                                    const std::string& value) {
     if (name == m_mapColours.name()) {
         World& world = m_connection.world();
         if (world.loaded()) recomputeMapColours(world, value);
@@ -162,7 +179,8 @@ ScreenArea ClientApp::screenArea() const {
 }
 
 void ClientApp::updateEditorReadouts() {
-    m_editorBridge.updateReadouts(m_prediction.renderPos(), m_prediction.renderYaw(), m_prediction.renderPitch());
+    m_editorBridge.updateReadouts(m_prediction.renderPos(), m_prediction.renderYaw(),
+                                  m_prediction.renderPitch());
 }
 
 }  // namespace va

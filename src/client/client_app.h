@@ -80,12 +80,15 @@ public:
     const GameState& state() const { return m_connection.gameState(); }
     const World& world() const { return m_connection.world(); }
     uint32_t gameTime() const { return m_connection.frameTime(); }
-    const SnapshotHeader& lastSnapshotHeader() const { return m_connection.snapshots().lastHeader(); }
+    const SnapshotHeader& lastSnapshotHeader() const {
+        return m_connection.snapshots().lastHeader();
+    }
     Vec3 errorVector() const { return m_prediction.errorVector(); }
     Vec3 renderPos() const { return m_prediction.renderPos(); }
     int followedSlot() const { return m_prediction.followedSlot(); }
     const std::deque<InputCmd>& sentCommands() const { return m_prediction.sentCommands(); }
-    Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps) {
+    Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step,
+                         int fullsteps) {
         return m_prediction.predictMovement(state, from, to, step, fullsteps);
     }
     InputCmd& outgoing() { return m_input.command(); }
@@ -124,7 +127,8 @@ private:
     void registerVars();
     void registerCommands(FileSystem& files);
     // ui_condown, ui_menudown and vid_mapcolors.
-    void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void onWatchedVarChanged(const std::string& name, const std::string& oldValue,
+                             const std::string& newValue);
     ScreenArea screenArea() const;
 
     // Frame steps (frame.cpp).
@@ -160,16 +164,17 @@ private:
     Prediction m_prediction{m_console, m_connection, m_input};
     DemoPlayback m_demos{m_console, m_connection};
     ClientSound m_sound{m_console};
-    OverlayFilling m_overlay{m_console, m_vars, {m_connection, m_prediction, m_input, m_bindings, m_menu}};
+    OverlayFilling m_overlay{
+        m_console, m_vars, {m_connection, m_prediction, m_input, m_bindings, m_menu}};
 
     // Frame bookkeeping.
     Stopwatch m_frameClock, m_queryClock;
     uint32_t m_frameMillis = 0;
     std::deque<std::string> m_deferred;
-    std::string m_startupAddress;     // cl_connect from the command line, until the first frame
-    std::string m_startupConfig;      // cl_connectcfg: run once that connection is made
+    std::string m_startupAddress;  // cl_connect from the command line, until the first frame
+    std::string m_startupConfig;   // cl_connectcfg: run once that connection is made
     bool m_quitRequested = false;
-    std::string m_pendingScreenshot;  // written from the next drawn frame
+    std::string m_pendingScreenshot;         // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
 
     std::unique_ptr<ExecCommand> m_exec;
@@ -183,25 +188,33 @@ private:
     const TextVar& m_mapColours = m_table.add<TextVar>(
         {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4", var_flags::kWatched,
          "The range of the walls' flat colours: lowest red green blue, then highest."});
-    const FloatVar& m_fov = m_table.add<FloatVar>({"fov", "90.0", 0, "The field of view, in degrees."});
+    const FloatVar& m_fov =
+        m_table.add<FloatVar>({"fov", "90.0", 0, "The field of view, in degrees."});
     const IntVar& m_queryRate = m_table.add<IntVar>(
         {"net_queryrate", "1", 0, "Servers the browser asks per frame while it refreshes."});
     const TextVar& m_master = m_table.add<TextVar>(
         {"net_master", "localhost", 0, "The master server that lists the game's servers."});
-    const IntVar& m_width = m_table.add<IntVar>({"vid_width", "1024", 0, "The window's width in pixels."});
-    const IntVar& m_height = m_table.add<IntVar>({"vid_height", "768", 0, "The window's height in pixels."});
-    const IntVar& m_fullscreen = m_table.add<IntVar>({"vid_fullscreen", "1", 0, "1: the game fills the screen."});
+    const IntVar& m_width =
+        m_table.add<IntVar>({"vid_width", "1024", 0, "The window's width in pixels."});
+    const IntVar& m_height =
+        m_table.add<IntVar>({"vid_height", "768", 0, "The window's height in pixels."});
+    const IntVar& m_fullscreen =
+        m_table.add<IntVar>({"vid_fullscreen", "1", 0, "1: the game fills the screen."});
     const IntVar& m_autoConfig = m_table.add<IntVar>(
-        {"ui_autocfg", "1", 0, "1: settings are saved to vaconfig.cfg at quit and read back at start."});
-    const IntVar& m_maxFps = m_table.add<IntVar>(
-        {"vid_maxfps", "125", 0, "Frames per second at most; 0 for no limit."});
+        {"ui_autocfg", "1", 0,
+         "1: settings are saved to vaconfig.cfg at quit and read back at start."});
+    const IntVar& m_maxFps =
+        m_table.add<IntVar>({"vid_maxfps", "125", 0, "Frames per second at most; 0 for no limit."});
     // Lower caps while nobody watches: in the title menu, without the focus, minimised.
-    const IntVar& m_maxFpsIdle = m_table.add<IntVar>(
-        {"vid_maxfps_idle", "20", 0, "Frames per second at most in the title menu; 0 for no own limit."});
-    const IntVar& m_maxFpsUnfocused = m_table.add<IntVar>(
-        {"vid_maxfps_unfocused", "20", 0, "Frames per second at most while another window has the focus."});
-    const IntVar& m_maxFpsMinimized = m_table.add<IntVar>(
-        {"vid_maxfps_minimized", "10", 0, "Frames per second at most while the window is minimised."});
+    const IntVar& m_maxFpsIdle =
+        m_table.add<IntVar>({"vid_maxfps_idle", "20", 0,
+                             "Frames per second at most in the title menu; 0 for no own limit."});
+    const IntVar& m_maxFpsUnfocused =
+        m_table.add<IntVar>({"vid_maxfps_unfocused", "20", 0,
+                             "Frames per second at most while another window has the focus."});
+    const IntVar& m_maxFpsMinimized =
+        m_table.add<IntVar>({"vid_maxfps_minimized", "10", 0,
+                             "Frames per second at most while the window is minimised."});
     // An address given on the command line: connected to once the start-up configurations ran,
     // and a configuration run once that connection is made (a local game's admin login). Both
     // are cleared at start-up (registerVars), so a saved configuration never connects by itself.
@@ -209,9 +222,11 @@ private:
         {"cl_connect", "", 0, "A server to connect to at start (given on the command line)."});
     const TextVar& m_connectConfig = m_table.add<TextVar>(
         {"cl_connectcfg", "", 0, "A configuration run once that connection is made."});
-    const IntVar& m_fps = m_table.add<IntVar>({"fps", "0", var_flags::kNotSaved, "The frame rate (a read-out)."});
-    const IntVar& m_mirrorConsole = m_table.add<IntVar>(
-        {"debugconsole", "0", var_flags::kNotSaved, "1: console lines are copied to standard error."});
+    const IntVar& m_fps =
+        m_table.add<IntVar>({"fps", "0", var_flags::kNotSaved, "The frame rate (a read-out)."});
+    const IntVar& m_mirrorConsole =
+        m_table.add<IntVar>({"debugconsole", "0", var_flags::kNotSaved,
+                             "1: console lines are copied to standard error."});
     const IntVar& m_noRender = m_table.add<IntVar>(
         {"norender", "0", var_flags::kNotSaved, "1: the world and its players are not drawn."});
     const FloatVar& m_zNear = m_table.add<FloatVar>(

@@ -41,7 +41,8 @@ void ClientSound::stop() {
     m_sound.stop();
 }
 
-void ClientSound::update(const GameState* state, bool live, int followedSlot, Vec3 eye, uint16_t yaw, uint16_t pitch) {
+void ClientSound::update(const GameState* state, bool live, int followedSlot, Vec3 eye,
+                         uint16_t yaw, uint16_t pitch) {
     SoundView view;
     view.live = live;
     view.state = state;

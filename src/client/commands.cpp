@@ -27,13 +27,16 @@ void ClientApp::cmdRefresh(const Tokens& tokens) {
         m_browser.refreshServer(tokens[1]);
         return;
     }
-    m_browser.queryMaster(m_master.get(), nowMillis(), uint32_t(std::max(m_connectTimeout.get(), 0)), m_console.out());
+    m_browser.queryMaster(m_master.get(), nowMillis(),
+                          uint32_t(std::max(m_connectTimeout.get(), 0)), m_console.out());
 }
 
 void ClientApp::cmdScreenshot(const Tokens& tokens) {
     std::string name = tokens.size() > 1 ? tokens[1] : std::string();
     std::ostream& out = m_console.out();
-    if (!name.empty() && refusedOutside(out, name, "error: couldn't write screenshot '" + name + "'.")) return;
+    if (!name.empty() &&
+        refusedOutside(out, name, "error: couldn't write screenshot '" + name + "'."))
+        return;
     if (name.empty() && !nextScreenshotName(".", ".jpg", name)) {
         out << "error: no free screenshot name." << std::flush;
         return;
@@ -42,7 +45,8 @@ void ClientApp::cmdScreenshot(const Tokens& tokens) {
 }
 
 void ClientApp::cmdWriteCfg(const Tokens& tokens) {
-    if (writeConfig(tokens[1])) m_console.out() << "Wrote config to '" << tokens[1] << "'." << std::flush;
+    if (writeConfig(tokens[1]))
+        m_console.out() << "Wrote config to '" << tokens[1] << "'." << std::flush;
 }
 
 // The bindings and every variable, as lines that exec runs back. The file holds the password, so
@@ -75,9 +79,10 @@ bool ClientApp::writeConfig(const std::string& name) {
 }
 
 void ClientApp::leftOut(const std::string& what) {
-    m_console.out() << "writecfg: left out " << printableText(what)
-                    << ": it holds a double quote, a line break or a character that is not a name's."
-                    << std::flush;
+    m_console.out()
+        << "writecfg: left out " << printableText(what)
+        << ": it holds a double quote, a line break or a character that is not a name's."
+        << std::flush;
 }
 
 }  // namespace va

@@ -32,8 +32,10 @@ int nextPlayingSlot(const GameState& gs, int follow) {
     return slot;
 }
 
-Connection::Connection(Console& console, VarStore& vars, InputCmd& outgoing, ConnectionEvents& events)
-    : m_console(console), m_vars(vars), m_events(events), m_snapshots(console.out(), m_log, vars, outgoing, *this) {}
+Connection::Connection(Console& console, VarStore& vars, InputCmd& outgoing,
+                       ConnectionEvents& events)
+    : m_console(console), m_vars(vars), m_events(events),
+      m_snapshots(console.out(), m_log, vars, outgoing, *this) {}
 
 void Connection::start(FileSystem& files, ClientTransport& net) {
     m_files = &files;
@@ -45,19 +47,25 @@ void Connection::registerCommands(HelpTable& help) {
     static const CommandRow<Connection> kRows[] = {
         {"admin", 2, &Connection::cmdSendLine, nullptr,
          "Usage: admin [password]\nGain admin privileges on the server.\nSee also: rc."},
-        {"connect", 2, &Connection::cmdConnect, nullptr, "Usage: connect [hostname]<:port>\nJoin a game-hosting server."},
-        {"disconnect", 1, &Connection::cmdDisconnect, nullptr, "Usage: disconnect\nLeave the server."},
-        {"lp", 1, &Connection::cmdListPlayers, nullptr, "Usage: lp\nDisplay a list of clients connected to the server."},
+        {"connect", 2, &Connection::cmdConnect, nullptr,
+         "Usage: connect [hostname]<:port>\nJoin a game-hosting server."},
+        {"disconnect", 1, &Connection::cmdDisconnect, nullptr,
+         "Usage: disconnect\nLeave the server."},
+        {"lp", 1, &Connection::cmdListPlayers, nullptr,
+         "Usage: lp\nDisplay a list of clients connected to the server."},
         {"play", 1, &Connection::cmdSendLine, nullptr,
          "Usage: play\nIndicate to the server that you wish to play, as opposed to spectate."},
         {"rc", 2, &Connection::cmdSendLine, nullptr,
          "Usage: rc [command]\nExecutes a command on the server console ('remote console').\n"
          "Note: use 'admin' to gain privileges first."},
         {"reconnect", 1, &Connection::cmdReconnect, nullptr,
-         "Usage: reconnect\nReconnect to the most recent server.\nEquivalent to 'connect $net_lastconnect'."},
-        {"say", 2, &Connection::cmdSay, nullptr, "Usage: say [text]+\nBroadcast a line of text to other players."},
+         "Usage: reconnect\nReconnect to the most recent server.\nEquivalent to 'connect "
+         "$net_lastconnect'."},
+        {"say", 2, &Connection::cmdSay, nullptr,
+         "Usage: say [text]+\nBroadcast a line of text to other players."},
         {"spec", 1, &Connection::cmdSendLine, nullptr,
-         "Usage: spec\nRequest to become a spectator.\nIf already a spectator, removes oneself from the\n"
+         "Usage: spec\nRequest to become a spectator.\nIf already a spectator, removes oneself "
+         "from the\n"
          "spectator queue."},
         {"vote", 3, &Connection::cmdVote, nullptr,
          "Usage: vote [key] [val]*\nSends a vote to the server.  See readme.txt for details.\n"
@@ -88,7 +96,8 @@ void Connection::setState(ConnectionState next) {
             }
             reset();
         } else {
-            out << (next == kConnected ? "Warning: c2c transition not expected." : "Warning: c2p transition not allowed.")
+            out << (next == kConnected ? "Warning: c2c transition not expected."
+                                       : "Warning: c2p transition not allowed.")
                 << std::flush;
         }
         break;
@@ -96,7 +105,8 @@ void Connection::setState(ConnectionState next) {
         if (next == kDisconnected)
             reset();
         else
-            out << (next == kConnected ? "Warning: p2c transition not allowed." : "Warning: p2p transition not expected.")
+            out << (next == kConnected ? "Warning: p2c transition not allowed."
+                                       : "Warning: p2p transition not expected.")
                 << std::flush;
         break;
     }
@@ -161,14 +171,16 @@ void Connection::sendParams(int type, const VarStore& params) {
     uint8_t buffer[kMessageBufferSize];
     const size_t length = writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
     if (length == 0 || !m_net->send(buffer, length)) {
-        m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText() << std::flush;
+        m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText()
+                        << std::flush;
         m_net->clearError();
     }
 }
 
 void Connection::send(int type, const uint8_t* message, size_t length) {
     if (m_net->send(message, length)) return;
-    m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText() << std::flush;
+    m_console.out() << "Couldn't send message (type " << type << "): " << m_net->errorText()
+                    << std::flush;
     m_net->clearError();
 }
 
@@ -365,11 +377,13 @@ void Connection::adoptServerName(const GameState& gs) {
     if (!given.empty() && given != kDefaultPlayerName) m_name.set(given);
 }
 
-void Connection::onWatchedVarChanged(const std::string& name, const std::string&, const std::string& value) {
+void Connection::onWatchedVarChanged(const std::string& name, const std::string&,
+                                     const std::string& value) {
     if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
         const int slot = nextPlayingSlot(gameState(), m_follow.get());
-        if (m_state == kConnected) sendParams(C2S_USERINFO, userInfoParams("cl_follow", std::to_string(slot)));
+        if (m_state == kConnected)
+            sendParams(C2S_USERINFO, userInfoParams("cl_follow", std::to_string(slot)));
     } else if (m_state == kConnected) {  // the name and the colours
         sendParams(C2S_USERINFO, userInfoParams(name, value));
     }
@@ -397,8 +411,10 @@ void Connection::cmdSendLine(const Tokens& tokens) {
         const char* key;
     };
     static const LineMessage kMessages[] = {
-        {"admin", C2S_ADMIN, "arg"}, {"rc", C2S_RCON, "cmd"},
-        {"spec", C2S_SPEC, "arg"},   {"play", C2S_PLAY, "arg"},
+        {"admin", C2S_ADMIN, "arg"},
+        {"rc", C2S_RCON, "cmd"},
+        {"spec", C2S_SPEC, "arg"},
+        {"play", C2S_PLAY, "arg"},
     };
     if (!requireConnected(tokens)) return;
     for (const LineMessage& message : kMessages)
@@ -446,7 +462,10 @@ void Connection::cmdListPlayers(const Tokens& tokens) {
         char line[64];
         std::snprintf(line, sizeof line, "%2d %c %c %c %20s", slot, info.reserved ? 'A' : ' ',
                       (gs.input[slot].flags & input::kReady) ? 'R' : ' ',
-                      type == kEntPlayer ? 'P' : type == kEntSpectator ? 'S' : 'X', name.c_str());
+                      type == kEntPlayer      ? 'P'
+                      : type == kEntSpectator ? 'S'
+                                              : 'X',
+                      name.c_str());
         out << line << std::flush;
     }
 }

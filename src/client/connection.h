@@ -71,7 +71,9 @@ public:
 
     // The held state and what the server said about this client.
     bool haveState() const { return m_snapshots.haveState(); }
-    const GameState& gameState() const { return *reinterpret_cast<const GameState*>(m_snapshots.state().data()); }
+    const GameState& gameState() const {
+        return *reinterpret_cast<const GameState*>(m_snapshots.state().data());
+    }
     const GameState* previousState() const;
     // No older state, or the held state began a new match or map since the newest old one.
     bool stateWasReset(const GameState& held) const;
@@ -106,7 +108,8 @@ private:
     void handleText(const uint8_t* data, int32_t length);
     void handleMapChange(const uint8_t* data, int32_t length);
     void adoptServerName(const GameState& gs);
-    void onWatchedVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void onWatchedVarChanged(const std::string& name, const std::string& oldValue,
+                             const std::string& newValue);
 
     bool requireConnected(const Tokens& tokens);
     void sendJoined(int type, const char* key, const Tokens& tokens);
@@ -148,15 +151,17 @@ private:
     VarTable m_table{&m_watch};
     const TextVar& m_name = m_table.add<TextVar>(
         {"name", kDefaultPlayerName, var_flags::kWatched, "Your name, as other players see it."});
-    const TextVar& m_bodyColour = m_table.add<TextVar>(
-        {"cl_color_body", "1.0 0.3 0.3", var_flags::kWatched, "Your ball's colour: red green blue, each 0 to 1."});
-    const TextVar& m_eyeColour = m_table.add<TextVar>(
-        {"cl_color_eye", "0.8 0.8 0.8", var_flags::kWatched, "Your ball's eye colour: red green blue, each 0 to 1."});
+    const TextVar& m_bodyColour =
+        m_table.add<TextVar>({"cl_color_body", "1.0 0.3 0.3", var_flags::kWatched,
+                              "Your ball's colour: red green blue, each 0 to 1."});
+    const TextVar& m_eyeColour =
+        m_table.add<TextVar>({"cl_color_eye", "0.8 0.8 0.8", var_flags::kWatched,
+                              "Your ball's eye colour: red green blue, each 0 to 1."});
     const IntVar& m_follow = m_table.add<IntVar>(
         {"cl_follow", "0", var_flags::kWatched,
          "The slot a spectator or a demo follows; fire and jump move on to the next player."});
-    const TextVar& m_password = m_table.add<TextVar>(
-        {"password", "", 0, "The password sent to servers that ask for one."});
+    const TextVar& m_password =
+        m_table.add<TextVar>({"password", "", 0, "The password sent to servers that ask for one."});
     const TextVar& m_lastConnect = m_table.add<TextVar>(
         {"net_lastconnect", "localhost", 0, "The last server connected to, for reconnect."});
     const IntVar& m_connectTimeout = m_table.add<IntVar>(
@@ -165,10 +170,12 @@ private:
     const IntVar& m_serverTimeout = m_table.add<IntVar>(
         {"net_servertimeout", "10000", 0,
          "A server that sends nothing for this long (milliseconds) is left; 0 never."});
-    const IntVar& m_debugLocalTimer = m_table.add<IntVar>(
-        {"debuglocaltimer", "0", var_flags::kNotSaved, "1: the game clock takes every server time as it comes."});
-    const IntVar& m_debugDt = m_table.add<IntVar>(
-        {"debugdt", "0", var_flags::kNotSaved, "Prints clock corrections of at least this many milliseconds."});
+    const IntVar& m_debugLocalTimer =
+        m_table.add<IntVar>({"debuglocaltimer", "0", var_flags::kNotSaved,
+                             "1: the game clock takes every server time as it comes."});
+    const IntVar& m_debugDt =
+        m_table.add<IntVar>({"debugdt", "0", var_flags::kNotSaved,
+                             "Prints clock corrections of at least this many milliseconds."});
     const TextVar& m_mapColours = m_table.use<TextVar>("vid_mapcolors");
     const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");

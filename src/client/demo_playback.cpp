@@ -10,12 +10,14 @@
 #include <limits>
 
 namespace va {
-DemoPlayback::DemoPlayback(Console& console, Connection& connection) : m_console(console), m_connection(connection) {}
+DemoPlayback::DemoPlayback(Console& console, Connection& connection)
+    : m_console(console), m_connection(connection) {}
 
 void DemoPlayback::registerCommands(HelpTable& help) {
     static const CommandRow<DemoPlayback> kRows[] = {
         {"demo", 2, &DemoPlayback::cmdDemo, nullptr, "Usage: demo [demofile]\nPlay a demo."},
-        {"record", 2, &DemoPlayback::cmdRecord, nullptr, "Usage: record [demofile]\nRecord a demo."},
+        {"record", 2, &DemoPlayback::cmdRecord, nullptr,
+         "Usage: record [demofile]\nRecord a demo."},
         {"stop", 1, &DemoPlayback::cmdStop, nullptr, "Usage: stop\nStop recording a demo."},
     };
     m_commands.add<DemoPlayback>(m_console, help, this, kRows);
@@ -36,7 +38,8 @@ void DemoPlayback::cmdRecord(const Tokens& tokens) {
     }
     out << "Recording demo '" << name << "'." << std::flush;
     std::string failedWrite;
-    if (!m_recorder.start(std::move(file), m_connection.worldName(), uint32_t(std::max(m_connection.localId(), 0)),
+    if (!m_recorder.start(std::move(file), m_connection.worldName(),
+                          uint32_t(std::max(m_connection.localId(), 0)),
                           m_connection.snapshots().state().data(), failedWrite)) {
         verificationFailed(failedWrite);
         return;
@@ -58,7 +61,8 @@ void DemoPlayback::recordState(const uint8_t* state) {
 }
 
 void DemoPlayback::recordMessage(const std::string& text) {
-    if (m_recorder.isRecording() && !m_recorder.addMessage(text, m_connection.gameState().game_time))
+    if (m_recorder.isRecording() &&
+        !m_recorder.addMessage(text, m_connection.gameState().game_time))
         stopFailedRecording();
 }
 
@@ -72,7 +76,8 @@ void DemoPlayback::printServerText(const std::string& text) {
 // A full disk ends the recording, not the game; what was written so far still plays.
 void DemoPlayback::stopFailedRecording() {
     m_recorder.stop();
-    m_console.out() << "error: couldn't write to demo '" << m_recordName << "', stopped recording." << std::flush;
+    m_console.out() << "error: couldn't write to demo '" << m_recordName << "', stopped recording."
+                    << std::flush;
 }
 
 // A demo that is not what it claims: the player hears why and is back in the menu's world.
@@ -95,7 +100,8 @@ void DemoPlayback::cmdDemo(const Tokens& tokens) {
     m_console.out() << "Playing demo '" << name << "'." << std::flush;
     DemoPlayer::Header header;
     std::string failedCheck;
-    if (!m_player.open(std::move(file), header, failedCheck)) return verificationFailed(failedCheck);
+    if (!m_player.open(std::move(file), header, failedCheck))
+        return verificationFailed(failedCheck);
     if (!m_connection.loadWorld(header.world)) return verificationFailed("loadWorld (mapname)");
     m_follow.set(int(header.slot));
     if (!m_player.readFirstState(m_connection.snapshots().state(), failedCheck))
@@ -110,7 +116,8 @@ void DemoPlayback::playbackStep() {
     const bool debug = m_debug.on();
     if (!m_player.step(m_speed.get(), timedemo(), out, debug ? &out : nullptr)) {
         std::string text;
-        while (m_player.takeMessage(std::numeric_limits<uint32_t>::max(), text))  // the file's last words
+        while (m_player.takeMessage(std::numeric_limits<uint32_t>::max(),
+                                    text))  // the file's last words
             printServerText(text);
         finish();
         return;
@@ -120,8 +127,8 @@ void DemoPlayback::playbackStep() {
     while (m_player.takeMessage(m_player.time(), text)) printServerText(text);
     m_player.restartClock();
     if (debug)
-        out << "  now " << m_player.clockTime() << "  seq " << stateGameseq(m_connection.snapshots().state().data())
-            << std::flush;
+        out << "  now " << m_player.clockTime() << "  seq "
+            << stateGameseq(m_connection.snapshots().state().data()) << std::flush;
 }
 
 void DemoPlayback::applyDueStates() {
@@ -147,8 +154,8 @@ void DemoPlayback::finish() {
     if (timedemo()) {
         const double seconds = double(nowMillis() - m_timedemoStart) / 1000.0;
         char line[128];
-        std::snprintf(line, sizeof line, "%u frames %.1f seconds %.1f fps", m_timedemoFrames, seconds,
-                      seconds > 0.0 ? m_timedemoFrames / seconds : 0.0);
+        std::snprintf(line, sizeof line, "%u frames %.1f seconds %.1f fps", m_timedemoFrames,
+                      seconds, seconds > 0.0 ? m_timedemoFrames / seconds : 0.0);
         m_console.out() << line << std::flush;
         std::cout << line << std::endl;
     }

@@ -4,8 +4,8 @@
 // component ties them to the connection and the console.
 #pragma once
 
-#include "console/command_table.h"
 #include "client/connection.h"
+#include "console/command_table.h"
 #include "net/demo_file.h"
 #include "net/demo_player.h"
 
@@ -54,8 +54,9 @@ private:
     VarTable m_table;
     const FloatVar& m_speed = m_table.add<FloatVar>(
         {"demoscale", "1.0", 0, "How fast demos play: 1 as recorded, 2 twice as fast."});
-    const IntVar& m_timedemo = m_table.add<IntVar>(
-        {"timedemo", "0", 0, "1: a demo plays one recorded state per frame, as fast as frames go,\n"
+    const IntVar& m_timedemo =
+        m_table.add<IntVar>({"timedemo", "0", 0,
+                             "1: a demo plays one recorded state per frame, as fast as frames go,\n"
                              "and its frame rate is printed at the end."});
     const IntVar& m_debug = m_table.add<IntVar>(
         {"debugdemo", "0", var_flags::kNotSaved, "1: prints every record a demo plays."});

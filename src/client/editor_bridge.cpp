@@ -22,7 +22,8 @@ void EditorBridge::registerCommands(HelpTable& help) {
         {"edit", 1, nullptr, &EditorBridge::cmdEdit, "This command is currently undocumented."},
         {"newmap", 2, &EditorBridge::cmdNewMap, nullptr,
          "Usage: newmap [mapfile]\nWrites a mostly empty map to mapfile.  Used for editing."},
-        {"writemap", 2, &EditorBridge::cmdWriteMap, nullptr, "Usage: writemap [mapfile]\nWrites the current map to mapfile."},
+        {"writemap", 2, &EditorBridge::cmdWriteMap, nullptr,
+         "Usage: writemap [mapfile]\nWrites the current map to mapfile."},
     };
     m_commands.add<EditorBridge>(m_console, help, this, kRows);
 }
@@ -46,7 +47,9 @@ bool EditorBridge::update(Vec3 eye, uint16_t yaw, uint16_t pitch) {
 
 void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     const int localId = m_connection.localId();
-    if (localId < 0 || localId >= kMaxPlayers || m_connection.gameState().ent[localId].head.type == kEntFree) return;
+    if (localId < 0 || localId >= kMaxPlayers ||
+        m_connection.gameState().ent[localId].head.type == kEntFree)
+        return;
     const Vec3 me = m_connection.gameState().ent[localId].pl.pos;
     m_myCoords.set(formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));
     const Vector direction = lookDirection(yaw, pitch);

@@ -3,9 +3,9 @@
 // x_curpoly...) and the commands that edit and write maps.
 #pragma once
 
-#include "console/command_table.h"
 #include "client/connection.h"
 #include "client/editor_host.h"
+#include "console/command_table.h"
 #include "editor/editor.h"
 #include "game/vec3.h"
 
@@ -44,11 +44,12 @@ private:
     bool m_marked = false;  // polygons carry the editor's hidden and highlighted marks
 
     VarTable m_table;
-    const IntVar& m_on = m_table.add<IntVar>(
-        {"debugedit", "0", var_flags::kNotSaved, "1: the map editor is on; fire1 to fire3 are its buttons."});
+    const IntVar& m_on =
+        m_table.add<IntVar>({"debugedit", "0", var_flags::kNotSaved,
+                             "1: the map editor is on; fire1 to fire3 are its buttons."});
     // The read-outs, set each frame the world is drawn.
-    const TextVar& m_myCoords = m_table.add<TextVar>(
-        {"x_mycoords", "", var_flags::kNotSaved, "Where you are: x y z."});
+    const TextVar& m_myCoords =
+        m_table.add<TextVar>({"x_mycoords", "", var_flags::kNotSaved, "Where you are: x y z."});
     const IntVar& m_polygon = m_table.add<IntVar>(
         {"x_curpoly", "", var_flags::kNotSaved, "The number of the polygon under the crosshair."});
     const TextVar& m_texture = m_table.add<TextVar>(

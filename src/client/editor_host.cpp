@@ -170,9 +170,8 @@ void markEditorPolygons(World& world, const Editor* editor) {
         const int number = int(i);
         polygon.visible = editor && editor->isHidden(number) ? 0 : 1;
         polygon.highlighted = editor && editor->isHighlighted(number) ? 1 : 0;
-        const EditorColour colour = editor && polygon.highlighted
-                                        ? editor->highlightColour(number)
-                                        : EditorColour{0.0f, 0.0f, 0.0f};
+        const EditorColour colour = editor && polygon.highlighted ? editor->highlightColour(number)
+                                                                  : EditorColour{0.0f, 0.0f, 0.0f};
         polygon.highlightColour[0] = colour.r;
         polygon.highlightColour[1] = colour.g;
         polygon.highlightColour[2] = colour.b;

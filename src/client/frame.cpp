@@ -22,8 +22,8 @@ void ClientApp::onFrame(uint32_t) {
     if (m_sound.started()) {
         const bool held = m_connection.state() != kDisconnected && m_connection.haveState();
         m_sound.update(held ? &m_connection.gameState() : nullptr, held && m_connection.good2go(),
-                       m_prediction.followedSlot(), m_prediction.renderPos(), m_prediction.renderYaw(),
-                       m_prediction.renderPitch());
+                       m_prediction.followedSlot(), m_prediction.renderPos(),
+                       m_prediction.renderYaw(), m_prediction.renderPitch());
     }
     const ScreenArea area = screenArea();
     beginOverlay(area.viewport);
@@ -41,7 +41,8 @@ void ClientApp::frame() {
     m_frameMillis = m_frameClock.elapsed();
     m_frameClock.start();
     updateFrameStats();
-    m_connection.setFrameTime(m_connection.state() == kPlayback ? m_demos.demoTime() : m_connection.gameClock());
+    m_connection.setFrameTime(m_connection.state() == kPlayback ? m_demos.demoTime()
+                                                                : m_connection.gameClock());
     m_input.followServer();
     m_prediction.sendInputWhenDue();
     runDeferredCommands();
@@ -81,7 +82,8 @@ void ClientApp::runDeferredCommands() {
 }
 
 void ClientApp::pollServerQueries() {
-    m_browser.step(nowMillis(), uint32_t(std::max(m_connectTimeout.get(), 0)), m_queryRate.get(), m_console.out());
+    m_browser.step(nowMillis(), uint32_t(std::max(m_connectTimeout.get(), 0)), m_queryRate.get(),
+                   m_console.out());
 }
 
 CameraView ClientApp::cameraView() const {
@@ -106,12 +108,12 @@ CameraView ClientApp::cameraView() const {
 void ClientApp::drawScene() {
     beginScene(cameraView());
     // The editor picks and marks its polygons before the world is drawn; its overlay goes on top.
-    const bool worldChanged =
-        m_editorBridge.update(m_prediction.renderPos(), m_prediction.renderYaw(), m_prediction.renderPitch());
+    const bool worldChanged = m_editorBridge.update(
+        m_prediction.renderPos(), m_prediction.renderYaw(), m_prediction.renderPitch());
     if (worldChanged && m_scene) m_scene->invalidateWorld();
     const bool editing = m_editorBridge.editing();
-    if (!m_connection.world().loaded() || m_connection.state() == kDisconnected || !m_connection.haveState() ||
-        m_noRender.on()) {
+    if (!m_connection.world().loaded() || m_connection.state() == kDisconnected ||
+        !m_connection.haveState() || m_noRender.on()) {
         if (editing) m_editorBridge.draw();
         return;
     }
@@ -137,12 +139,14 @@ void ClientApp::takePendingScreenshot() {
     if (m_pendingScreenshot.empty()) return;
     const std::string name = m_pendingScreenshot;
     m_pendingScreenshot.clear();
-    const RgbImage image = readFramePixels(viewportX(), viewportY(), viewportWidth(), viewportHeight());
+    const RgbImage image =
+        readFramePixels(viewportX(), viewportY(), viewportWidth(), viewportHeight());
     std::string error;
     if (writeScreenshot(FileSystem::nativeName(name), image, error))
         m_console.out() << "Wrote screenshot to '" << name << "'." << std::flush;
     else
-        m_console.out() << "error: couldn't write screenshot '" << name << "': " << error << std::flush;
+        m_console.out() << "error: couldn't write screenshot '" << name << "': " << error
+                        << std::flush;
 }
 
 // Between frames and during the swap: read what has arrived, and send input when it is due, so
@@ -153,7 +157,8 @@ void ClientApp::onIdle() {
     if (state == kConnected) {
         m_connection.pump();  // waits briefly on the socket, so this loop does not spin
         if (m_connection.state() == kConnected && m_prediction.inputDue()) {
-            m_connection.setFrameTime(m_connection.gameClock());  // the command carries the clock it leaves at
+            m_connection.setFrameTime(
+                m_connection.gameClock());  // the command carries the clock it leaves at
             m_input.followServer();
             m_prediction.sendInputWhenDue();
         }
@@ -183,7 +188,8 @@ uint32_t ClientApp::minFrameMillis() {
     };
     const Cap caps[] = {
         // Not while the server list refreshes: its pings are read by the frames.
-        {m_maxFpsIdle, state == kDisconnected && !m_editorBridge.editing() && !m_browser.refreshing()},
+        {m_maxFpsIdle,
+         state == kDisconnected && !m_editorBridge.editing() && !m_browser.refreshing()},
         {m_maxFpsUnfocused, !windowFocused()},
         {m_maxFpsMinimized, !windowShown()},
     };

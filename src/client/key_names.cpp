@@ -24,11 +24,12 @@ public:
         }
         // Shifted symbols are named after their unshifted key on a US layout.
         const char* const shifted[][2] = {
-            {"!", "1"}, {"@", "2"}, {"#", "3"}, {"$", "4"}, {"%", "5"}, {"^", "6"}, {"&", "7"},
-            {"*", "8"}, {"(", "9"}, {")", "0"}, {"\"", "'"}, {"'", "'"}, {",", ","}, {"<", ","},
-            {"-", "-"}, {"_", "-"}, {".", "."}, {">", "."}, {"/", "/"}, {"?", "/"}, {":", ";"},
-            {";", ";"}, {"+", "="}, {"=", "="}, {"[", "["}, {"{", "["}, {"\\", "\\"},
-            {"|", "\\"}, {"]", "]"}, {"}", "]"}, {"`", "tilde"}, {"~", "tilde"},
+            {"!", "1"},     {"@", "2"},     {"#", "3"},   {"$", "4"},  {"%", "5"},  {"^", "6"},
+            {"&", "7"},     {"*", "8"},     {"(", "9"},   {")", "0"},  {"\"", "'"}, {"'", "'"},
+            {",", ","},     {"<", ","},     {"-", "-"},   {"_", "-"},  {".", "."},  {">", "."},
+            {"/", "/"},     {"?", "/"},     {":", ";"},   {";", ";"},  {"+", "="},  {"=", "="},
+            {"[", "["},     {"{", "["},     {"\\", "\\"}, {"|", "\\"}, {"]", "]"},  {"}", "]"},
+            {"`", "tilde"}, {"~", "tilde"},
         };
         for (const auto& pair : shifted) name(static_cast<unsigned char>(pair[0][0]), pair[1]);
         name(128, "mouse1");
@@ -59,9 +60,8 @@ public:
         const char* const keypad[] = {"kp_period", "kp_divide", "kp_multiply", "kp_minus",
                                       "kp_plus",   "kp_enter",  "kp_equals"};
         for (int i = 0; i < 7; ++i) name(266 + i, keypad[i]);
-        const char* const editing[] = {"uparrow", "downarrow", "rightarrow", "leftarrow",
-                                       "ins",     "home",      "end",        "pgup",
-                                       "pgdn"};
+        const char* const editing[] = {"uparrow", "downarrow", "rightarrow", "leftarrow", "ins",
+                                       "home",    "end",       "pgup",       "pgdn"};
         for (int i = 0; i < 9; ++i) name(273 + i, editing[i]);
         numbered(282, 296, "f", 1);
         const char* const locks[] = {"numlock", "capslock", "scrolllock", "rshift", "lshift",

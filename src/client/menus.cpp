@@ -23,8 +23,7 @@ MenuItem* subMenu(MenuItem& parent, const char* label, std::string command = {})
 }
 
 void addEntries(MenuItem& menu, std::initializer_list<Entry> entries) {
-    for (const Entry& entry : entries)
-        menu.add(entry.label, entry.command);
+    for (const Entry& entry : entries) menu.add(entry.label, entry.command);
 }
 
 void buildMultiplayer(MenuItem& root) {
@@ -75,9 +74,7 @@ void buildControls(MenuItem& setup) {
 }
 
 // A toggle: cycle the variable, then show its new value.
-std::string toggle(const std::string& variable) {
-    return "cycle " + variable + ";" + variable;
-}
+std::string toggle(const std::string& variable) { return "cycle " + variable + ";" + variable; }
 
 void buildMoreSettings(MenuItem& setup) {
     MenuItem& more = *subMenu(setup, "more settings");
@@ -171,8 +168,7 @@ void buildVoting(MenuItem& root) {
         map.add(name, std::string("vote map ") + name);
     map.add("other...", "msgmode vote map");
     MenuItem& mode = *subMenu(voting, "vote mode");
-    for (const char* name : {"ffa", "1v1"})
-        mode.add(name, std::string("vote mode ") + name);
+    for (const char* name : {"ffa", "1v1"}) mode.add(name, std::string("vote mode ") + name);
     MenuItem& timelimit = *subMenu(voting, "vote timelimit");
     for (const char* value : {"0", "5", "10", "15", "20"})
         timelimit.add(value, std::string("vote timelimit ") + value);
@@ -233,7 +229,7 @@ bool plainAddress(const std::string& address) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 MenuItem* MenuItem::add(std::string label, std::string command, bool leaf) {
     auto item = std::make_unique<MenuItem>();
@@ -318,17 +314,27 @@ void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
     }
 }
 
-Menu::Menu(Console& console, const ServerBrowser& browser) : m_console(console), m_browser(browser) {
+Menu::Menu(Console& console, const ServerBrowser& browser)
+    : m_console(console), m_browser(browser) {
     buildMenuTree(m_root);
 }
 
 void Menu::key(int code) {
     switch (Key(code)) {
-    case Key::kBackspace: m_cursor.back(); break;
-    case Key::kEnter: activateEntry(); break;
-    case Key::kUpArrow: m_cursor.up(); break;
-    case Key::kDownArrow: m_cursor.down(); break;
-    default: break;
+    case Key::kBackspace:
+        m_cursor.back();
+        break;
+    case Key::kEnter:
+        activateEntry();
+        break;
+    case Key::kUpArrow:
+        m_cursor.up();
+        break;
+    case Key::kDownArrow:
+        m_cursor.down();
+        break;
+    default:
+        break;
     }
 }
 
@@ -340,4 +346,4 @@ void Menu::activateEntry() {
         m_console.execute(command, true);
 }
 
-} // namespace va
+}  // namespace va

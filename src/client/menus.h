@@ -14,9 +14,9 @@ class ServerBrowser;
 
 struct MenuItem {
     std::string label;
-    std::string command; // run when activated; may be empty
+    std::string command;  // run when activated; may be empty
     MenuItem* parent = nullptr;
-    bool leaf = true; // false: a sub-menu, which activating opens
+    bool leaf = true;  // false: a sub-menu, which activating opens
     std::vector<std::unique_ptr<MenuItem>> children;
 
     MenuItem* add(std::string label, std::string command, bool leaf = true);
@@ -76,4 +76,4 @@ void fillServerPages(MenuItem& menu, const ServerBrowser& browser);
 // opened with "set <variable> ".
 std::string settingCommand(const std::string& variable);
 
-} // namespace va
+}  // namespace va

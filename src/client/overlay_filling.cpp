@@ -86,7 +86,8 @@ OverlayFilling::OverlayFilling(Console& console, VarStore& vars, const Sources& 
 
 void OverlayFilling::registerCommands(HelpTable& help) {
     static const CommandRow<OverlayFilling> kRows[] = {
-        {"scores", 1, nullptr, &OverlayFilling::holdScores, "Usage: scores\nDisplays the scoreboard"},
+        {"scores", 1, nullptr, &OverlayFilling::holdScores,
+         "Usage: scores\nDisplays the scoreboard"},
     };
     m_commands.add<OverlayFilling>(m_console, help, this, kRows);
 }
@@ -116,8 +117,9 @@ void OverlayFilling::traceCrosshairName() {
     const Vec3 origin = prediction.renderPos();
     const Vector direction = lookDirection(prediction.renderYaw(), prediction.renderPitch());
     Contact wall;
-    float nearest = trace_ray_world(connection.world(), origin, direction, kCrosshairRange, wall) ? wall.t
-                                                                                                   : kCrosshairRange;
+    float nearest = trace_ray_world(connection.world(), origin, direction, kCrosshairRange, wall)
+                        ? wall.t
+                        : kCrosshairRange;
     int target = -1;
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (slot == connection.localId() || gs.ent[slot].head.type != kEntPlayer) continue;
@@ -138,7 +140,9 @@ void OverlayFilling::traceCrosshairName() {
 
 int OverlayFilling::crosshairTarget() const {
     if (m_crosshairSlot < 0 || int32_t(nowMillis() - m_crosshairUntil) >= 0) return -1;
-    return m_sources.connection.gameState().ent[m_crosshairSlot].head.type == kEntPlayer ? m_crosshairSlot : -1;
+    return m_sources.connection.gameState().ent[m_crosshairSlot].head.type == kEntPlayer
+               ? m_crosshairSlot
+               : -1;
 }
 
 void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
@@ -181,9 +185,8 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
     console.input = m_console.inputLine();
     console.cursor = m_console.cursor();
     console.insertMode = m_console.insertMode();
-    console.colors = {
-        parseColor(m_textColour.get()), parseColor(m_chatColour.get()), parseColor(m_inputColour.get()),
-        parseColor(m_promptColour.get())};
+    console.colors = {parseColor(m_textColour.get()), parseColor(m_chatColour.get()),
+                      parseColor(m_inputColour.get()), parseColor(m_promptColour.get())};
     // Every line fills at least one row: no more lines than rows can show.
     const size_t rows = size_t(std::max(consoleTextRows(centreY), kMaxNotifyLines));
     const size_t wanted = std::min(m_console.lineCount(), size_t(console.scrollOffset) + rows);
@@ -198,8 +201,7 @@ void OverlayFilling::fillMenu(OverlayView& view) const {
     const MenuCursor& cursor = m_sources.menu.cursor();
     const MenuItem& menu = cursor.current();
     view.menu.title = menu.label;
-    for (const auto& entry : menu.children)
-        view.menu.entries.push_back(entry->label);
+    for (const auto& entry : menu.children) view.menu.entries.push_back(entry->label);
     view.menu.selected = int(cursor.selected());
     view.menu.hasParent = menu.parent != nullptr;
     if (menu.parent) view.menu.parentTitle = menu.parent->label;
@@ -214,7 +216,8 @@ std::string OverlayFilling::warmupHint(const GameState& gs) const {
     if (!playing || gs.match_on || m_sources.input.ready()) return "";
     std::string key = m_sources.bindings.keyBoundTo("ready");
     if (key.empty()) return "Warm-up: type ready when you are ready.";
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     return "Warm-up: press " + key + " when you are ready.";
 }
 
@@ -233,7 +236,8 @@ void OverlayFilling::draw(const ScreenArea& area) {
     if (playing) {
         m_renderer->draw(OverlayLayer::HudValues, view);
         // The pass that finds the big message's time up still draws it, then clears it.
-        if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0) m_bigMessage.clear();
+        if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0)
+            m_bigMessage.clear();
         m_renderer->draw(OverlayLayer::CrosshairName, view);
         m_renderer->draw(OverlayLayer::Following, view);
         m_renderer->draw(OverlayLayer::WarmupHint, view);

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "client/bindings.h"
-#include "console/command_table.h"
 #include "client/connection.h"
 #include "client/menus.h"
 #include "client/player_input.h"
 #include "client/prediction.h"
+#include "console/command_table.h"
 #include "render/overlay_renderer.h"
 
 #include <memory>
@@ -63,7 +63,7 @@ private:
     Sources m_sources;
     std::unique_ptr<OverlayRenderer> m_renderer;  // made at the first drawn frame
     double m_notifyLevel = 0.0;                   // notify lines shown
-    double m_consoleRowsSeen = 0.0;               // the console's rows when the notify level last rose
+    double m_consoleRowsSeen = 0.0;  // the console's rows when the notify level last rose
     int m_crosshairSlot = -1;
     uint32_t m_crosshairUntil = 0;
     std::string m_bigMessage;
@@ -75,16 +75,18 @@ private:
         {"ui_noprint", "0", 0, "1: no console lines over the game while the console is closed."});
     const IntVar& m_bigMessageTime = m_table.add<IntVar>(
         {"ui_bigmsgtime", "3000", 0, "How long (milliseconds) big messages stay on screen."});
-    const IntVar& m_crosshairColour = m_table.add<IntVar>(
-        {"crosshair_color", "7", 0, "The crosshair's colour: 1 red, 2 green, 4 blue, added (7 white)."});
-    const FloatVar& m_crosshairSize = m_table.add<FloatVar>(
-        {"crosshair_size", "32.0", 0, "The crosshair's size in pixels."});
+    const IntVar& m_crosshairColour =
+        m_table.add<IntVar>({"crosshair_color", "7", 0,
+                             "The crosshair's colour: 1 red, 2 green, 4 blue, added (7 white)."});
+    const FloatVar& m_crosshairSize =
+        m_table.add<FloatVar>({"crosshair_size", "32.0", 0, "The crosshair's size in pixels."});
     const FloatVar& m_crosshairWidth = m_table.add<FloatVar>(
         {"crosshair_width", "1.0", 0, "The width of the crosshair's lines in pixels."});
-    const IntVar& m_crosshairStyle = m_table.add<IntVar>(
-        {"crosshair_style", "1", 0, "The crosshair's figure, 0 for none."});
-    const TextVar& m_textColour = m_table.add<TextVar>(
-        {"vid_textcolor", "0.8 0.8 0.8", 0, "The console's text colour: red green blue, each 0 to 1."});
+    const IntVar& m_crosshairStyle =
+        m_table.add<IntVar>({"crosshair_style", "1", 0, "The crosshair's figure, 0 for none."});
+    const TextVar& m_textColour =
+        m_table.add<TextVar>({"vid_textcolor", "0.8 0.8 0.8", 0,
+                              "The console's text colour: red green blue, each 0 to 1."});
     const TextVar& m_chatColour = m_table.add<TextVar>(
         {"vid_chatcolor", "0 1 0", 0, "The colour of server and chat lines: red green blue."});
     const TextVar& m_inputColour = m_table.add<TextVar>(

@@ -28,10 +28,14 @@ const HeldBit kHeldBits[] = {
 
 uint32_t fireBitOfWeapon(int weapon) {
     switch (weapon) {
-    case 1: return input::kFireRail;
-    case 2: return input::kFireRocket;
-    case 3: return input::kFireShaft;
-    default: return 0;
+    case 1:
+        return input::kFireRail;
+    case 2:
+        return input::kFireRocket;
+    case 3:
+        return input::kFireShaft;
+    default:
+        return 0;
     }
 }
 
@@ -41,20 +45,27 @@ PlayerInput::PlayerInput(Console& console, const Connection& connection, EditorB
 void PlayerInput::registerCommands(HelpTable& help) {
     static const CommandRow<PlayerInput> kRows[] = {
         {"fire", 1, nullptr, &PlayerInput::holdInput,
-         "Usage: fire\nFire the currently selected weapon, which is determined by\nweapon.\nExample:\n"
-         "bind mouse1 fire\nbind 1 weapon 1 // rail\nbind 2 weapon 2 // rocket\nbind 3 weapon 3 // shaft"},
+         "Usage: fire\nFire the currently selected weapon, which is determined "
+         "by\nweapon.\nExample:\n"
+         "bind mouse1 fire\nbind 1 weapon 1 // rail\nbind 2 weapon 2 // rocket\nbind 3 weapon 3 // "
+         "shaft"},
         {"fire1", 1, nullptr, &PlayerInput::holdInput, "Usage: fire1\nFire the railgun."},
         {"fire2", 1, nullptr, &PlayerInput::holdInput, "Usage: fire2\nFire the rocket launcher."},
         {"fire3", 1, nullptr, &PlayerInput::holdInput, "Usage: fire3\nFire the lightning gun."},
         {"kill", 1, nullptr, &PlayerInput::holdInput, "Causes your player to suicide."},
-        {"move_forward", 1, nullptr, &PlayerInput::holdInput, "Usage: move_forward\nRoll forward while held."},
-        {"move_back", 1, nullptr, &PlayerInput::holdInput, "Usage: move_back\nRoll back while held."},
-        {"move_left", 1, nullptr, &PlayerInput::holdInput, "Usage: move_left\nRoll left while held."},
-        {"move_right", 1, nullptr, &PlayerInput::holdInput, "Usage: move_right\nRoll right while held."},
+        {"move_forward", 1, nullptr, &PlayerInput::holdInput,
+         "Usage: move_forward\nRoll forward while held."},
+        {"move_back", 1, nullptr, &PlayerInput::holdInput,
+         "Usage: move_back\nRoll back while held."},
+        {"move_left", 1, nullptr, &PlayerInput::holdInput,
+         "Usage: move_left\nRoll left while held."},
+        {"move_right", 1, nullptr, &PlayerInput::holdInput,
+         "Usage: move_right\nRoll right while held."},
         {"move_jump", 1, nullptr, &PlayerInput::holdInput, "Usage: move_jump\nJump."},
         {"notready", 1, &PlayerInput::cmdNotReady, nullptr,
          "Usage: notready\nIndicate to the server that you are no longer ready to being a match."},
-        {"ready", 1, &PlayerInput::cmdReady, nullptr, "Usage: ready\nInform the server that you're ready to begin a match."},
+        {"ready", 1, &PlayerInput::cmdReady, nullptr,
+         "Usage: ready\nInform the server that you're ready to begin a match."},
     };
     m_commands.add<PlayerInput>(m_console, help, this, kRows);
 }
@@ -129,12 +140,15 @@ void PlayerInput::look(int dx, int dy) {
     if (!std::isfinite(yawStep) || !std::isfinite(pitchStep)) return;
     // Wrap-around in 16 bits, taken from the low bits of the step.
     m_input.yaw = uint16_t(m_input.yaw + uint16_t(int64_t(std::fmod(yawStep, 65536.0))));
-    const int16_t pitch = int16_t(uint16_t(m_input.pitch + uint16_t(int64_t(std::fmod(pitchStep, 65536.0)))));
+    const int16_t pitch =
+        int16_t(uint16_t(m_input.pitch + uint16_t(int64_t(std::fmod(pitchStep, 65536.0)))));
     m_input.pitch = int16_t(std::clamp<int>(pitch, kPitchMin, kPitchMax));
 }
 
 void PlayerInput::followServer() {
-    if (!m_connection.haveState() || m_connection.localId() < 0 || m_connection.state() == kPlayback) return;
+    if (!m_connection.haveState() || m_connection.localId() < 0 ||
+        m_connection.state() == kPlayback)
+        return;
     const GameState& gs = m_connection.gameState();
     const PlayerEnt& own = gs.ent[m_connection.localId()].pl;
     if (own.type != kEntPlayer) return;

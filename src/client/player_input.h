@@ -3,8 +3,8 @@
 // prediction sends it; the connection names the held state by its ack.
 #pragma once
 
-#include "console/command_table.h"
 #include "client/connection.h"
+#include "console/command_table.h"
 #include "game/input_cmd.h"
 
 namespace va {
@@ -45,7 +45,8 @@ private:
     void cmdReady(const Tokens& tokens);
     void cmdNotReady(const Tokens& tokens);
     // A new weapon while fire is held: the held fire bit becomes the new weapon's.
-    void moveFireBit(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void moveFireBit(const std::string& name, const std::string& oldValue,
+                     const std::string& newValue);
 
     Console& m_console;
     const Connection& m_connection;
@@ -62,13 +63,16 @@ private:
     const FloatVar& m_sensYaw = m_table.add<FloatVar>(
         {"sens_yaw", "27.0", 0, "How far sideways mouse motion turns, times sens."});
     const FloatVar& m_sensPitch = m_table.add<FloatVar>(
-        {"sens_pitch", "27.0", 0, "How far upward mouse motion turns, times sens (negative inverts)."});
+        {"sens_pitch", "27.0", 0,
+         "How far upward mouse motion turns, times sens (negative inverts)."});
     const FloatVar& m_sensAccel = m_table.add<FloatVar>(
         {"sens_accel", "0.0", 0, "Mouse acceleration: faster motion turns further; 0 for none."});
     const IntVar& m_releaseWithConsole = m_table.add<IntVar>(
-        {"ui_nocondowninput", "0", 0, "1: opening the console lets go of every held movement and fire key."});
+        {"ui_nocondowninput", "0", 0,
+         "1: opening the console lets go of every held movement and fire key."});
     const IntVar& m_weapon = m_table.add<IntVar>(
-        {"weapon", "1", var_flags::kWatched, "The weapon fire shoots: 1 railgun, 2 rocket launcher, 3 lightning gun."});
+        {"weapon", "1", var_flags::kWatched,
+         "The weapon fire shoots: 1 railgun, 2 rocket launcher, 3 lightning gun."});
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
     const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
     const IntVar& m_editing = m_table.use<IntVar>("debugedit");

@@ -79,8 +79,8 @@ void Prediction::sendInput() {
     m_input.settleLatchedInputs();
 }
 
-Vec3 Prediction::predictMovement(const GameState& from_state, uint32_t from, uint32_t to, uint32_t step,
-                                int fullsteps) {
+Vec3 Prediction::predictMovement(const GameState& from_state, uint32_t from, uint32_t to,
+                                 uint32_t step, int fullsteps) {
     const int id = m_connection.localId();
     if (id < 0 || id >= kMaxPlayers || step == 0) return Vec3{0, 0, 0};
     GameState copy = from_state;
@@ -100,7 +100,8 @@ Vec3 Prediction::predictMovement(const GameState& from_state, uint32_t from, uin
             copy.input[id] = *command;
         else
             m_console.out() << "Warning: error in predictMovement: front().time is "
-                            << (m_sent.empty() ? 0 : m_sent.front().time) << ", tnext is " << t << std::flush;
+                            << (m_sent.empty() ? 0 : m_sent.front().time) << ", tnext is " << t
+                            << std::flush;
         if (fullsteps > 0) {
             m_game->advance(copy, m_connection.world(), step);
             --fullsteps;
@@ -117,7 +118,8 @@ Vec3 Prediction::predictMovement(const GameState& from_state, uint32_t from, uin
     if (!m_quadLerp.on()) return blend(p0, p1, f);
     const float s = float(step) * 0.001f;
     const float f2 = f * f, f3 = f2 * f;
-    return p0 * (2 * f3 - 3 * f2 + 1) + p1 * (3 * f2 - 2 * f3) + (vel0 * (f3 - 2 * f2 + f) + vel1 * (f3 - f2)) * s;
+    return p0 * (2 * f3 - 3 * f2 + 1) + p1 * (3 * f2 - 2 * f3) +
+           (vel0 * (f3 - 2 * f2 + f) + vel1 * (f3 - f2)) * s;
 }
 
 std::deque<InputCmd>::iterator Prediction::findCommand(uint32_t cmdseq) {
@@ -140,11 +142,12 @@ void Prediction::updatePrediction() {
         if (debug && why) m_console.out() << why << std::flush;
     };
 
-    if (!m_connection.haveState() || !m_connection.good2go() || !valid || held.ent[localId].head.type != kEntPlayer ||
-        m_connection.state() == kPlayback) {
+    if (!m_connection.haveState() || !m_connection.good2go() || !valid ||
+        held.ent[localId].head.type != kEntPlayer || m_connection.state() == kPlayback) {
         zeroError("resetting error(2)");
     } else if (held.ent[localId].pl.teleported || m_connection.stateWasReset(held)) {
-        if (debug && m_connection.stateWasReset(held)) m_console.out() << "state was reset, so good2go=false" << std::flush;
+        if (debug && m_connection.stateWasReset(held))
+            m_console.out() << "state was reset, so good2go=false" << std::flush;
         zeroError("resetting error");
     } else {
         auto cmdNew = findCommand(lastcmd);
@@ -153,25 +156,30 @@ void Prediction::updatePrediction() {
             m_console.out() << "Oops (cmd)" << std::flush;
             zeroError(nullptr);
         } else if (cmdOld == m_sent.end()) {
-            m_console.out() << "Oops (cmdOld).  lasts2clastcmd:" << lastcmd << " frontseq:"
-                            << (m_sent.empty() ? 0 : m_sent.front().cmdseq)
-                            << " backseq:" << (m_sent.empty() ? 0 : m_sent.back().cmdseq) << std::flush;
+            m_console.out() << "Oops (cmdOld).  lasts2clastcmd:" << lastcmd
+                            << " frontseq:" << (m_sent.empty() ? 0 : m_sent.front().cmdseq)
+                            << " backseq:" << (m_sent.empty() ? 0 : m_sent.back().cmdseq)
+                            << std::flush;
             zeroError(nullptr);
         } else {
             const int fullsteps = m_fullSteps.get();
             const uint32_t newTime = cmdNew->time, oldTime = cmdOld->time;
-            const Vec3 pNew = predictMovement(held, newTime, held.game_time, m_connection.frameInterval(), fullsteps);
-            const Vec3 pOld = predictMovement(*previous, oldTime, held.game_time, m_connection.frameInterval(), fullsteps);
+            const Vec3 pNew = predictMovement(held, newTime, held.game_time,
+                                              m_connection.frameInterval(), fullsteps);
+            const Vec3 pOld = predictMovement(*previous, oldTime, held.game_time,
+                                              m_connection.frameInterval(), fullsteps);
             if (m_absoluteError.on()) m_errorVec = Vec3{0, 0, 0};
             const Vec3 zero{0, 0, 0};
             if (!(pOld == zero) && !(pNew == zero)) m_errorVec += pOld - pNew;
             if (m_debugErrorVec.on())
-                m_console.out() << "error:" << m_errorVec.x << " " << m_errorVec.y << " " << m_errorVec.z
-                                << " old:" << pOld.x << " " << pOld.y << " " << pOld.z << " new:" << pNew.x
-                                << " " << pNew.y << " " << pNew.z << std::flush;
+                m_console.out() << "error:" << m_errorVec.x << " " << m_errorVec.y << " "
+                                << m_errorVec.z << " old:" << pOld.x << " " << pOld.y << " "
+                                << pOld.z << " new:" << pNew.x << " " << pNew.y << " " << pNew.z
+                                << std::flush;
             const float jerk = float(m_debugJerk.get());
             if (jerk != 0.0f && length(pOld - pNew) > jerk)
-                m_console.out() << "jerk:" << length(pOld - pNew) << " ff:" << m_fraction << std::flush;
+                m_console.out() << "jerk:" << length(pOld - pNew) << " ff:" << m_fraction
+                                << std::flush;
         }
     }
     if (lastcmd != 0) m_connection.setGood2go();
@@ -183,16 +191,19 @@ void Prediction::computeFraction() {
     const float interval = float(m_connection.frameInterval());
     const uint32_t ahead = m_connection.frameTime() - m_connection.gameState().game_time;
     m_fraction = m_debugNoFractionClamp.on() ? float(ahead) / interval
-                                                   : std::min(float(int32_t(ahead)) / interval, 1.0f);
+                                             : std::min(float(int32_t(ahead)) / interval, 1.0f);
     if (m_debugFraction.on()) m_console.out() << "ff:" << m_fraction << std::flush;
 }
 
 void Prediction::computeRenderPos() {
-    if (!m_connection.haveState() || m_connection.state() == kDisconnected || !m_connection.good2go()) return;
+    if (!m_connection.haveState() || m_connection.state() == kDisconnected ||
+        !m_connection.good2go())
+        return;
     const GameState& held = m_connection.gameState();
     const int localId = m_connection.localId();
     const bool ownPlaying = localId >= 0 && localId < kMaxPlayers &&
-                            held.ent[localId].head.type == kEntPlayer && m_connection.state() != kPlayback;
+                            held.ent[localId].head.type == kEntPlayer &&
+                            m_connection.state() != kPlayback;
     if (!ownPlaying) {
         followOtherPlayer(held);
         return;
@@ -214,21 +225,22 @@ void Prediction::computeRenderPos() {
     const uint32_t lastcmd = held.input[localId].cmdseq;
     auto acknowledged = findCommand(lastcmd);
     if (acknowledged == m_sent.end()) {
-        m_console.out() << "Warning: error in computeRenderPos()\n  m_s2c.lastcmdseq was " << lastcmd
-                        << "\n  m_c2sList.back().cmdseq was " << (m_sent.empty() ? 0 : m_sent.back().cmdseq)
-                        << std::flush;
+        m_console.out() << "Warning: error in computeRenderPos()\n  m_s2c.lastcmdseq was "
+                        << lastcmd << "\n  m_c2sList.back().cmdseq was "
+                        << (m_sent.empty() ? 0 : m_sent.back().cmdseq) << std::flush;
         m_renderPos = own.pos;
         m_renderYaw = own.yaw;
         m_renderPitch = own.pitch;
         return;
     }
     m_sent.erase(m_sent.begin(), acknowledged);
-    const Vec3 predicted =
-        predictMovement(held, m_sent.front().time, m_connection.frameTime(), m_connection.frameInterval(), m_fullSteps.get());
+    const Vec3 predicted = predictMovement(held, m_sent.front().time, m_connection.frameTime(),
+                                           m_connection.frameInterval(), m_fullSteps.get());
     m_renderPos = predicted + m_errorVec;
     m_errorVec *= float(m_errorDecay.get());
     if (m_debugErrorVec.on())
-        m_console.out() << "error is now " << m_errorVec.x << " " << m_errorVec.y << " " << m_errorVec.z << std::flush;
+        m_console.out() << "error is now " << m_errorVec.x << " " << m_errorVec.y << " "
+                        << m_errorVec.z << std::flush;
 }
 
 // Spectating or watching a demo: the followed player between its two last positions.

@@ -34,7 +34,8 @@ public:
     // After an applied snapshot: the jump between the prediction from the previous state and
     // the one from the new state goes into the error vector.
     void updatePrediction();
-    Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step, int fullsteps);
+    Vec3 predictMovement(const GameState& state, uint32_t from, uint32_t to, uint32_t step,
+                         int fullsteps);
 
     const std::deque<InputCmd>& sentCommands() const { return m_sent; }
     Vec3 errorVector() const { return m_errorVec; }
@@ -64,29 +65,39 @@ private:
 
     VarTable m_table;
     const FloatVar& m_errorDecay = m_table.add<FloatVar>(
-        {"net_errordecay", "0.8", 0, "How much of a prediction error is left after each frame: 0 snaps, 1 never fades."});
-    const IntVar& m_noPrediction = m_table.add<IntVar>(
-        {"net_nopred", "0", 0, "0: predict your own ball; 1: draw it between the server's positions; 2: as the server last sent it."});
-    const IntVar& m_inputRate = m_table.add<IntVar>(
-        {"net_inputrate", "125", 0, "Commands sent to the server per second."});
+        {"net_errordecay", "0.8", 0,
+         "How much of a prediction error is left after each frame: 0 snaps, 1 never fades."});
+    const IntVar& m_noPrediction =
+        m_table.add<IntVar>({"net_nopred", "0", 0,
+                             "0: predict your own ball; 1: draw it between the server's positions; "
+                             "2: as the server last sent it."});
+    const IntVar& m_inputRate =
+        m_table.add<IntVar>({"net_inputrate", "125", 0, "Commands sent to the server per second."});
     const IntVar& m_fakeLag = m_table.add<IntVar>(
-        {"fakelag", "0", var_flags::kNotSaved, "Sends each command this many milliseconds late: a latency simulator."});
-    const IntVar& m_fullSteps = m_table.add<IntVar>(
-        {"fullsteps", "0", var_flags::kNotSaved, "Predicts this many steps with the whole game's step."});
-    const IntVar& m_quadLerp = m_table.add<IntVar>(
-        {"quad_lerp", "0", var_flags::kNotSaved, "1: between prediction steps by position and velocity."});
-    const IntVar& m_absoluteError = m_table.add<IntVar>(
-        {"absolute_error", "0", var_flags::kNotSaved, "1: each new prediction error replaces the one still fading."});
+        {"fakelag", "0", var_flags::kNotSaved,
+         "Sends each command this many milliseconds late: a latency simulator."});
+    const IntVar& m_fullSteps =
+        m_table.add<IntVar>({"fullsteps", "0", var_flags::kNotSaved,
+                             "Predicts this many steps with the whole game's step."});
+    const IntVar& m_quadLerp =
+        m_table.add<IntVar>({"quad_lerp", "0", var_flags::kNotSaved,
+                             "1: between prediction steps by position and velocity."});
+    const IntVar& m_absoluteError =
+        m_table.add<IntVar>({"absolute_error", "0", var_flags::kNotSaved,
+                             "1: each new prediction error replaces the one still fading."});
     const IntVar& m_debugErrorVec = m_table.add<IntVar>(
         {"debugerrorvec", "0", var_flags::kNotSaved, "1: prints the prediction error."});
     const FloatVar& m_debugJerk = m_table.add<FloatVar>(
         {"debugjerk", "0", var_flags::kNotSaved, "Prints prediction jumps longer than this."});
-    const IntVar& m_debugNoClamp = m_table.add<IntVar>(
-        {"debugpredlfnoclamp", "0", var_flags::kNotSaved, "1: the last prediction step may reach past its end."});
-    const IntVar& m_debugNoFractionClamp = m_table.add<IntVar>(
-        {"debugnoffc", "0", var_flags::kNotSaved, "1: other players may be drawn past their last position."});
-    const IntVar& m_debugFraction = m_table.add<IntVar>(
-        {"debugff", "0", var_flags::kNotSaved, "1: prints how far each frame is past the held state."});
+    const IntVar& m_debugNoClamp =
+        m_table.add<IntVar>({"debugpredlfnoclamp", "0", var_flags::kNotSaved,
+                             "1: the last prediction step may reach past its end."});
+    const IntVar& m_debugNoFractionClamp =
+        m_table.add<IntVar>({"debugnoffc", "0", var_flags::kNotSaved,
+                             "1: other players may be drawn past their last position."});
+    const IntVar& m_debugFraction =
+        m_table.add<IntVar>({"debugff", "0", var_flags::kNotSaved,
+                             "1: prints how far each frame is past the held state."});
     const IntVar& m_debugResets = m_table.add<IntVar>(
         {"debugsr", "0", var_flags::kNotSaved, "1: prints why the prediction error was reset."});
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");

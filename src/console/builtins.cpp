@@ -20,8 +20,7 @@ bool commandShouldAct(Console& console, const Tokens& tokens, bool down, size_t 
 }
 
 void GatedCommand::execute(Console& console, const Tokens& tokens, bool down) {
-    if (commandShouldAct(console, tokens, down, m_minTokens, m_actsOn))
-        run(console, tokens, down);
+    if (commandShouldAct(console, tokens, down, m_minTokens, m_actsOn)) run(console, tokens, down);
 }
 
 namespace {
@@ -30,7 +29,8 @@ using BuiltinFn = void (*)(Console& console, const Tokens& tokens);
 
 class Builtin : public GatedCommand {
 public:
-    Builtin(size_t minTokens, ActsOn actsOn, BuiltinFn fn) : GatedCommand(minTokens, actsOn), m_fn(fn) {}
+    Builtin(size_t minTokens, ActsOn actsOn, BuiltinFn fn)
+        : GatedCommand(minTokens, actsOn), m_fn(fn) {}
 
 protected:
     void run(Console& console, const Tokens& tokens, bool) override { m_fn(console, tokens); }
@@ -97,21 +97,28 @@ void fold(Console& console, const Tokens& tokens, double start, bool multiply) {
 }
 
 // One process-wide instance of each, shared by both consoles.
-Builtin g_asdown(2, ActsOn::Both, [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
-Builtin g_asup(2, ActsOn::Both, [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), false); });
-Builtin g_ondown(2, ActsOn::Press, [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
-Builtin g_onup(2, ActsOn::Release, [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
+Builtin g_asdown(2, ActsOn::Both,
+                 [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
+Builtin g_asup(2, ActsOn::Both,
+               [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), false); });
+Builtin g_ondown(2, ActsOn::Press,
+                 [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
+Builtin g_onup(2, ActsOn::Release,
+               [](Console& c, const Tokens& t) { c.execute(joinTokens(t, 1), true); });
 Builtin g_cat(2, ActsOn::Press, [](Console& c, const Tokens& t) { concatenate(c, t, " "); });
 Builtin g_catNs(2, ActsOn::Press, [](Console& c, const Tokens& t) { concatenate(c, t, ""); });
 Builtin g_cycle(2, ActsOn::Press, cycle);
 Builtin g_do(2, ActsOn::Press, runVariables);
-Builtin g_echo(2, ActsOn::Press, [](Console& c, const Tokens& t) { c.out() << joinTokens(t, 1) << std::flush; });
-Builtin g_lc(1, ActsOn::Press, [](Console& c, const Tokens&) { listNames(c, "Commands", c.commandNames()); });
+Builtin g_echo(2, ActsOn::Press,
+               [](Console& c, const Tokens& t) { c.out() << joinTokens(t, 1) << std::flush; });
+Builtin g_lc(1, ActsOn::Press,
+             [](Console& c, const Tokens&) { listNames(c, "Commands", c.commandNames()); });
 Builtin g_lv(1, ActsOn::Press, listVariables);
 Builtin g_new(2, ActsOn::Press, [](Console& c, const Tokens& t) {
     for (size_t i = 1; i < t.size(); ++i) c.vars().set(t[i], "");
 });
-Builtin g_set(3, ActsOn::Press, [](Console& c, const Tokens& t) { c.vars().set(t[1], joinTokens(t, 2)); });
+Builtin g_set(3, ActsOn::Press,
+              [](Console& c, const Tokens& t) { c.vars().set(t[1], joinTokens(t, 2)); });
 Builtin g_sum(2, ActsOn::Press, [](Console& c, const Tokens& t) { fold(c, t, 0.0, false); });
 Builtin g_product(2, ActsOn::Press, [](Console& c, const Tokens& t) { fold(c, t, 1.0, true); });
 

@@ -52,7 +52,8 @@ private:
 
 class HelpCommand : public GatedCommand {
 public:
-    explicit HelpCommand(HelpTable table) : GatedCommand(2, ActsOn::Press), m_table(std::move(table)) {}
+    explicit HelpCommand(HelpTable table)
+        : GatedCommand(2, ActsOn::Press), m_table(std::move(table)) {}
     // Where the commands and variables an application registers add their help.
     HelpTable& table() { return m_table; }
 

@@ -18,8 +18,7 @@ public:
 
 // An application command: calls one member function of the application with (tokens, down).
 // The application uses its own console, so the console argument is not passed on.
-template <class App>
-class AppCommand : public Command {
+template <class App> class AppCommand : public Command {
 public:
     using Handler = void (App::*)(const Tokens&, bool);
     AppCommand(App* app, Handler handler) : m_app(app), m_handler(handler) {}

@@ -13,8 +13,7 @@
 
 namespace va {
 
-template <class Owner>
-struct CommandRow {
+template <class Owner> struct CommandRow {
     const char* name;
     size_t minTokens;
     void (Owner::*press)(const Tokens&);       // acts on the press only
@@ -26,10 +25,12 @@ struct CommandRow {
 class CommandSet {
 public:
     template <class Owner>
-    void add(Console& console, HelpTable& help, Owner* owner, std::span<const CommandRow<Owner>> rows) {
+    void add(Console& console, HelpTable& help, Owner* owner,
+             std::span<const CommandRow<Owner>> rows) {
         for (const CommandRow<Owner>& row : rows) {
             if (row.press)
-                m_commands.push_back(std::make_unique<PressCommand<Owner>>(owner, row.press, row.minTokens));
+                m_commands.push_back(
+                    std::make_unique<PressCommand<Owner>>(owner, row.press, row.minTokens));
             else
                 m_commands.push_back(std::make_unique<AppCommand<Owner>>(owner, row.held));
             console.registerCommand(row.name, m_commands.back().get());
@@ -38,8 +39,7 @@ public:
     }
 
 private:
-    template <class Owner>
-    class PressCommand : public GatedCommand {
+    template <class Owner> class PressCommand : public GatedCommand {
     public:
         using Handler = void (Owner::*)(const Tokens&);
         PressCommand(Owner* owner, Handler handler, size_t minTokens)

@@ -30,7 +30,8 @@ std::vector<std::string> Console::commandNames() const {
 }
 
 std::ostream& Console::out() {
-    if (!m_out) m_out = std::make_unique<TextStream>([this](const std::string& text) { print(text); });
+    if (!m_out)
+        m_out = std::make_unique<TextStream>([this](const std::string& text) { print(text); });
     return *m_out;
 }
 

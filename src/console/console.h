@@ -122,10 +122,10 @@ private:
         size_t repeatFrom;  // the outermost line whose text comes again up to this one, if any
     };
     std::vector<GuardedLine> m_guardedLines;  // being run, outermost first
-    bool m_unwinding = false;   // the nesting limit was hit: skip up to m_guardedLines[m_stopAt]
+    bool m_unwinding = false;  // the nesting limit was hit: skip up to m_guardedLines[m_stopAt]
     size_t m_stopAt = 0;
-    bool m_abandoning = false;  // the statement budget ran out: skip until the top returns
-    int m_statementsRun = 0;    // by the current top-level line
+    bool m_abandoning = false;      // the statement budget ran out: skip until the top returns
+    int m_statementsRun = 0;        // by the current top-level line
     uint64_t m_branch = 0;          // counts the lines that top-level lines run directly
     uint64_t m_reportedBranch = 0;  // the branch in which the nesting limit was last reported
 };

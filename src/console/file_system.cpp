@@ -25,7 +25,8 @@ bool FileSystem::staysInside(const std::string& name) {
     size_t start = 0;
     for (;;) {
         const size_t end = native.find('/', start);
-        if (native.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+        if (native.compare(start, end == std::string::npos ? std::string::npos : end - start,
+                           "..") == 0)
             return false;
         if (end == std::string::npos) return true;
         start = end + 1;
@@ -54,8 +55,8 @@ bool FileSystem::replaceFile(const std::string& name, const std::string& content
     const std::string target = nativeName(name);
     const std::string temporary = target + ".tmp" + std::to_string(getpid());
     ::unlink(temporary.c_str());  // left by a crash, perhaps with other permissions
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          ownerOnly ? 0600 : 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) {
         error = temporary + ": " + std::strerror(errno);
         return false;

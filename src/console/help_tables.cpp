@@ -12,7 +12,8 @@ const char* const kNewNote = "Note: if a variable already exists, its value will
 const HelpTable& serverHelpTable() {
     static const HelpTable table = {
         {"cat", {"Usage: cat [vardest] [varsrc]*", "Concatenate variable values.", kCatNote}},
-        {"do", {"Usage: do [variable]+", "Execute the values of a sequence of one or more variables."}},
+        {"do",
+         {"Usage: do [variable]+", "Execute the values of a sequence of one or more variables."}},
         {"echo", {"Usage: echo [text]+", "Display a line of text."}},
         {"exec", {"Usage: exec [file]", "Execute the lines in a file."}},
         {"help",
@@ -45,7 +46,8 @@ const HelpTable& clientHelpTable() {
         {"cycle",
          {"Usage: cycle [var] <value>*",
           "Cycle a var between 0 and 1, or through any sequence of values."}},
-        {"do", {"Usage: do [variable]+", "Execute the values of a sequence of one or more variables."}},
+        {"do",
+         {"Usage: do [variable]+", "Execute the values of a sequence of one or more variables."}},
         {"echo", {"Usage: echo [text]+", "Display a line of text."}},
         {"exec", {"Usage: exec [file]", "Execute the lines in a file."}},
         {"help",

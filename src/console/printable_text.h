@@ -20,4 +20,4 @@ inline std::string printableText(std::string_view text, bool keepTabs = true) {
     return out;
 }
 
-} // namespace va
+}  // namespace va

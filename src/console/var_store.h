@@ -21,8 +21,7 @@ public:
 };
 
 // Binds an object and one of its member functions as a listener.
-template <class Owner>
-class MemberVarListener : public VarListener {
+template <class Owner> class MemberVarListener : public VarListener {
 public:
     using Handler = void (Owner::*)(const std::string&, const std::string&, const std::string&);
     MemberVarListener(Owner* owner, Handler handler) : m_owner(owner), m_handler(handler) {}

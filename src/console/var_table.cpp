@@ -28,8 +28,8 @@ void VarTable::bindAll(VarStore& vars) {
         handle->m_store = &vars;
         handle->m_value = vars.find(handle->name());
         if (handle->m_value) continue;
-        std::cerr << "variable '" << handle->name() << "' is declared by no table (fatal programming error)"
-                  << std::endl;
+        std::cerr << "variable '" << handle->name()
+                  << "' is declared by no table (fatal programming error)" << std::endl;
         std::abort();
     }
 }

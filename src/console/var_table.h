@@ -70,20 +70,17 @@ public:
     // listener hears every change of a watched row.
     explicit VarTable(VarListener* listener = nullptr) : m_listener(listener) {}
 
-    template <class Handle>
-    Handle& add(const VarRow& row) {
+    template <class Handle> Handle& add(const VarRow& row) {
         m_handles.push_back(std::make_unique<Handle>(row));
         return static_cast<Handle&>(*m_handles.back());
     }
     // A row whose help text is made at run time.
-    template <class Handle>
-    Handle& add(VarRow row, std::string help) {
+    template <class Handle> Handle& add(VarRow row, std::string help) {
         row.help = m_texts.emplace_back(std::move(help)).c_str();
         return add<Handle>(row);
     }
     // A variable another table declares, read (or set) here too.
-    template <class Handle>
-    Handle& use(const char* name) {
+    template <class Handle> Handle& use(const char* name) {
         return add<Handle>(VarRow{name, nullptr, 0, ""});
     }
     // Every own row's variable gets its default unless it has a value already (one given on the

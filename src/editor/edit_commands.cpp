@@ -22,10 +22,10 @@ struct ButtonWord {
 };
 
 constexpr ButtonWord kButtonWords[] = {
-    {"push", Editor::kPush},     {"pull", Editor::kPull},         {"next", Editor::kNext},
-    {"home", Editor::kHome},     {"delete", Editor::kDelete},     {"allgrids", Editor::kAllGrids},
-    {"up", Editor::kUp},         {"down", Editor::kDown},         {"left", Editor::kLeft},
-    {"right", Editor::kRight},   {"forward", Editor::kForward},   {"back", Editor::kBack},
+    {"push", Editor::kPush},   {"pull", Editor::kPull},       {"next", Editor::kNext},
+    {"home", Editor::kHome},   {"delete", Editor::kDelete},   {"allgrids", Editor::kAllGrids},
+    {"up", Editor::kUp},       {"down", Editor::kDown},       {"left", Editor::kLeft},
+    {"right", Editor::kRight}, {"forward", Editor::kForward}, {"back", Editor::kBack},
     {"flip", Editor::kFlip},
 };
 
@@ -36,8 +36,8 @@ struct Needs {
 };
 
 constexpr Needs kNeeds[] = {
-    {"grid", 3},      {"mode", 3},     {"tex", 4},       {"texscale", 4},   {"texscales", 4},
-    {"texscalet", 4}, {"texangle", 4}, {"light", 7},     {"lightmul", 3},   {"lightclamp", 4},
+    {"grid", 3},      {"mode", 3},     {"tex", 4},   {"texscale", 4}, {"texscales", 4},
+    {"texscalet", 4}, {"texangle", 4}, {"light", 7}, {"lightmul", 3}, {"lightclamp", 4},
 };
 
 std::string_view withoutPlus(std::string_view text) {
@@ -103,26 +103,39 @@ void Editor::command(const Tokens& tokens, bool down) {
 
 bool Editor::runCommand(const Tokens& tokens) {
     const std::string& word = tokens[1];
-    if (word == "grid") commandGrid(tokens);
-    else if (word == "mode") commandMode(tokens);
-    else if (word == "list") commandList();
-    else if (word == "addspawn") return commandAddSpawn(tokens);
-    else if (word == "getspawn") commandGetSpawn();
-    else if (word == "getitem") commandGetItem();
-    else if (word == "setitem" || word == "gettrig" || word == "settrig") return true;
-    else if (word == "tex") commandTex(tokens);
-    else if (word == "texscale" || word == "texscales" || word == "texscalet" ||
-             word == "texangle")
+    if (word == "grid")
+        commandGrid(tokens);
+    else if (word == "mode")
+        commandMode(tokens);
+    else if (word == "list")
+        commandList();
+    else if (word == "addspawn")
+        return commandAddSpawn(tokens);
+    else if (word == "getspawn")
+        commandGetSpawn();
+    else if (word == "getitem")
+        commandGetItem();
+    else if (word == "setitem" || word == "gettrig" || word == "settrig")
+        return true;
+    else if (word == "tex")
+        commandTex(tokens);
+    else if (word == "texscale" || word == "texscales" || word == "texscalet" || word == "texangle")
         commandTexField(tokens);
-    else if (word == "getindex") commandGetIndex();
+    else if (word == "getindex")
+        commandGetIndex();
     else if (word == "resetlights") {
         resetLights(m_host.world());
         m_host.worldChanged();
-    } else if (word == "light") commandLight(tokens);
-    else if (word == "lightmul") commandLightMul(tokens);
-    else if (word == "lightclamp") commandLightClamp(tokens);
-    else if (word == "uniquetex") commandUniqueTex();
-    else return false;
+    } else if (word == "light")
+        commandLight(tokens);
+    else if (word == "lightmul")
+        commandLightMul(tokens);
+    else if (word == "lightclamp")
+        commandLightClamp(tokens);
+    else if (word == "uniquetex")
+        commandUniqueTex();
+    else
+        return false;
     return true;
 }
 
@@ -169,8 +182,8 @@ void Editor::commandList() {
     for (size_t i = 0; i < world.items().size(); ++i) {
         const ItemRecord& item = world.items()[i];
         out << i << ": " << item.name << " " << formatFloat(item.position.x) << " "
-            << formatFloat(item.position.y) << " " << formatFloat(item.position.z) << " "
-            << item.rt << " " << formatFloat(item.val) << std::flush;
+            << formatFloat(item.position.y) << " " << formatFloat(item.position.z) << " " << item.rt
+            << " " << formatFloat(item.val) << std::flush;
     }
 }
 
@@ -218,8 +231,8 @@ void Editor::commandGetItem() {
         if (squaredDistance(items[i].position, eye) < squaredDistance(items[nearest].position, eye))
             nearest = i;
     const ItemRecord& item = items[nearest];
-    m_console.out() << "<name>" << item.name << "</name>" << xyz(item.position) << "<rt>"
-                    << item.rt << "</rt><val>" << formatFloat(item.val) << "</val>" << std::flush;
+    m_console.out() << "<name>" << item.name << "</name>" << xyz(item.position) << "<rt>" << item.rt
+                    << "</rt><val>" << formatFloat(item.val) << "</val>" << std::flush;
 }
 
 // A polygon number typed by the user: the whole word, and a polygon the world has.
@@ -253,10 +266,14 @@ void Editor::commandTexField(const Tokens& tokens) {
         return;
     }
     Polygon& polygon = m_host.world().polygons()[size_t(index)];
-    if (word == "texscale") polygon.texscale = value;
-    else if (word == "texscales") polygon.texscales = value;
-    else if (word == "texscalet") polygon.texscalet = value;
-    else polygon.texangle = value;
+    if (word == "texscale")
+        polygon.texscale = value;
+    else if (word == "texscales")
+        polygon.texscales = value;
+    else if (word == "texscalet")
+        polygon.texscalet = value;
+    else
+        polygon.texangle = value;
     World::updatePolygon(polygon);  // texture coordinates only: the box stays, so does the index
     m_host.worldChanged();
 }
@@ -275,10 +292,14 @@ void Editor::commandLight(const Tokens& tokens) {
     float intensity = 0.0f;
     Vector at{};
     const std::string* bad = nullptr;
-    if (!readFloat(tokens[3], intensity)) bad = &tokens[3];
-    else if (!readFloat(tokens[4], at.x)) bad = &tokens[4];
-    else if (!readFloat(tokens[5], at.y)) bad = &tokens[5];
-    else if (!readFloat(tokens[6], at.z)) bad = &tokens[6];
+    if (!readFloat(tokens[3], intensity))
+        bad = &tokens[3];
+    else if (!readFloat(tokens[4], at.x))
+        bad = &tokens[4];
+    else if (!readFloat(tokens[5], at.y))
+        bad = &tokens[5];
+    else if (!readFloat(tokens[6], at.z))
+        bad = &tokens[6];
     if (bad) {
         invalidValue(m_console, *bad);
         return;

@@ -26,9 +26,12 @@ constexpr float kQuarterTurnsPerRadian = 0.63661975f;
 float component(const Vector& v, int axis) { return v[axis]; }
 
 void setComponent(Vector& v, int axis, float value) {
-    if (axis == 0) v.x = value;
-    else if (axis == 1) v.y = value;
-    else v.z = value;
+    if (axis == 0)
+        v.x = value;
+    else if (axis == 1)
+        v.y = value;
+    else
+        v.z = value;
 }
 
 Vector unit(int axis, float length) {
@@ -142,14 +145,14 @@ void Editor::button(int number, bool pressed) {
 void Editor::gridButton(int number) {
     switch (number) {
     case kPush:
-        m_grid[size_t(m_axis)] = std::clamp(m_grid[size_t(m_axis)] + m_step, -kMaxGridCoordinate,
-                                            kMaxGridCoordinate);
+        m_grid[size_t(m_axis)] =
+            std::clamp(m_grid[size_t(m_axis)] + m_step, -kMaxGridCoordinate, kMaxGridCoordinate);
         recomputeGridPoint();
         break;
     case kPull:
         *m_log << m_grid[0] << " " << m_grid[1] << " " << m_grid[2];
-        m_grid[size_t(m_axis)] = std::clamp(m_grid[size_t(m_axis)] - m_step, -kMaxGridCoordinate,
-                                            kMaxGridCoordinate);
+        m_grid[size_t(m_axis)] =
+            std::clamp(m_grid[size_t(m_axis)] - m_step, -kMaxGridCoordinate, kMaxGridCoordinate);
         recomputeGridPoint();
         *m_log << " " << m_grid[0] << " " << m_grid[1] << " " << m_grid[2] << std::endl;
         break;
@@ -256,12 +259,16 @@ void Editor::vertexButton(int number) {
         break;
     }
     case kFire2:
-        if (m_moving) endMove();
-        else beginMove();
+        if (m_moving)
+            endMove();
+        else
+            beginMove();
         break;
     case kFire3:
-        if (m_moving) cancelMove();
-        else m_selectedVertices.clear();
+        if (m_moving)
+            cancelMove();
+        else
+            m_selectedVertices.clear();
         break;
     case kDelete:
         deleteSelectedVertices();
@@ -288,10 +295,14 @@ bool Editor::moveStep(int number, Vector& by) const {
     }
     const Vector& d = m_direction;
     Vector v{};
-    if (number == kLeft) v = {d.z, 0.0f, -d.x};
-    else if (number == kRight) v = {-d.z, 0.0f, d.x};
-    else if (number == kForward) v = d;
-    else v = -d;
+    if (number == kLeft)
+        v = {d.z, 0.0f, -d.x};
+    else if (number == kRight)
+        v = {-d.z, 0.0f, d.x};
+    else if (number == kForward)
+        v = d;
+    else
+        v = -d;
     int best = 0;
     for (int axis = 1; axis < 3; ++axis)
         if (std::fabs(v[axis]) > std::fabs(v[best])) best = axis;
@@ -348,8 +359,7 @@ void Editor::flipSelectedPolygons() {
         const int count = m_host.vertexCount(polygon);
         std::vector<Vector> points;
         for (int v = 0; v < count; ++v) points.push_back(m_host.getVertex(polygon, v));
-        for (int v = 0; v < count; ++v)
-            m_host.setVertex(polygon, v, points[size_t(count - 1 - v)]);
+        for (int v = 0; v < count; ++v) m_host.setVertex(polygon, v, points[size_t(count - 1 - v)]);
         m_selected.erase(polygon);
     }
 }
@@ -405,8 +415,8 @@ void Editor::dropStale() {
         return ref.first < 0 || ref.first >= count || ref.second < 0 ||
                ref.second >= m_host.vertexCount(ref.first);
     });
-    if (m_pickValid && (m_pickedPolygon >= count ||
-                        m_pickedVertex >= m_host.vertexCount(m_pickedPolygon))) {
+    if (m_pickValid &&
+        (m_pickedPolygon >= count || m_pickedVertex >= m_host.vertexCount(m_pickedPolygon))) {
         m_pickValid = false;
         m_pickedPolygon = m_pickedVertex = -1;
     }

@@ -24,8 +24,23 @@ class Editor {
 public:
     enum Mode { kCreate = 0, kModify = 1, kVertex = 2 };
     enum Button {
-        kFire1 = 0, kFire2, kFire3, kPush, kPull, kNext, kAllGrids, kHome, kDelete, kFlip,
-        kUp, kDown, kLeft, kRight, kForward, kBack, kButtonCount
+        kFire1 = 0,
+        kFire2,
+        kFire3,
+        kPush,
+        kPull,
+        kNext,
+        kAllGrids,
+        kHome,
+        kDelete,
+        kFlip,
+        kUp,
+        kDown,
+        kLeft,
+        kRight,
+        kForward,
+        kBack,
+        kButtonCount
     };
     enum Parameter { kGridSize = 0, kMode = 1 };
     static constexpr float kDefaultGridSize = 500.0f;

@@ -18,8 +18,7 @@ float saturate(float value) {
     return std::clamp(value, -kColourLimit, kColourLimit);
 }
 
-template <class Change>
-void forEachColour(World& world, Change change) {
+template <class Change> void forEachColour(World& world, Change change) {
     for (Polygon& polygon : world.polygons())
         for (Vertex& vertex : polygon.vertices) change(vertex.colour);
 }

@@ -20,14 +20,8 @@ enum Weapon { kRail = 1, kRocket = 2, kShaft = 3 };
 
 // The eight walking directions, clockwise from forward.
 constexpr uint32_t kMovePatterns[8] = {
-    input::kForward,
-    input::kForward | input::kRight,
-    input::kRight,
-    input::kBack | input::kRight,
-    input::kBack,
-    input::kBack | input::kLeft,
-    input::kLeft,
-    input::kForward | input::kLeft,
+    input::kForward, input::kForward | input::kRight, input::kRight, input::kBack | input::kRight,
+    input::kBack,    input::kBack | input::kLeft,     input::kLeft,  input::kForward | input::kLeft,
 };
 
 const BotIdentity kBots[kMaxBots] = {
@@ -49,7 +43,7 @@ int nearestPlayer(const GameState& gs, int slot, float& distance) {
 }
 
 Weapon chooseWeapon(const GameState& gs, const BotMemory& memory, float distance, bool seeTarget,
-                     bool seeLead) {
+                    bool seeLead) {
     if (memory.burst >= 1) return kShaft;
     if (distance > float(gs.vars.g_shaftrange)) {
         if (seeTarget && seeLead) return rand() % 3 != 0 ? kRocket : kRail;
@@ -72,7 +66,8 @@ void aim(InputCmd& cmd, Vec3 a, float inaccuracy) {
     a.z += (2.0f * float(rand()) / 32767.0f - 1.0f) * inaccuracy;
     const float pi = std::numbers::pi_v<float>;
     cmd.yaw = angleBits((pi - std::atan2(a.x, a.z)) * kAngleUnitsPerRadian);
-    cmd.pitch = int16_t(angleBits(-std::atan2(a.y, std::sqrt(a.x * a.x + a.z * a.z)) * kAngleUnitsPerRadian));
+    cmd.pitch = int16_t(
+        angleBits(-std::atan2(a.y, std::sqrt(a.x * a.x + a.z * a.z)) * kAngleUnitsPerRadian));
 }
 
 // Fights the nearest player it can see; returns false when there is nobody to shoot at.
@@ -87,8 +82,8 @@ bool fight(GameState& gs, const World& world, int slot, BotMemory& memory, float
     const float lead = std::max(distance / float(gs.vars.g_rocketspeed), 0.00001f);
     const Vec3 leadPoint = t.pos + t.vel * lead;
     if (log)
-        *log << "dm:" << distance << "\nrs:" << gs.vars.g_rocketspeed << "\ntt:" << lead << "\npp:"
-             << leadPoint.x << ' ' << leadPoint.y << ' ' << leadPoint.z << std::endl;
+        *log << "dm:" << distance << "\nrs:" << gs.vars.g_rocketspeed << "\ntt:" << lead
+             << "\npp:" << leadPoint.x << ' ' << leadPoint.y << ' ' << leadPoint.z << std::endl;
     Hit wall;
     const bool seeTarget = !worldq::traceRay(world, pos, t.pos - pos, 1.0f, wall);
     const bool seeLead = !worldq::traceRay(world, pos, leadPoint - pos, 1.0f, wall);
@@ -126,8 +121,8 @@ void wander(GameState& gs, const World& world, int slot, BotMemory& memory, std:
         const float f = float((keys & input::kForward) != 0) - float((keys & input::kBack) != 0);
         const float s = float((keys & input::kRight) != 0) - float((keys & input::kLeft) != 0);
         Hit hit;
-        if (worldq::traceRay(world, pos, forward * f + right * s, 100000.0f, hit) && hit.t > bestT &&
-            rand() % 3 != 0) {
+        if (worldq::traceRay(world, pos, forward * f + right * s, 100000.0f, hit) &&
+            hit.t > bestT && rand() % 3 != 0) {
             best = k;
             bestT = hit.t;
         }

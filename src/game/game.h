@@ -15,22 +15,22 @@ struct GameState;
 
 // Codes of Game::event, the rules' central dispatcher.
 enum GameEvent : int {
-    kEvResetMap = 1,       // clear slots 8 to 127, match_start = now, then items and triggers
+    kEvResetMap = 1,  // clear slots 8 to 127, match_start = now, then items and triggers
     kEvCreateItems = 2,
     kEvCreateTriggers = 3,
-    kEvSpawn = 4,          // a = player slot
-    kEvRailHits = 5,       // a = trail slot
-    kEvBeamHits = 6,       // a = beam slot
-    kEvExplosion = 7,      // a = owner, b = full, d = const Vec3* position
-    kEvDamage = 8,         // a = attacker, b = victim, d = const damage_t*
-    kEvDeath = 9,          // a = killer, b = victim, d = const damage_t*
-    kEvItemRespawn = 10,   // a = item slot
-    kEvPickup = 11,        // a = player, b = item slot
-    kEvTrigger = 12,       // a = player, b = trigger slot
-    kEvTelefrag = 13,      // a = player
+    kEvSpawn = 4,         // a = player slot
+    kEvRailHits = 5,      // a = trail slot
+    kEvBeamHits = 6,      // a = beam slot
+    kEvExplosion = 7,     // a = owner, b = full, d = const Vec3* position
+    kEvDamage = 8,        // a = attacker, b = victim, d = const damage_t*
+    kEvDeath = 9,         // a = killer, b = victim, d = const damage_t*
+    kEvItemRespawn = 10,  // a = item slot
+    kEvPickup = 11,       // a = player, b = item slot
+    kEvTrigger = 12,      // a = player, b = trigger slot
+    kEvTelefrag = 13,     // a = player
     kEvStartMatch = 14,
     kEvEndMatch = 15,
-    kEvOutOfPlay = 16,     // a = player
+    kEvOutOfPlay = 16,  // a = player
 };
 
 class Game {

@@ -21,9 +21,9 @@ constexpr uint32_t kReceivedMask = 0x3ff;
 }  // namespace input
 
 struct InputCmd {
-    uint16_t type;     // 12 (C2S_INPUT); receivers ignore it
-    int16_t pitch;     // 1/65535 of a turn; the client clamps it to -16384..16383
-    uint16_t yaw;      // same units, wrapping
+    uint16_t type;  // 12 (C2S_INPUT); receivers ignore it
+    int16_t pitch;  // 1/65535 of a turn; the client clamps it to -16384..16383
+    uint16_t yaw;   // same units, wrapping
     uint16_t reserved;
     uint32_t time;     // the client's game clock when the command was made
     uint32_t cmdseq;   // +1 per command; the first command of a game carries 1

@@ -28,8 +28,7 @@ enum SoundEvent : uint32_t {
 
 constexpr int kHealthArmorCap = 200;
 
-template <size_t N>
-int kindOf(const std::string& name, const std::string_view (&names)[N]) {
+template <size_t N> int kindOf(const std::string& name, const std::string_view (&names)[N]) {
     for (size_t i = 0; i < N; ++i)
         if (name == names[i]) return int(i);
     return -1;

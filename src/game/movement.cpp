@@ -52,13 +52,16 @@ static bool groundTest(const GameState& gs, const World& world, const PlayerEnt&
 // A wall jump needs a surface within a quarter radius behind the view direction.
 static bool wallTest(const GameState& gs, const World& world, const PlayerEnt& p, Vec3 look) {
     Hit hit;
-    return worldq::sweepSphere(world, p.pos, playerRadius(gs), -look, 0.25f * playerRadius(gs), hit);
+    return worldq::sweepSphere(world, p.pos, playerRadius(gs), -look, 0.25f * playerRadius(gs),
+                               hit);
 }
 
-void ArenaRules::thinkPlayer(GameState& gs, const World& world, int id, uint32_t dt, bool predicting) {
+void ArenaRules::thinkPlayer(GameState& gs, const World& world, int id, uint32_t dt,
+                             bool predicting) {
     PlayerEnt& p = gs.ent[id].pl;
     if (p.dead) {
-        if (!predicting && gs.game_time >= p.respawn_at) event(gs, world, kEvSpawn, id, 0, 0, nullptr);
+        if (!predicting && gs.game_time >= p.respawn_at)
+            event(gs, world, kEvSpawn, id, 0, 0, nullptr);
         return;
     }
     const GameVars& v = gs.vars;
@@ -154,7 +157,8 @@ void ArenaRules::movePlayer(GameState& gs, const World& world, int id, uint32_t 
         for (int j = 0; j < kMaxPlayers; ++j) {
             if (j == id || !isLivingPlayer(gs, j)) continue;
             Hit hit;
-            if (!sweepSphereSphere(gs.ent[j].pl.pos, radius, centre, radius, vel, bound, hit)) continue;
+            if (!sweepSphereSphere(gs.ent[j].pl.pos, radius, centre, radius, vel, bound, hit))
+                continue;
             const float t = std::max(hit.t - 0.00002f, 0.0f);
             best.normal = hit.normal;
             best.t = t;
@@ -167,7 +171,7 @@ void ArenaRules::movePlayer(GameState& gs, const World& world, int id, uint32_t 
         }
         ++contacts;
         centre += vel * std::max(best.t - 1.0f / length(vel), 0.0f);  // stop one unit short
-        vel = vel - best.normal * dot(vel, best.normal);                // slide along the surface
+        vel = vel - best.normal * dot(vel, best.normal);              // slide along the surface
         if (lengthSquared(vel) < 1.0f || dot(vel, p.vel) < 0.0f) {
             vel = Vec3{0.0f, 0.0f, 0.0f};
             break;

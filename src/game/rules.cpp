@@ -150,7 +150,8 @@ void ArenaRules::addEvent(GameState& gs, uint32_t code, Vec3 pos, Vec3 vel, int 
     e.time = gs.game_time;
 }
 
-bool ArenaRules::event(GameState& gs, const World& world, int code, int a, int b, int, const void* d) {
+bool ArenaRules::event(GameState& gs, const World& world, int code, int a, int b, int,
+                       const void* d) {
     const bool playerA = a >= 0 && a < kMaxPlayers;
     const bool playerB = b >= 0 && b < kMaxPlayers;
     const bool entityA = a >= 0 && a < kMaxEntities;
@@ -218,7 +219,8 @@ bool ArenaRules::event(GameState& gs, const World& world, int code, int a, int b
 }
 
 void ArenaRules::resetMap(GameState& gs, const World& world) {
-    std::memset(&gs.ent[kFirstDynamicEntity], 0, sizeof(gent_t) * (kMaxEntities - kFirstDynamicEntity));
+    std::memset(&gs.ent[kFirstDynamicEntity], 0,
+                sizeof(gent_t) * (kMaxEntities - kFirstDynamicEntity));
     gs.match_start = gs.game_time;
     createItems(gs, world);
     createTriggers(gs, world);
@@ -303,8 +305,9 @@ size_t ArenaRules::chooseSpawn(const GameState& gs, const World& world, int id) 
     order.reserve(count);
     for (size_t i = 0; i < count; ++i)
         order.push_back({i, lengthSquared(worldq::spawnPos(world, i) - p.pos)});
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance2 > b.distance2; });
+    std::stable_sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance2 > b.distance2;
+    });
 
     for (;;) {
         if (order.size() == 1) return order[0].index;

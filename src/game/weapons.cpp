@@ -258,7 +258,8 @@ void ArenaRules::explode(GameState& gs, const World& world, int owner, bool full
     }
 }
 
-void ArenaRules::damage(GameState& gs, const World& world, int attacker, int victim, const damage_t& d) {
+void ArenaRules::damage(GameState& gs, const World& world, int attacker, int victim,
+                        const damage_t& d) {
     PlayerEnt& p = gs.ent[victim].pl;
     const GameVars& v = gs.vars;
     if (attacker != victim) {
@@ -316,7 +317,8 @@ void ArenaRules::telefrag(GameState& gs, const World& world, int id) {
         if (j == id || !isLivingPlayer(gs, j)) continue;
         const PlayerEnt& other = gs.ent[j].pl;
         if (length(other.pos - p.pos) > reach) continue;
-        const damage_t d = makeDamage(uint16_t(other.health + other.armor), kDamageTelefrag, false, Vec3{});
+        const damage_t d =
+            makeDamage(uint16_t(other.health + other.armor), kDamageTelefrag, false, Vec3{});
         event(gs, world, kEvDamage, id, j, 0, &d);
     }
 }

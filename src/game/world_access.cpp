@@ -41,8 +41,8 @@ bool triggerTouches(const World& world, size_t i, Vec3 centre, float radius) {
 
 bool sweepSphere(const World& world, Vec3 centre, float radius, Vec3 vel, float tMax, Hit& hit) {
     Contact contact;
-    return toHit(sweep_sphere_world(world, Sphere{centre, radius}, vel, tMax, contact),
-                 contact, hit);
+    return toHit(sweep_sphere_world(world, Sphere{centre, radius}, vel, tMax, contact), contact,
+                 hit);
 }
 
 bool traceRay(const World& world, Vec3 origin, Vec3 dir, float tMax, Hit& hit) {

@@ -52,7 +52,7 @@ Vec3 pushOut(const World& world, Vec3 centre, float radius, float extra, float m
 
 // The sphere queries that need no world.
 bool raySphere(Vec3 point, Vec3 dir, Vec3 centre, float radius, float bound, Hit& hit);
-bool sweepSphereSphere(Vec3 targetCentre, float targetRadius, Vec3 movingCentre,
-                       float movingRadius, Vec3 vel, float bound, Hit& hit);
+bool sweepSphereSphere(Vec3 targetCentre, float targetRadius, Vec3 movingCentre, float movingRadius,
+                       Vec3 vel, float bound, Hit& hit);
 
 }  // namespace va

@@ -26,7 +26,6 @@ struct MasterRequest {
 };
 
 // header and payload as the transport handed them over (a negative length: nothing received).
-MasterRequest readMasterRequest(const PacketHeader& header, const uint8_t* payload,
-                                int32_t length);
+MasterRequest readMasterRequest(const PacketHeader& header, const uint8_t* payload, int32_t length);
 
 }  // namespace va

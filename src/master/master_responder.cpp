@@ -24,8 +24,7 @@ ListedServer listedAs(const Ipv4Address& server) {
 }  // namespace
 
 MasterResponder::MasterResponder(const MasterLimits& limits, std::ostream& log, uint32_t now)
-    : m_log(log),
-      m_registry(limits.maxServers, limits.maxServersPerAddress, limits.expiryMillis),
+    : m_log(log), m_registry(limits.maxServers, limits.maxServersPerAddress, limits.expiryMillis),
       m_queriesByAddress(limits.queriesPerAddressPerSecond, limits.queryBurstPerAddress,
                          limits.maxTrackedAddresses),
       m_heartbeatsByAddress(limits.heartbeatsPerAddressPerSecond, limits.heartbeatBurstPerAddress,
@@ -79,10 +78,10 @@ MasterAnswer MasterResponder::challenge(const Ipv4Address& from, const MasterReq
     const Ipv4Address server = announced(from, request.gamePort);
     // Listed servers have their own gap between challenges, so strangers filling the limiter's
     // table or the shared bucket cannot let a listing run out.
-    const bool allowed = m_registry.listed(listedAs(server))
-                             ? m_registry.takeChallenge(listedAs(server), now)
-                             : m_heartbeatsByAddress.allow(from.networkAddress(), now) &&
-                                   m_heartbeats.take(now);
+    const bool allowed =
+        m_registry.listed(listedAs(server))
+            ? m_registry.takeChallenge(listedAs(server), now)
+            : m_heartbeatsByAddress.allow(from.networkAddress(), now) && m_heartbeats.take(now);
     if (!allowed) {
         ++m_counters.limited;
         return {};

@@ -14,8 +14,9 @@ constexpr size_t kEntrySize = 6;
 std::string listedServerText(const ListedServer& server) {
     uint8_t bytes[4];
     std::memcpy(bytes, &server.address, 4);
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
-           "." + std::to_string(bytes[3]) + ":" + std::to_string(server.port);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]) + ":" +
+           std::to_string(server.port);
 }
 
 ServerRegistry::Proof ServerRegistry::prove(const ListedServer& server, uint32_t now) {
@@ -83,7 +84,8 @@ std::span<const uint8_t> ServerRegistry::shortReply(size_t maxEntries) {
     m_short.clear();
     for (size_t i = 0; i < maxEntries; ++i) {
         const size_t at = (m_nextShort + i) % count * kEntrySize;
-        m_short.insert(m_short.end(), whole.begin() + long(at), whole.begin() + long(at + kEntrySize));
+        m_short.insert(m_short.end(), whole.begin() + long(at),
+                       whole.begin() + long(at + kEntrySize));
     }
     m_nextShort = (m_nextShort + maxEntries) % count;
     return m_short;

@@ -34,16 +34,18 @@ bool DemoReader::read(DemoRecord& record) {
     return len == 0 || bool(m_in->read(reinterpret_cast<char*>(record.payload.data()), len));
 }
 
-bool DemoRecorder::start(std::unique_ptr<std::ostream> out, const std::string& world, uint32_t localId,
-                         const uint8_t* state, std::string& failedWrite) {
+bool DemoRecorder::start(std::unique_ptr<std::ostream> out, const std::string& world,
+                         uint32_t localId, const uint8_t* state, std::string& failedWrite) {
     m_writer.open(std::move(out));
     failedWrite.clear();
     if (!m_writer.write(nullptr, 0, DEMOH_VERSION, DEMO_VERSION))
         failedWrite = "m_demos.write (0, 0, DEMOH_VERSION, DEMO_VERSION)";
     else if (!m_writer.write(world.data(), uint32_t(world.size()), DEMOH_WORLD, localId))
-        failedWrite = "m_demos.write (m_worldName.c_str(), (unsigned)m_worldName.length(), DEMOH_WORLD, _localid)";
+        failedWrite = "m_demos.write (m_worldName.c_str(), (unsigned)m_worldName.length(), "
+                      "DEMOH_WORLD, _localid)";
     else if (!m_writer.write(state, uint32_t(kGameStateSize), DEMOH_GS, stateGameTime(state)))
-        failedWrite = "m_demos.write ((const char*)&gs(), sizeof(GameState), DEMOH_GS, m_gs.game_time())";
+        failedWrite =
+            "m_demos.write ((const char*)&gs(), sizeof(GameState), DEMOH_GS, m_gs.game_time())";
     if (!failedWrite.empty()) {
         m_writer.close();
         return false;

@@ -91,7 +91,8 @@ bool DemoPlayer::readDueRecords(bool timed, std::ostream& out, std::ostream* tra
                                                       std::numeric_limits<uint32_t>::max()));
         if (record.tag1 == DEMOH_GSDELTA && !queueState(record, out, trace)) continue;
         if (record.tag1 == DEMOH_MSG) {
-            m_messages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
+            m_messages.emplace_back(record.tag2,
+                                    std::string(record.payload.begin(), record.payload.end()));
             if (trace) *trace << "  demomsgs push " << record.tag2 << std::flush;
         }
         if (timed && record.tag1 == DEMOH_GSDELTA) {
@@ -107,15 +108,17 @@ bool DemoPlayer::readDueRecords(bool timed, std::ostream& out, std::ostream* tra
 bool DemoPlayer::queueState(const DemoRecord& record, std::ostream& out, std::ostream* trace) {
     StateBytes difference;
     size_t written = 0;
-    if (!runLengthDecode(record.payload.data(), record.payload.size(), difference.data(), difference.size(),
-                         written) ||
+    if (!runLengthDecode(record.payload.data(), record.payload.size(), difference.data(),
+                         difference.size(), written) ||
         written != difference.size()) {
         out << "Skipping a broken demo record." << std::flush;
         return false;
     }
     xorStates(m_reference.data(), difference.data(), m_reference.data());
     m_states.push_back(TimedState{record.tag2, m_reference});
-    if (trace) *trace << "seq:" << stateGameseq(m_reference.data()) << "  ldc push " << record.tag2 << std::flush;
+    if (trace)
+        *trace << "seq:" << stateGameseq(m_reference.data()) << "  ldc push " << record.tag2
+               << std::flush;
     return true;
 }
 

@@ -12,8 +12,10 @@ bool isServerParamsMessage(int type) {
     case S2C_RESERVED6:
     case S2C_TEXT:
     case S2C_MAPCHANGE:
-    case S2C_QUERYREPLY: return true;
-    default: return false;
+    case S2C_QUERYREPLY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -27,8 +29,10 @@ bool isClientParamsMessage(int type) {
     case C2S_SPEC:
     case C2S_PLAY:
     case C2S_VOTE:
-    case C2S_SAY: return true;
-    default: return false;
+    case C2S_SAY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -56,11 +60,13 @@ bool ServerMessages::transmit(uint32_t clientId, int type, const uint8_t* messag
 
 bool ServerMessages::send(uint32_t clientId, int type, const VarStore& params) {
     if (!isServerParamsMessage(type)) return unrecognized(type);
-    const size_t length = writeParamsMessage(uint8_t(type), params, m_buffer.data(), m_buffer.size());
+    const size_t length =
+        writeParamsMessage(uint8_t(type), params, m_buffer.data(), m_buffer.size());
     return transmit(clientId, type, m_buffer.data(), length);
 }
 
-bool ServerMessages::sendPrepared(uint32_t clientId, int type, const uint8_t* message, size_t length) {
+bool ServerMessages::sendPrepared(uint32_t clientId, int type, const uint8_t* message,
+                                  size_t length) {
     if (type != S2C_GAMESTATE) return unrecognized(type);
     if (length == 0 || length > kSnapshotMessageLimit) {
         m_log << "Couldn't send message (type " << type << "): " << length

@@ -56,8 +56,8 @@ constexpr uint16_t kDefaultServerPort = 15050;
 // Why the server drops a client or refuses a connect. Only the texts that go with a reason
 // travel (S2C_DROP's "msg" and a broadcast to everyone); the number itself never leaves the server.
 enum class DropReason : int {
-    kError = 0,        // an unreadable message
-    kLeft = 1,         // C2S_DISCONNECT
+    kError = 0,  // an unreadable message
+    kLeft = 1,   // C2S_DISCONNECT
     kTimedOut = 2,
     kKicked = 3,
     kServerFull = 4,

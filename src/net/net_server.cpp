@@ -6,10 +6,7 @@
 #include <string>
 
 namespace va {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::unique_ptr<ServerTransport> makeNetServer() { return std::make_unique<NetServer>(); }
 
@@ -103,8 +100,8 @@ bool NetServer::send(uint32_t clientId, const uint8_t* data, size_t length) {
     return sendTo(it->second.address, it->second.connNumber, HeaderExtension{}, data, length);
 }
 
-bool NetServer::sendTo(const Ipv4Address& to, uint32_t connNumber,
-                       const HeaderExtension& extension, const uint8_t* data, size_t length) {
+bool NetServer::sendTo(const Ipv4Address& to, uint32_t connNumber, const HeaderExtension& extension,
+                       const uint8_t* data, size_t length) {
     PacketHeader header{};
     header.connNumber = connNumber;
     header.extension = extension;

@@ -54,7 +54,8 @@ bool Reassembler::makeRoom(uint32_t keep, size_t size, bool newRecord) {
         auto oldest = m_messages.end();
         for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
             if (it->first == keep) continue;
-            if (oldest == m_messages.end() || int32_t(it->second.expiry - oldest->second.expiry) < 0)
+            if (oldest == m_messages.end() ||
+                int32_t(it->second.expiry - oldest->second.expiry) < 0)
                 oldest = it;
         }
         if (oldest == m_messages.end()) return false;  // the record alone holds too much

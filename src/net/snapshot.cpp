@@ -40,8 +40,8 @@ uint32_t stateGameTime(const uint8_t* state) {
 
 uint32_t stateAckOfSlot(const uint8_t* state, int64_t slot) {
     if (slot < 0 || slot >= int64_t(state_layout::kPlayerSlots)) return 0;
-    const size_t at = state_layout::kInput + size_t(slot) * sizeof(InputCmd) +
-                      offsetof(InputCmd, gameseq);
+    const size_t at =
+        state_layout::kInput + size_t(slot) * sizeof(InputCmd) + offsetof(InputCmd, gameseq);
     return ByteReader(state + at, 4).u32();
 }
 

@@ -93,8 +93,7 @@ void SnapshotReceiver::replaceHeldState(const StateBytes& next) {
 
 void SnapshotReceiver::fileHeldState() {
     m_gsOld.push_back(m_state);
-    if (debugging("debugdemo"))
-        m_log << "  seq:" << stateGameseq(m_state.data()) << "\n";
+    if (debugging("debugdemo")) m_log << "  seq:" << stateGameseq(m_state.data()) << "\n";
     // Only an applied delta trims to kStateHistoryLength; the one more kept here bounds the
     // history when a server sends nothing but whole states or unknown bases.
     while (m_gsOld.size() > kStateHistoryLength + 1) m_gsOld.pop_front();
@@ -124,7 +123,8 @@ void SnapshotReceiver::traceDelta() {
 void SnapshotReceiver::warnBaseMissing(int localId) {
     const uint32_t oldest = m_gsOld.empty() ? 0 : stateGameseq(m_gsOld.front().data());
     const uint32_t newest = m_gsOld.empty() ? 0 : stateGameseq(m_gsOld.back().data());
-    m_console << "Warning: dropping delta packet: " << "gsOld seq: [:" << oldest << ", " << newest
+    m_console << "Warning: dropping delta packet: "
+              << "gsOld seq: [:" << oldest << ", " << newest
               << "], s2c.delta_gameseq = " << m_s2c.delta_gameseq
               << "gs.my lastgameseq = " << stateAckOfSlot(m_state.data(), localId) << std::endl;
 }

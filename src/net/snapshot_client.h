@@ -30,9 +30,9 @@ public:
     static constexpr int kBudgetPerPump = 4;
 
     enum class Outcome {
-        Ignored,      // over this pump's budget
-        Unreadable,   // too short, or the payload does not decode to a whole state
-        OutOfOrder,   // older than the held state, by its header or by the state it brings
+        Ignored,     // over this pump's budget
+        Unreadable,  // too short, or the payload does not decode to a whole state
+        OutOfOrder,  // older than the held state, by its header or by the state it brings
         Applied,
         BaseMissing,  // a delta against a state no longer (or never) held
     };

@@ -7,16 +7,16 @@ namespace va {
 
 namespace wsa {
 constexpr int kNoError = 0;
-constexpr int kInterrupted = 10004;     // WSAEINTR
-constexpr int kWouldBlock = 10035;      // WSAEWOULDBLOCK
-constexpr int kAddressInUse = 10048;    // WSAEADDRINUSE
-constexpr int kConnectionReset = 10054; // WSAECONNRESET
-constexpr int kNotConnected = 10057;    // WSAENOTCONN
+constexpr int kInterrupted = 10004;        // WSAEINTR
+constexpr int kWouldBlock = 10035;         // WSAEWOULDBLOCK
+constexpr int kAddressInUse = 10048;       // WSAEADDRINUSE
+constexpr int kConnectionReset = 10054;    // WSAECONNRESET
+constexpr int kNotConnected = 10057;       // WSAENOTCONN
 constexpr int kConnectionRefused = 10061;  // WSAECONNREFUSED
-constexpr int kHostNotFound = 11001;    // WSAHOST_NOT_FOUND
-constexpr int kTryAgain = 11002;        // WSATRY_AGAIN
-constexpr int kNoRecovery = 11003;      // WSANO_RECOVERY
-constexpr int kNoData = 11004;          // WSANO_DATA
+constexpr int kHostNotFound = 11001;       // WSAHOST_NOT_FOUND
+constexpr int kTryAgain = 11002;           // WSATRY_AGAIN
+constexpr int kNoRecovery = 11003;         // WSANO_RECOVERY
+constexpr int kNoData = 11004;             // WSANO_DATA
 // Not a Winsock code: a system error without a Winsock counterpart.
 constexpr int kUnknown = -1;
 }  // namespace wsa

@@ -15,8 +15,8 @@ namespace {
 
 // Item colours by kind: health, rockets, slugs, cells, armour.
 constexpr Color3 kItemColors[] = {
-    {1.0f, 0.2f, 0.2f}, {1.0f, 0.6f, 0.1f}, {0.2f, 1.0f, 0.2f}, {0.3f, 0.6f, 1.0f},
-    {1.0f, 1.0f, 0.3f},
+    {1.0f, 0.2f, 0.2f}, {1.0f, 0.6f, 0.1f}, {0.2f, 1.0f, 0.2f},
+    {0.3f, 0.6f, 1.0f}, {1.0f, 1.0f, 0.3f},
 };
 
 Color3 fromBytes(const uint8_t rgb[3]) {
@@ -24,8 +24,7 @@ Color3 fromBytes(const uint8_t rgb[3]) {
 }
 
 // Draws a sphere at centre in color, inside a pushed matrix and current colour.
-template <class Draw>
-void sphereAt(Color3 color, Vec3 centre, Draw draw) {
+template <class Draw> void sphereAt(Color3 color, Vec3 centre, Draw draw) {
     glPushAttrib(GL_CURRENT_BIT);
     glPushMatrix();
     glColor3f(color.r, color.g, color.b);
@@ -40,8 +39,7 @@ Vec3 viewDirection(uint16_t yaw, uint16_t pitch) {
     return {cp * angleSin(yaw), -angleSin(pitch), -cp * angleCos(yaw)};
 }
 
-void drawLivePlayer(const EffectFrame& frame, const PlayerEnt& player,
-                    const player_info_t& info) {
+void drawLivePlayer(const EffectFrame& frame, const PlayerEnt& player, const player_info_t& info) {
     const SceneView& view = frame.view;
     Vec3 centre = player.pos;
     if (view.blendAllowed() && player.teleported == 0 && std::isfinite(view.fraction))
@@ -59,8 +57,7 @@ void drawLivePlayer(const EffectFrame& frame, const PlayerEnt& player,
 }
 
 // respawn_at is the time of death + 1000: the ball shrinks to nothing during that second.
-void drawDeadPlayer(const EffectFrame& frame, const PlayerEnt& player,
-                    const player_info_t& info) {
+void drawDeadPlayer(const EffectFrame& frame, const PlayerEnt& player, const player_info_t& info) {
     if (!isFinite(player.pos)) return;
     const int64_t died = int64_t(player.respawn_at) - 1000;
     const int64_t since = int64_t(frame.view.clock) - died;
@@ -68,8 +65,7 @@ void drawDeadPlayer(const EffectFrame& frame, const PlayerEnt& player,
     const float radius = frame.playerRadius * (1.0f - shrink);
     if (!(radius > 0.0f)) return;
     initGlutOnce();
-    sphereAt(fromBytes(info.body_color), player.pos,
-             [radius] { glutWireSphere(radius, 16, 16); });
+    sphereAt(fromBytes(info.body_color), player.pos, [radius] { glutWireSphere(radius, 16, 16); });
 }
 
 }  // namespace
@@ -78,8 +74,10 @@ void drawPlayer(const EffectFrame& frame, int slot) {
     if (slot < 0 || slot >= kMaxPlayers) return;
     const GameState& state = *frame.view.state;
     const PlayerEnt& player = state.ent[slot].pl;
-    if (player.dead) drawDeadPlayer(frame, player, state.player[slot]);
-    else drawLivePlayer(frame, player, state.player[slot]);
+    if (player.dead)
+        drawDeadPlayer(frame, player, state.player[slot]);
+    else
+        drawLivePlayer(frame, player, state.player[slot]);
 }
 
 void drawItem(const EffectFrame& frame, const ItemEnt& item) {

@@ -21,7 +21,8 @@ void clearFrame() {
 void beginScene(const CameraView& view) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const double aspect = double(view.viewport[2]) / double(view.viewport[3] > 0 ? view.viewport[3] : 1);
+    const double aspect =
+        double(view.viewport[2]) / double(view.viewport[3] > 0 ? view.viewport[3] : 1);
     gluPerspective(view.fovDegrees * 0.75, aspect, view.zNear, view.zFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -35,7 +36,8 @@ void beginOverlay(const int viewport[4]) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1.0, 1.0);
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1.0,
+            1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

@@ -15,9 +15,7 @@ namespace {
 
 constexpr Color3 kRuleColor{0, 1, 1};
 
-void setColor(Color3 c) {
-    glColor3f(c.r, c.g, c.b);
-}
+void setColor(Color3 c) { glColor3f(c.r, c.g, c.b); }
 
 // Rows top-down from row first; returns the row after the last.
 int drawRows(const std::vector<DisplayRow>& rows, const ConsoleColors& colors, int top, int first) {
@@ -38,11 +36,11 @@ void drawInput(const ConsoleView& view, int top, int row) {
     drawInputLine(top, row, before + after, before.size(), view.insertMode);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<DisplayRow> lastDisplayRows(const std::vector<ConsoleEntry>& lines, int count,
                                         int skip) {
-    std::vector<DisplayRow> rows; // newest first while collecting
+    std::vector<DisplayRow> rows;  // newest first while collecting
     if (count <= 0) return rows;
     const size_t width = size_t(Console::kWrapWidth);
     for (size_t i = size_t(std::max(skip, 0)); i < lines.size() && int(rows.size()) < count; ++i) {
@@ -56,9 +54,7 @@ std::vector<DisplayRow> lastDisplayRows(const std::vector<ConsoleEntry>& lines, 
     return rows;
 }
 
-int consoleTextRows(int centreY) {
-    return std::max(centreY / kConsoleRowHeight - 1, 0);
-}
+int consoleTextRows(int centreY) { return std::max(centreY / kConsoleRowHeight - 1, 0); }
 
 int notifyRows(double level) {
     if (!(level > 0)) return 0;
@@ -93,4 +89,4 @@ void drawConsoleOverlay(const ConsoleView& view, const int viewport[4], int cent
     glPopAttrib();
 }
 
-} // namespace va
+}  // namespace va

@@ -11,20 +11,20 @@
 namespace va {
 
 struct ConsoleEntry {
-    std::string text; // one scroll-back line, as printed
+    std::string text;  // one scroll-back line, as printed
     LineKind kind = LineKind::Text;
 };
 
 struct ConsoleView {
-    std::vector<ConsoleEntry> lines; // newest first; at least as many as can be shown
-    int scrollOffset = 0;            // lines scrolled back from the newest
+    std::vector<ConsoleEntry> lines;  // newest first; at least as many as can be shown
+    int scrollOffset = 0;             // lines scrolled back from the newest
     std::string input;
     size_t cursor = 0;
     bool insertMode = true;
-    bool down = false;       // ui_condown
-    bool noPrint = false;    // ui_noprint: no notify lines (a msgmode prompt still shows)
-    double notifyLevel = 0;  // notify lines still shown
-    bool promptOpen = false; // a msgmode prompt has the keyboard
+    bool down = false;        // ui_condown
+    bool noPrint = false;     // ui_noprint: no notify lines (a msgmode prompt still shows)
+    double notifyLevel = 0;   // notify lines still shown
+    bool promptOpen = false;  // a msgmode prompt has the keyboard
     ConsoleColors colors;
 };
 
@@ -48,4 +48,4 @@ int notifyRows(double level);
 // viewport: x, y, width, height in pixels; centreY the viewport centre's y.
 void drawConsoleOverlay(const ConsoleView& view, const int viewport[4], int centreY);
 
-} // namespace va
+}  // namespace va

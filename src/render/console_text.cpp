@@ -28,11 +28,16 @@ int rowY(int viewportTop, int row) { return viewportTop - kConsoleRowHeight * ro
 
 Color3 ConsoleColors::of(LineKind kind) const {
     switch (kind) {
-    case LineKind::Text: return text;
-    case LineKind::Chat: return chat;
-    case LineKind::Input: return input;
-    case LineKind::Prompt: return prompt;
-    default: return Color3{1, 0, 1};
+    case LineKind::Text:
+        return text;
+    case LineKind::Chat:
+        return chat;
+    case LineKind::Input:
+        return input;
+    case LineKind::Prompt:
+        return prompt;
+    default:
+        return Color3{1, 0, 1};
     }
 }
 
@@ -40,7 +45,8 @@ void drawConsoleLine(int viewportTop, int row, const std::string& text) {
     drawText(4, rowY(viewportTop, row), text);
 }
 
-void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor, bool insertMode) {
+void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor,
+                   bool insertMode) {
     const int y = rowY(viewportTop, row);
     drawText(4, y, "> " + text);
     const size_t column = 2 + std::min(cursor, text.size());

@@ -23,7 +23,8 @@ struct ConsoleColors {
 // blanks.
 void drawConsoleLine(int viewportTop, int row, const std::string& text);
 // "> " and the text, and the cursor glyph at the cursor's column: "_" inserting, "#" overwriting.
-void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor, bool insertMode);
+void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor,
+                   bool insertMode);
 
 // Pixels from one character to the next.
 constexpr int kConsoleCharWidth = 8;

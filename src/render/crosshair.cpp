@@ -16,7 +16,8 @@ struct Segment {
 const Segment kPlus[] = {{-1, 0, 1, 0}, {0, -1, 0, 1}};
 const Segment kDiamond[] = {{-1, 0, 0, -1}, {0, -1, 1, 0}, {1, 0, 0, 1}, {0, 1, -1, 0}};
 const Segment kCross[] = {{-1, -1, 1, 1}, {1, -1, -1, 1}};
-const Segment kOpenPlus[] = {{-1, 0, -0.5f, 0}, {1, 0, 0.5f, 0}, {0, -1, 0, -0.5f}, {0, 1, 0, 0.5f}};
+const Segment kOpenPlus[] = {
+    {-1, 0, -0.5f, 0}, {1, 0, 0.5f, 0}, {0, -1, 0, -0.5f}, {0, 1, 0, 0.5f}};
 const Segment kOpenCross[] = {
     {-1, -1, -0.5f, -0.5f}, {1, 1, 0.5f, 0.5f}, {1, -1, 0.5f, -0.5f}, {-1, 1, -0.5f, 0.5f}};
 
@@ -28,14 +29,22 @@ struct Figure {
 
 Figure figureOf(int style) {
     switch (style) {
-    case 0: return {nullptr, 0, false};
-    case 2: return {kDiamond, 4, false};
-    case 3: return {kCross, 2, false};
-    case 4: return {kOpenPlus, 4, true};
-    case 5: return {kOpenCross, 4, true};
-    case 6: return {nullptr, 0, true};
-    case 7: return {kDiamond, 4, true};
-    default: return {kPlus, 2, false};  // 1, and anything outside 0 to 7
+    case 0:
+        return {nullptr, 0, false};
+    case 2:
+        return {kDiamond, 4, false};
+    case 3:
+        return {kCross, 2, false};
+    case 4:
+        return {kOpenPlus, 4, true};
+    case 5:
+        return {kOpenCross, 4, true};
+    case 6:
+        return {nullptr, 0, true};
+    case 7:
+        return {kDiamond, 4, true};
+    default:
+        return {kPlus, 2, false};  // 1, and anything outside 0 to 7
     }
 }
 

@@ -28,8 +28,10 @@ struct Basis {
 inline Basis basisOf(Vec3 d) {
     const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
     Vec3 axis{0, 0, 1};
-    if (ax < ay && ax < az) axis = Vec3{1, 0, 0};
-    else if (ay < az) axis = Vec3{0, 1, 0};
+    if (ax < ay && ax < az)
+        axis = Vec3{1, 0, 0};
+    else if (ay < az)
+        axis = Vec3{0, 1, 0};
     const Vec3 p = normalizeByReciprocal(axis - d * dot(d, axis));
     return Basis{p, normalizeByReciprocal(cross(d, p))};
 }

@@ -26,13 +26,26 @@ void EntityRenderer::drawSlot(const SceneView& view, int slot, const EffectFrame
     // The camera sits inside the followed player's ball: only his dying ball is drawn.
     if (slot == view.followedSlot && !(ent.head.type == kEntPlayer && ent.pl.dead)) return;
     switch (ent.head.type) {
-    case kEntPlayer: drawPlayer(frame, slot); break;
-    case kEntRailTrail: drawRailTrail(frame, ent.tr); break;
-    case kEntBeam: drawBeam(frame, ent.tr); break;
-    case kEntRocket: drawRocket(frame, ent.rk); break;
-    case kEntExplosion: drawExplosion(frame, ent.ex); break;
-    case kEntItem: drawItem(frame, ent.it); break;
-    default: break;  // events, triggers, spectators and unknown types draw nothing
+    case kEntPlayer:
+        drawPlayer(frame, slot);
+        break;
+    case kEntRailTrail:
+        drawRailTrail(frame, ent.tr);
+        break;
+    case kEntBeam:
+        drawBeam(frame, ent.tr);
+        break;
+    case kEntRocket:
+        drawRocket(frame, ent.rk);
+        break;
+    case kEntExplosion:
+        drawExplosion(frame, ent.ex);
+        break;
+    case kEntItem:
+        drawItem(frame, ent.it);
+        break;
+    default:
+        break;  // events, triggers, spectators and unknown types draw nothing
     }
 }
 

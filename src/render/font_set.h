@@ -18,10 +18,9 @@ public:
     static constexpr int kSlotCount = 11;
     // The file of each slot, relative to the game directory.
     static constexpr std::array<const char*, kSlotCount> kFileNames = {
-        "fonts/penta1.glf",     "fonts/courier1.glf",  "fonts/crystal1.glf",
-        "fonts/techno0.glf",    "fonts/techno1.glf",   "fonts/times_new1.glf",
-        "fonts/broadway1.glf",  "fonts/cricket1.glf",  "fonts/garamond1.glf",
-        "fonts/gothic1.glf",    "fonts/arial1.glf"};
+        "fonts/penta1.glf",    "fonts/courier1.glf",   "fonts/crystal1.glf",  "fonts/techno0.glf",
+        "fonts/techno1.glf",   "fonts/times_new1.glf", "fonts/broadway1.glf", "fonts/cricket1.glf",
+        "fonts/garamond1.glf", "fonts/gothic1.glf",    "fonts/arial1.glf"};
 
     // Files are read from the directory ("": the working directory, the game directory); their
     // load errors are printed to messages, which must outlive the set.

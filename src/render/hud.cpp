@@ -46,4 +46,4 @@ void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
     drawHudText(fonts, currentLayout(vars, layoutName), printableText(name));
 }
 
-} // namespace va
+}  // namespace va

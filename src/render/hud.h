@@ -12,11 +12,11 @@
 namespace va {
 
 struct HudValues {
-    uint32_t clockMillis = 0; // since the match (or warm-up) began
+    uint32_t clockMillis = 0;  // since the match (or warm-up) began
     int health = 0, armor = 0;
     unsigned slugs = 0, rockets = 0, cells = 0;
     int score = 0;
-    int best = 0; // the best other player's score; the own score when there is none
+    int best = 0;  // the best other player's score; the own score when there is none
     unsigned fps = 0;
     std::string bigMessage;
 };
@@ -35,4 +35,4 @@ void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values
 void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
                  const std::string& name);
 
-} // namespace va
+}  // namespace va

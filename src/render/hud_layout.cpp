@@ -9,17 +9,15 @@
 namespace va {
 namespace {
 
-constexpr float kMaxPosition = 1.0e6f; // glyph units; far off any screen already
+constexpr float kMaxPosition = 1.0e6f;  // glyph units; far off any screen already
 constexpr int kFieldCount = 10;
 
 // The next blank-separated word of text from at, or an empty view at the end.
 std::string_view nextWord(std::string_view text, size_t& at) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (at < text.size() && blank(text[at]))
-        ++at;
+    while (at < text.size() && blank(text[at])) ++at;
     const size_t start = at;
-    while (at < text.size() && !blank(text[at]))
-        ++at;
+    while (at < text.size() && !blank(text[at])) ++at;
     return text.substr(start, at - start);
 }
 
@@ -36,9 +34,7 @@ bool readNumber(std::string_view word, double& value) {
     return end == copy.c_str() + copy.size() && std::isfinite(value);
 }
 
-float clampUnit(double v) {
-    return float(std::clamp(v, 0.0, 1.0));
-}
+float clampUnit(double v) { return float(std::clamp(v, 0.0, 1.0)); }
 
 void setPosition(float& field, double v) {
     if (std::fabs(v) <= kMaxPosition) field = float(v);
@@ -82,14 +78,14 @@ void setField(HudLayout& layout, int index, double v) {
         break;
     case 8:
         layout.align = wholePart(v, -1, 3);
-        break; // anything outside 0..2 is "own origin"
+        break;  // anything outside 0..2 is "own origin"
     default:
         layout.filled = wholePart(v, -1, 1) != 0;
         break;
     }
 }
 
-} // namespace
+}  // namespace
 
 HudLayout parseHudLayout(std::string_view text, const HudLayout& fallback) {
     HudLayout layout = fallback;
@@ -112,7 +108,8 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_cells", "-12 -15 0.0625 0.0625 1.0 0.5 1.0 7 1 1", "your lightning gun cells"},
         {"hud_score", "16.5 -13 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "your score and lead"},
         {"hud_fps", "16 -15 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "the frame rate"},
-        {"hud_crosshairnames", "0 -8 0.03125 0.03125 1 1 1 1 2 1", "the name of the player under the crosshair"},
+        {"hud_crosshairnames", "0 -8 0.03125 0.03125 1 1 1 1 2 1",
+         "the name of the player under the crosshair"},
         {"hud_following", "0 12 0.03125 0.03125 1 1 1 1 2 1", "the name of the player you follow"},
         {"hud_warmup", "0 10 0.03125 0.03125 1 1 0 1 2 1", "the warm-up hint"},
         {"hud_scoreboard_score", "-10 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's scores"},
@@ -131,4 +128,4 @@ HudLayout defaultHudLayout(std::string_view name) {
     return HudLayout{};
 }
 
-} // namespace va
+}  // namespace va

@@ -12,15 +12,15 @@
 namespace va {
 
 // How a text stands to its layout's x.
-enum HudAlign { kAlignStart = 0, kAlignEnd = 1, kAlignCentre = 2 }; // others: its own origin
+enum HudAlign { kAlignStart = 0, kAlignEnd = 1, kAlignCentre = 2 };  // others: its own origin
 
 struct HudLayout {
-    float x = 0, y = 0;               // glyph units
-    float sx = 0.0625f, sy = 0.0625f; // one glyph unit, in half screen widths and heights
+    float x = 0, y = 0;                // glyph units
+    float sx = 0.0625f, sy = 0.0625f;  // one glyph unit, in half screen widths and heights
     Color3 color{1, 1, 1};
-    int font = 1; // font slot, 0 to 10
+    int font = 1;  // font slot, 0 to 10
     int align = kAlignStart;
-    bool filled = true; // false: outline glyphs
+    bool filled = true;  // false: outline glyphs
 };
 
 // Scales beyond this many half screens per glyph unit (or below its inverse) draw nothing a
@@ -42,4 +42,4 @@ const std::vector<HudVariable>& hudVariables();
 // The default layout of a hud_ variable; a plain layout for an unknown name.
 HudLayout defaultHudLayout(std::string_view name);
 
-} // namespace va
+}  // namespace va

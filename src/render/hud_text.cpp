@@ -25,7 +25,7 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
 void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::string_view text,
                  const HudTextPlacement& placement) {
     if (text.empty()) return;
-    fonts.select(layout.font); // an empty slot keeps the font drawn last
+    fonts.select(layout.font);  // an empty slot keeps the font drawn last
     if (fonts.current() < 0) return;
     const GlfBounds bounds = fonts.stringBounds(text);
     const float width = bounds.maxX - bounds.minX;
@@ -59,4 +59,4 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     glPopAttrib();
 }
 
-} // namespace va
+}  // namespace va

@@ -14,8 +14,8 @@ namespace va {
 float alignmentOffset(const GlfBounds& bounds, int align);
 
 struct HudTextPlacement {
-    float rowsDown = 0; // glyph units below the layout's y (menu entries, scoreboard rows)
-    float maxWidth = 0; // glyph units; a wider text is squeezed to fit (0: no limit)
+    float rowsDown = 0;  // glyph units below the layout's y (menu entries, scoreboard rows)
+    float maxWidth = 0;  // glyph units; a wider text is squeezed to fit (0: no limit)
 };
 
 // Draws the text in the layout's colour, font and fill. Leaves the matrices, the current colour
@@ -26,4 +26,4 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
 void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::string_view text,
                  const HudTextPlacement& placement = {});
 
-} // namespace va
+}  // namespace va

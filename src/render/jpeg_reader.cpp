@@ -89,7 +89,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& err
     beginning = true;
     jpeg_start_decompress(&info);
     beginning = false;
-    if (info.output_components != 3) refusal = "only RGB supported";
+    if (info.output_components != 3)
+        refusal = "only RGB supported";
     else if (!allocateRgbImage(image, int32_t(info.output_width), int32_t(info.output_height)))
         refusal = "out of memory";
     const size_t rowBytes = size_t(info.output_width) * 3;

@@ -9,7 +9,7 @@ namespace {
 constexpr Color3 kTitleColor{1, 0, 0}, kSelectedColor{1, 1, 0}, kEntryColor{1, 1, 1};
 constexpr Color3 kWayBackColor{0.7f, 0.7f, 0.7f};
 
-} // namespace
+}  // namespace
 
 void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
     drawHudText(fonts, layout, kTitleColor, printableText(menu.title));
@@ -24,4 +24,4 @@ void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
     drawHudText(fonts, layout, kWayBackColor, "(backspace)", {rowsDown + kMenuEntryStep, 0});
 }
 
-} // namespace va
+}  // namespace va

@@ -24,4 +24,4 @@ constexpr float kMenuEntryStep = 1.5f;
 
 void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu);
 
-} // namespace va
+}  // namespace va

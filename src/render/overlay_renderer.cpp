@@ -38,4 +38,4 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     }
 }
 
-} // namespace va
+}  // namespace va

@@ -26,4 +26,4 @@ private:
     FontSet m_fonts;
 };
 
-} // namespace va
+}  // namespace va

@@ -15,24 +15,24 @@
 namespace va {
 
 struct OverlayView {
-    int viewport[4] = {0, 0, 0, 0}; // x, y, width, height in pixels
+    int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in pixels
     int centreX = 0, centreY = 0;
-    const VarStore* vars = nullptr; // the hud_ layouts and ui_oldscoreboard, read as they are now
+    const VarStore* vars = nullptr;  // the hud_ layouts and ui_oldscoreboard, read as they are now
 
     CrosshairStyle crosshair;
     ConsoleView console;
     bool menuShown = false;
     MenuView menu;
     HudValues hud;
-    std::string crosshairName;        // the player under the crosshair, or empty
-    std::string following;            // the followed player's name, or empty
-    std::string warmupHint;           // how to declare ready, while the player has not
-    std::vector<ScoreRow> scoreboard; // in the order shown
+    std::string crosshairName;         // the player under the crosshair, or empty
+    std::string following;             // the followed player's name, or empty
+    std::string warmupHint;            // how to declare ready, while the player has not
+    std::vector<ScoreRow> scoreboard;  // in the order shown
 };
 
 // The overlay's layers, in the order the frame draws them.
 enum class OverlayLayer {
-    TitleBackdrop, // connected to nothing and playing no demo: behind the menu
+    TitleBackdrop,  // connected to nothing and playing no demo: behind the menu
     Crosshair,
     ConsoleAndMenu,
     HudValues,
@@ -42,4 +42,4 @@ enum class OverlayLayer {
     Scoreboard
 };
 
-} // namespace va
+}  // namespace va

@@ -19,12 +19,12 @@ struct SceneView {
     const GameState* state = nullptr;     // the held state
     const GameState* previous = nullptr;  // the newest older state, or nullptr when none
     World* world = nullptr;
-    uint32_t clock = 0;       // the client's game clock, milliseconds
-    float fraction = 0.0f;    // how far the clock is past the held state, in server frames
-    Vec3 eye{0, 0, 0};        // the render position
+    uint32_t clock = 0;     // the client's game clock, milliseconds
+    float fraction = 0.0f;  // how far the clock is past the held state, in server frames
+    Vec3 eye{0, 0, 0};      // the render position
     uint16_t yaw = 0, pitch = 0;
-    int followedSlot = -1;    // the player the camera is; drawn only while dead
-    int localSlot = -1;       // the client's own slot (debugrail), -1 when none
+    int followedSlot = -1;  // the player the camera is; drawn only while dead
+    int localSlot = -1;     // the client's own slot (debugrail), -1 when none
     VarStore* vars = nullptr;
 
     // Positions may be blended between the two states: there is an older state, and the held

@@ -1,9 +1,9 @@
 #include "render/scoreboard.h"
 
+#include "console/printable_text.h"
 #include "render/glut_init.h"
 #include "render/hud.h"
 #include "render/hud_text.h"
-#include "console/printable_text.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -68,7 +68,7 @@ void drawNewStyle(FontSet& fonts, const VarStore& vars, const std::vector<ScoreR
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ScoreRow> orderScoreboard(std::vector<ScoreRow> rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const ScoreRow& a, const ScoreRow& b) {
@@ -109,4 +109,4 @@ void drawScoreboard(FontSet& fonts, const VarStore& vars, const std::vector<Scor
         drawNewStyle(fonts, vars, ordered);
 }
 
-} // namespace va
+}  // namespace va

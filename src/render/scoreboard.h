@@ -17,7 +17,7 @@ struct ScoreRow {
     int score = 0;
     std::string name;
     int ping = 0;
-    uint32_t timeMillis = 0; // in the game since the player entered
+    uint32_t timeMillis = 0;  // in the game since the player entered
     bool spectator = false;
 };
 
@@ -34,4 +34,4 @@ std::vector<std::string> oldScoreboardLines(const std::vector<ScoreRow>& ordered
 void drawScoreboard(FontSet& fonts, const VarStore& vars, const std::vector<ScoreRow>& ordered,
                     const int viewport[4], int centreX, int centreY);
 
-} // namespace va
+}  // namespace va

@@ -160,8 +160,8 @@ bool writeScreenshot(const std::string& path, const RgbImage& image, std::string
         return false;
     }
     std::string reason;
-    bool written = type == ImageType::png ? writePng(file, image, reason)
-                                          : writeJpeg(file, image, reason);
+    bool written =
+        type == ImageType::png ? writePng(file, image, reason) : writeJpeg(file, image, reason);
     if (written && (std::fflush(file) != 0 || std::ferror(file))) {
         written = false;
         reason = errnoText(errno);

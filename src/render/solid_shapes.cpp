@@ -29,7 +29,7 @@ void quad(const double (&corners)[4][6]) {
 
 // The sphere of GLU and GLUT: poles on the z axis, slices around it.
 void sphereTriangles(double radius, int slices, int stacks) {
-    const auto corner = [&](int slice, int stack, double (&out)[6]) {
+    const auto corner = [&](int slice, int stack, double(&out)[6]) {
         const double theta = 2.0 * kPi * slice / slices, phi = kPi * stack / stacks;
         const double n[3] = {std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi),
                              std::cos(phi)};
@@ -50,7 +50,7 @@ void sphereTriangles(double radius, int slices, int stacks) {
 
 // GLUT's solid torus: the ring lies in the xy plane around the z axis.
 void torusTriangles(double tube, double ring, int sides, int rings) {
-    const auto corner = [&](int r, int s, double (&out)[6]) {
+    const auto corner = [&](int r, int s, double(&out)[6]) {
         const double theta = 2.0 * kPi * r / rings, phi = 2.0 * kPi * s / sides;
         const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
                              std::sin(phi)};

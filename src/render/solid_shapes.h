@@ -19,12 +19,12 @@ public:
     // no lists can be had it prints "out of memory." and the shapes are left out.
     void prepare(float playerRadius);
 
-    void rocketHead() const;   // radius 24
-    void rocketFin() const;    // radius 12
-    void itemSphere() const;   // radius 92
-    void itemRing() const;     // torus: tube 2, ring 96, around the z axis
-    void playerBody() const;   // the player radius given to prepare
-    void playerEye() const;    // an eighth of it
+    void rocketHead() const;  // radius 24
+    void rocketFin() const;   // radius 12
+    void itemSphere() const;  // radius 92
+    void itemRing() const;    // torus: tube 2, ring 96, around the z axis
+    void playerBody() const;  // the player radius given to prepare
+    void playerEye() const;   // an eighth of it
 
 private:
     enum List { kRocketHead, kRocketFin, kItemSphere, kItemRing, kPlayerBody, kPlayerEye, kCount };

@@ -34,8 +34,8 @@ GLuint makeTexture(const Image& image, bool clamp) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, image.width, image.height,
-                                          GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, image.width, image.height, GL_RGB,
+                                          GL_UNSIGNED_BYTE, image.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     if (built == 0) return id;
     glDeleteTextures(1, &id);
@@ -90,9 +90,7 @@ bool TextureCache::load(const std::string& name, const std::string& path, bool c
     return true;
 }
 
-bool TextureCache::isLoaded(const std::string& name) const {
-    return m_textures.count(name) != 0;
-}
+bool TextureCache::isLoaded(const std::string& name) const { return m_textures.count(name) != 0; }
 
 bool TextureCache::bind(const std::string& name) {
     const auto found = m_textures.find(name);

@@ -113,10 +113,17 @@ void drawBeam(const EffectFrame& frame, const TraceEnt& beam) {
         const float c = std::cos(phi), s = std::sin(phi);
         float a = c, b = s;
         switch (arm & 3) {
-        case 1: a = -s, b = c; break;
-        case 2: a = -c, b = -s; break;
-        case 3: a = s, b = -c; break;
-        default: break;
+        case 1:
+            a = -s, b = c;
+            break;
+        case 2:
+            a = -c, b = -s;
+            break;
+        case 3:
+            a = s, b = -c;
+            break;
+        default:
+            break;
         }
         const float r = std::min(d, 6.0f);
         const Vec3 at = start + (32.0f * d) * dir + r * (a * basis.p + b * basis.q);

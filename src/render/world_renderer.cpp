@@ -103,13 +103,13 @@ void WorldRenderer::compile(World& world, TextureCache& textures, bool notex, bo
     for (size_t i = 0; i < polygons.size(); ++i) {
         const Polygon& polygon = polygons[i];
         const FlatColour flat = i < flats.size() ? flats[i] : FlatColour{};
-        m_keys.push_back({polygon.texname,
-                          {polygon.highlightColour[0], polygon.highlightColour[1],
-                           polygon.highlightColour[2]},
-                          {flat.r, flat.g, flat.b},
-                          polygon.vertices.size(),
-                          polygon.visible,
-                          polygon.highlighted});
+        m_keys.push_back(
+            {polygon.texname,
+             {polygon.highlightColour[0], polygon.highlightColour[1], polygon.highlightColour[2]},
+             {flat.r, flat.g, flat.b},
+             polygon.vertices.size(),
+             polygon.visible,
+             polygon.highlighted});
     }
 
     // Every texture is loaded before anything is compiled; a load may bind textures itself.

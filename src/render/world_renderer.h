@@ -52,8 +52,7 @@ private:
         unsigned int list = 0;  // 0 when no list could be made: drawn directly
     };
 
-    bool upToDate(const World& world, const TextureCache& textures, bool notex,
-                  bool nolight) const;
+    bool upToDate(const World& world, const TextureCache& textures, bool notex, bool nolight) const;
     void compile(World& world, TextureCache& textures, bool notex, bool nolight);
     void emitGroup(const World& world, const Group& group) const;
     void deleteLists();

@@ -21,8 +21,7 @@ AddressRecord& AddressBook::record(uint32_t address, uint32_t now) {
 void AddressBook::makeRoom() {
     std::vector<uint32_t> seen;
     seen.reserve(m_records.size());
-    for (const auto& [address, record] : m_records)
-        seen.push_back(record.lastSeen);
+    for (const auto& [address, record] : m_records) seen.push_back(record.lastSeen);
     const auto cut = seen.begin() + std::ptrdiff_t(seen.size() / 4);
     std::nth_element(seen.begin(), cut, seen.end());
     const uint32_t oldest = *cut;
@@ -60,4 +59,4 @@ bool AddressBook::mayAnnounceRefusal(AddressRecord& record, uint32_t now) {
     return true;
 }
 
-} // namespace va
+}  // namespace va

@@ -19,7 +19,7 @@ struct AddressRecord {
     int wrongGuesses = 0;
     uint32_t refusalQuietUntil = 0;  // a refused connect is announced once in a while
     uint32_t comingsAndGoings = 0;   // when the budget of join and leave lines is full again
-    uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0; // the slot's cooldowns
+    uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0;  // the slot's cooldowns
 };
 
 class AddressBook {
@@ -53,4 +53,4 @@ private:
     std::unordered_map<uint32_t, AddressRecord> m_records;
 };
 
-} // namespace va
+}  // namespace va

@@ -36,4 +36,4 @@ bool readClientBlock(int type, const uint8_t* message, int32_t length, VarStore&
     return readParams(message, length, block);
 }
 
-} // namespace va
+}  // namespace va

@@ -11,7 +11,7 @@ namespace va {
 
 struct BlockLimit {
     uint32_t maxEntries;
-    size_t maxBytes; // the whole message, type byte included
+    size_t maxBytes;  // the whole message, type byte included
 };
 
 // The limit for a client message type; {0, 0} for types that carry no block.
@@ -21,4 +21,4 @@ BlockLimit clientBlockLimit(int type);
 // limits (judged on the length and the entry count alone) or unreadable.
 bool readClientBlock(int type, const uint8_t* message, int32_t length, VarStore& block);
 
-} // namespace va
+}  // namespace va

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kTeamChangeMs = 1000;
 constexpr uint32_t kVoteRepeatMs = 250;
 constexpr uint32_t kChatRepeatMs = 250;
-constexpr size_t kMaxSharedText = 200; // chat and vote texts that others see and the log keeps
+constexpr size_t kMaxSharedText = 200;  // chat and vote texts that others see and the log keeps
 
 bool isBlockType(int type) {
     return type == C2S_USERINFO || type == C2S_ADMIN || type == C2S_RCON || type == C2S_SPEC ||
@@ -28,7 +28,7 @@ std::string sharedText(const std::string& text) {
     return printable(text).substr(0, kMaxSharedText);
 }
 
-} // namespace
+}  // namespace
 
 void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     int type = 0;
@@ -139,8 +139,7 @@ void ServerApp::handleRcon(int id, const VarStore& block) {
     m_console.setMirror(&std::cerr);
     const size_t added =
         size_t(std::min<uint64_t>(m_console.linesAdded() - before, m_console.lineCount()));
-    for (size_t i = added; i-- > 0;)
-        sendText(m_console.line(i).text, text_info::kPlain, id, false);
+    for (size_t i = added; i-- > 0;) sendText(m_console.line(i).text, text_info::kPlain, id, false);
 }
 
 void ServerApp::handleTeam(int id, int want) {
@@ -227,7 +226,7 @@ bool ServerApp::mapLoads(const std::string& name) {
 // others are told about readiness (that is announced from the frame).
 void ServerApp::handleInput(int id, const InputCmd& cmd) {
     InputCmd& stored = m_gs.input[id];
-    if (cmd.cmdseq <= stored.cmdseq) return; // older or repeated
+    if (cmd.cmdseq <= stored.cmdseq) return;  // older or repeated
     measurePing(id, cmd);
     stored = cmd;
     stored.flags &= input::kReceivedMask;
@@ -244,4 +243,4 @@ void ServerApp::handleSay(int id, const VarStore& block) {
     slot.chatTime = m_serverTime + kChatRepeatMs;
 }
 
-} // namespace va
+}  // namespace va

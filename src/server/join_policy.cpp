@@ -36,8 +36,8 @@ int TournamentQueue::players() const {
 }
 
 void TournamentQueue::enqueue(int id) {
-    m_control.to_client(id, "You are now in line to play.  There are " + std::to_string(m_line.size()) +
-                                " players ahead of you.");
+    m_control.to_client(id, "You are now in line to play.  There are " +
+                                std::to_string(m_line.size()) + " players ahead of you.");
     m_line.push_back(id);
 }
 

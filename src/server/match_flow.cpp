@@ -25,7 +25,8 @@ void ServerApp::match_flow() {
         const bool timeUp = v.g_timelimit > 0 && minutes >= float(v.g_timelimit);
         int topFrags = std::numeric_limits<int>::min();
         for (int id = 0; id < kSlots; ++id)
-            if (m_gs.ent[id].head.type == kEntPlayer) topFrags = std::max(topFrags, int(m_gs.ent[id].pl.frags));
+            if (m_gs.ent[id].head.type == kEntPlayer)
+                topFrags = std::max(topFrags, int(m_gs.ent[id].pl.frags));
         const bool fragsUp = v.g_fraglimit > 0 && topFrags >= int(v.g_fraglimit);
         if (timeUp) {
             to_everyone("Timelimit hit.");
@@ -100,7 +101,8 @@ void ServerApp::printScores() {
         const uint32_t seconds = (m_gs.game_time - p.join_time) / 1000;
         char time[16], line[64];
         std::snprintf(time, sizeof time, "%02u:%02u", (seconds / 60) % 60, seconds % 60);
-        std::snprintf(line, sizeof line, "%5d %-16s %s\n", int(p.frags), playerName(id).c_str(), time);
+        std::snprintf(line, sizeof line, "%5d %-16s %s\n", int(p.frags), playerName(id).c_str(),
+                      time);
         to_everyone(line);
     }
 }

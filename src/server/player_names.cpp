@@ -34,4 +34,4 @@ std::string distinctName(const std::string& name,
     }
 }
 
-} // namespace va
+}  // namespace va

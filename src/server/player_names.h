@@ -20,4 +20,4 @@ std::string distinctName(const std::string& name,
 
 bool sameName(const std::string& a, const std::string& b);
 
-} // namespace va
+}  // namespace va

@@ -87,7 +87,8 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     else
         std::cerr << "error, can't load world...crap" << std::endl;
     const int pendingBots = std::exchange(m_pendingBots, 0);
-    for (int i = 0; i < pendingBots && worldq::loaded(m_world); ++i) m_console.execute("addbot", true);
+    for (int i = 0; i < pendingBots && worldq::loaded(m_world); ++i)
+        m_console.execute("addbot", true);
 
     m_port = uint16_t(m_portVar.get());
     if (!net.init(m_port)) {
@@ -136,14 +137,19 @@ void ServerApp::registerCommands(FileSystem& files) {
     m_console.registerCommand("exec", m_exec.get());
     m_console.registerCommand("help", &m_help);
     static const CommandRow<ServerApp> kRows[] = {
-        {"addbot", 1, &ServerApp::cmdAddBot, nullptr, "Usage: addbot\nA bot joins the game (two at most)."},
-        {"kick", 2, &ServerApp::cmdKick, nullptr, "Usage: kick [id]\nDrops the client in that slot."},
-        {"maprestart", 1, &ServerApp::cmdMapRestart, nullptr, "Usage: maprestart\nStarts the match again."},
+        {"addbot", 1, &ServerApp::cmdAddBot, nullptr,
+         "Usage: addbot\nA bot joins the game (two at most)."},
+        {"kick", 2, &ServerApp::cmdKick, nullptr,
+         "Usage: kick [id]\nDrops the client in that slot."},
+        {"maprestart", 1, &ServerApp::cmdMapRestart, nullptr,
+         "Usage: maprestart\nStarts the match again."},
         {"quit", 1, &ServerApp::cmdQuit, nullptr, "Usage: quit\nCloses the Server program."},
         {"readyall", 1, &ServerApp::cmdReadyAll, nullptr,
          "Usage: readyall\nDeclares every player ready, so that the match starts."},
-        {"rembot", 1, &ServerApp::cmdRemBot, nullptr, "Usage: rembot\nThe last bot to join leaves."},
-        {"say", 2, &ServerApp::cmdSay, nullptr, "Usage: say [text]+\nBroadcast a line of text to other players."},
+        {"rembot", 1, &ServerApp::cmdRemBot, nullptr,
+         "Usage: rembot\nThe last bot to join leaves."},
+        {"say", 2, &ServerApp::cmdSay, nullptr,
+         "Usage: say [text]+\nBroadcast a line of text to other players."},
     };
     m_commands.add<ServerApp>(m_console, m_help.table(), this, kRows);
 }
@@ -178,7 +184,8 @@ void ServerApp::onGameVarChanged(const std::string&, const std::string&, const s
     syncGameVars();
 }
 
-void ServerApp::onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) {
+void ServerApp::onMapChanged(const std::string& name, const std::string& oldValue,
+                             const std::string& newValue) {
     if (m_revertingVar) return;
     std::unique_ptr<std::istream> in;
     // A map named by a client (a vote, a remote command) stays inside the game directory.
@@ -196,7 +203,8 @@ void ServerApp::onMapChanged(const std::string& name, const std::string& oldValu
     m_messages->sendToAll(connectedFlags(), S2C_MAPCHANGE, mapChangeParams(newValue));
 }
 
-void ServerApp::onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue) {
+void ServerApp::onModeChanged(const std::string& name, const std::string& oldValue,
+                              const std::string& newValue) {
     if (m_revertingVar) return;
     const int mode = parseIntPrefix(newValue);
     if (mode != 0 && mode != 1) {
@@ -208,7 +216,8 @@ void ServerApp::onModeChanged(const std::string& name, const std::string& oldVal
     }
     syncGameVars();
     installPolicy(mode);
-    to_everyone(std::string("Game mode changed to '") + (mode == 0 ? "free for all" : "tournament") + "'.");
+    to_everyone(std::string("Game mode changed to '") +
+                (mode == 0 ? "free for all" : "tournament") + "'.");
     m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
 }
 
@@ -252,13 +261,9 @@ void ServerApp::cmdRemBot(const Tokens&) {
     m_game->destroy_player(m_gs, m_world, kFirstBotSlot + m_bots);
 }
 
-void ServerApp::cmdMapRestart(const Tokens&) {
-    restartMatch();
-}
+void ServerApp::cmdMapRestart(const Tokens&) { restartMatch(); }
 
-void ServerApp::cmdQuit(const Tokens&) {
-    std::exit(0);
-}
+void ServerApp::cmdQuit(const Tokens&) { std::exit(0); }
 
 void ServerApp::cmdReadyAll(const Tokens&) {
     for (int id = 0; id < kSlots; ++id)
@@ -267,9 +272,7 @@ void ServerApp::cmdReadyAll(const Tokens&) {
             sendText("An admin has issued the 'readyall' command.", text_info::kForceReady, id);
 }
 
-void ServerApp::cmdSay(const Tokens& tokens) {
-    to_everyone(joinTokens(tokens, 1));
-}
+void ServerApp::cmdSay(const Tokens& tokens) { to_everyone(joinTokens(tokens, 1)); }
 
 void ServerApp::cmdKick(const Tokens& tokens) {
     const int id = parseIntPrefix(tokens[1]);

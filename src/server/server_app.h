@@ -75,10 +75,10 @@ private:
         bool admin = false;
         uint32_t deadline = 0xffffffffu;
         uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0;
-        bool readyShown = false;     // the ready state the others were last told
-        uint32_t readyTime = 0;      // earliest next ready announcement
-        uint32_t pingAckSeq = 0;     // the newest acknowledged state that gave a ping sample
-        uint32_t pingMs = 0;         // smoothed, in 1/16 ms
+        bool readyShown = false;  // the ready state the others were last told
+        uint32_t readyTime = 0;   // earliest next ready announcement
+        uint32_t pingAckSeq = 0;  // the newest acknowledged state that gave a ping sample
+        uint32_t pingMs = 0;      // smoothed, in 1/16 ms
     };
     // When each recent state went out, to measure pings on the server's own clock.
     struct SentState {
@@ -92,9 +92,12 @@ private:
     void registerCommands(FileSystem& files);
     void syncGameVars();
     bool loadWorld(std::istream& in);
-    void onGameVarChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
-    void onMapChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
-    void onModeChanged(const std::string& name, const std::string& oldValue, const std::string& newValue);
+    void onGameVarChanged(const std::string& name, const std::string& oldValue,
+                          const std::string& newValue);
+    void onMapChanged(const std::string& name, const std::string& oldValue,
+                      const std::string& newValue);
+    void onModeChanged(const std::string& name, const std::string& oldValue,
+                       const std::string& newValue);
     void installPolicy(int mode);
     void chooseAdminPassword();
     void cmdAddBot(const Tokens& tokens);
@@ -182,11 +185,11 @@ private:
     int m_bots = 0;
     int m_pendingBots = 0;  // asked for by server.cfg, before the map was loaded
     std::array<BotMemory, kMaxBots> m_botMemory{};
-    bool m_remoteCommand = false;   // a vote or an admin's remote command is running
-    bool m_revertingVar = false;    // a refused g_map or g_mode is being set back
+    bool m_remoteCommand = false;  // a vote or an admin's remote command is running
+    bool m_revertingVar = false;   // a refused g_map or g_mode is being set back
     AddressBook m_addresses;
     std::array<SentState, kSentStates> m_sentStates{};
-    std::map<uint32_t, int> m_queryCounts;  // address -> replies in the current second
+    std::map<uint32_t, int> m_queryCounts;        // address -> replies in the current second
     std::pair<uint32_t, int> m_queryTotal{0, 0};  // (second, replies in it)
 
     std::unique_ptr<ExecCommand> m_exec;
@@ -203,31 +206,38 @@ private:
         {"sv_adminpass", "dqvrnel", 0,
          "The admin password. Left unset or set to a published one (such as the default),\n"
          "each run chooses a random one and prints it on standard error."});
-    const IntVar& m_portVar = m_table.add<IntVar>({"net_port", "15050", 0, "The UDP port the server serves on."});
+    const IntVar& m_portVar =
+        m_table.add<IntVar>({"net_port", "15050", 0, "The UDP port the server serves on."});
     const TextVar& m_master = m_table.add<TextVar>(
         {"net_master", "localhost", 0, "The master server the server announces itself to."});
-    const TextVar& m_serverName = m_table.add<TextVar>({"sv_name", "VA Server", 0, "The server's name in server lists."});
+    const TextVar& m_serverName =
+        m_table.add<TextVar>({"sv_name", "VA Server", 0, "The server's name in server lists."});
     const IntVar& m_maxClients = m_table.add<IntVar>(
         {"sv_maxclients", "6", 0, "Players who may be connected at once (6 at most)."});
     const TextVar& m_password = m_table.add<TextVar>(
         {"sv_password", "", 0, "A password players must give to join; empty for none."});
-    const IntVar& m_forceVersion = m_table.add<IntVar>(
-        {"sv_forceversion", "0", 0, "1: old clients are refused; 0: the first three may still play."});
+    const IntVar& m_forceVersion =
+        m_table.add<IntVar>({"sv_forceversion", "0", 0,
+                             "1: old clients are refused; 0: the first three may still play."});
     const TextVar& m_website = m_table.add<TextVar>(
         {"sv_website", "https://varena.example.org", 0, "Where old clients are told to update."});
     // Below kMinClientTimeoutMs (a slip of the operator's) it counts as that.
     const IntVar& m_clientTimeout = m_table.add<IntVar>(
-        {"sv_timeout", "20000", 0, "Milliseconds of silence before a client is dropped (1000 at least)."});
+        {"sv_timeout", "20000", 0,
+         "Milliseconds of silence before a client is dropped (1000 at least)."});
     const TextVar& m_map = m_table.add<TextVar>(
         {"g_map", "vamap1", var_flags::kWatched, "The map played; setting it changes the map."});
-    const TextVar& m_bandwidth = m_table.add<TextVar>(
-        {"bandwidth", "0 up, 0 down", var_flags::kNotSaved, "Bytes per second sent and received (a read-out)."});
+    const TextVar& m_bandwidth =
+        m_table.add<TextVar>({"bandwidth", "0 up, 0 down", var_flags::kNotSaved,
+                              "Bytes per second sent and received (a read-out)."});
     const IntVar& m_debugMap = m_table.add<IntVar>(
         {"debugmap", "0", var_flags::kNotSaved, "1: a map change keeps the match running."});
     const FloatVar& m_botInaccuracy = m_table.add<FloatVar>(
-        {"bot_inacc", "0", 0, "How far bots aim off, in game units: 0 aims true, 200 is hard, 350 medium."});
-    const IntVar& m_debugBots = m_table.add<IntVar>(
-        {"debugbot", "0", var_flags::kNotSaved, "1: bots print what they decide on standard error."});
+        {"bot_inacc", "0", 0,
+         "How far bots aim off, in game units: 0 aims true, 200 is hard, 350 medium."});
+    const IntVar& m_debugBots =
+        m_table.add<IntVar>({"debugbot", "0", var_flags::kNotSaved,
+                             "1: bots print what they decide on standard error."});
     const IntVar& m_mode = m_table.use<IntVar>("g_mode");
 };
 

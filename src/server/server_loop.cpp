@@ -45,7 +45,8 @@ void ServerApp::accountBandwidth(int32_t length) {
         m_sentRate = m_sentBytes * 1000 / m_sentMs;
         m_sentBytes = m_sentMs = 0;
     }
-    m_bandwidth.set(std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) + " down");
+    m_bandwidth.set(std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) +
+                    " down");
     m_serverTime = now;
 }
 
@@ -81,7 +82,8 @@ void ServerApp::runFrameIfDue() {
     const auto* state = reinterpret_cast<const uint8_t*>(&m_gs);
     for (uint32_t id = 0; id < kSlots; ++id) {
         if (m_slots[id].connected && !m_snapshots->sendState(id, state)) {
-            std::cerr << "couldn't send state to client " << id << ": " << m_net->errorText() << std::endl;
+            std::cerr << "couldn't send state to client " << id << ": " << m_net->errorText()
+                      << std::endl;
             m_net->clearError();
         }
     }
@@ -108,7 +110,8 @@ void ServerApp::sendHeartbeatIfDue() {
         // net_master names a host; "host:port" reaches a master on another port.
         const HostPort master = splitHostPort(m_master.get(), kMasterPort);
         if (!m_heartbeat->init(master.host, master.port)) {
-            std::cerr << "couldn't send heartbeat to master (init): " << m_heartbeat->errorText() << std::endl;
+            std::cerr << "couldn't send heartbeat to master (init): " << m_heartbeat->errorText()
+                      << std::endl;
             m_heartbeat.reset();
             return;
         }
@@ -116,7 +119,8 @@ void ServerApp::sendHeartbeatIfDue() {
     uint8_t message[3];
     const size_t length = writeHeartbeat(m_port, message, sizeof message);
     if (!m_heartbeat->send(message, length)) {
-        std::cerr << "Couldn't send heartbeat to master (send): " << m_heartbeat->errorText() << std::endl;
+        std::cerr << "Couldn't send heartbeat to master (send): " << m_heartbeat->errorText()
+                  << std::endl;
         m_heartbeat->clearError();
     }
 }

@@ -20,16 +20,16 @@ namespace va {
 namespace {
 
 const char* const kAdjectives[36] = {
-    "Slick", "Super", "Mega",  "Ultra", "Uber",  "Cool",   "Quick",   "Death", "Rabid",
-    "Funky", "Fresh", "The",   "Another", "Xtreme", "Ass", "Freaky",  "Phat",  "Sneaky",
-    "Silent", "Elite", "Crazy", "Master", "Scary", "Grumpy", "Stealth", "Arch", "Fire",
-    "Ice",   "Dark",  "Light", "Earth", "Moon",  "Sun",    "Fast",    "Alpha", "Omega"};
+    "Slick",  "Super", "Mega",  "Ultra",   "Uber",   "Cool",   "Quick",   "Death", "Rabid",
+    "Funky",  "Fresh", "The",   "Another", "Xtreme", "Ass",    "Freaky",  "Phat",  "Sneaky",
+    "Silent", "Elite", "Crazy", "Master",  "Scary",  "Grumpy", "Stealth", "Arch",  "Fire",
+    "Ice",    "Dark",  "Light", "Earth",   "Moon",   "Sun",    "Fast",    "Alpha", "Omega"};
 const char* const kNouns[40] = {
-    "Demon",  "Devil",    "Reaper",   "Lord",    "Warrior", "Killer",  "Marauder", "Knight",
-    "Dragon", "Ninja",    "Monkey",   "Bunny",   "Wolf",    "Slayer",  "Wookie",   "Elf",
-    "Ogre",   "Dwarf",    "Thief",    "Monk",    "Android", "Sniper",  "Commando", "Paladin",
-    "Mage",   "Peon",     "Goblin",   "Ranger",  "Grunt",   "Warlock", "Priest",   "Sorcerer",
-    "Druid",  "Shaman",   "Rogue",    "Nomad",   "Llama",   "Princess", "Hero",    "Archer"};
+    "Demon",  "Devil",  "Reaper", "Lord",   "Warrior", "Killer",   "Marauder", "Knight",
+    "Dragon", "Ninja",  "Monkey", "Bunny",  "Wolf",    "Slayer",   "Wookie",   "Elf",
+    "Ogre",   "Dwarf",  "Thief",  "Monk",   "Android", "Sniper",   "Commando", "Paladin",
+    "Mage",   "Peon",   "Goblin", "Ranger", "Grunt",   "Warlock",  "Priest",   "Sorcerer",
+    "Druid",  "Shaman", "Rogue",  "Nomad",  "Llama",   "Princess", "Hero",     "Archer"};
 
 constexpr uint32_t kRenameRepeatMs = 2000;
 
@@ -93,7 +93,9 @@ std::array<bool, ServerApp::kSlots> ServerApp::connectedFlags() const {
     return flags;
 }
 
-bool ServerApp::is_connected(int id) const { return id >= 0 && id < kSlots && m_slots[size_t(id)].connected; }
+bool ServerApp::is_connected(int id) const {
+    return id >= 0 && id < kSlots && m_slots[size_t(id)].connected;
+}
 
 void ServerApp::sendText(const std::string& text, const char* info, int target, bool log) {
     const VarStore params = textParams(text, info);
@@ -106,7 +108,9 @@ void ServerApp::sendText(const std::string& text, const char* info, int target, 
 
 void ServerApp::to_everyone(const std::string& text) { sendText(text, text_info::kPlain, -1); }
 
-void ServerApp::to_client(int id, const std::string& text) { sendText(text, text_info::kPlain, id); }
+void ServerApp::to_client(int id, const std::string& text) {
+    sendText(text, text_info::kPlain, id);
+}
 
 bool ServerApp::addClient(const VarStore& block, int id) {
     const std::string& password = m_password.get();
@@ -150,7 +154,8 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     to_everyone("'" + name + "' connected.");
     if (guest)
         to_everyone("'" + name + " is running an old version and should download an update from " +
-                    m_website.get() + ", but is currently permitted to play because he is one of "
+                    m_website.get() +
+                    ", but is currently permitted to play because he is one of "
                     "the first 3 players.");
     return true;
 }

@@ -7,8 +7,8 @@
 namespace va {
 namespace {
 
-const char* const kKeys[] = {"mode",         "map",         "timelimit",   "fraglimit",
-                             "kick",         "start_health", "start_armor", "start_slugs",
+const char* const kKeys[] = {"mode",          "map",          "timelimit",   "fraglimit",
+                             "kick",          "start_health", "start_armor", "start_slugs",
                              "start_rockets", "start_cells"};
 
 bool isStartKey(const std::string& key) { return key.rfind("start_", 0) == 0; }

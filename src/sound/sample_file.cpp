@@ -45,8 +45,7 @@ bool readSampleFile(const std::string& path, SampleData& sample, std::string& er
     sample.frames.resize(size_t(read));
     for (size_t i = 0; i < size_t(read); ++i) {
         int sum = 0;
-        for (size_t c = 0; c < channels; ++c)
-            sum += interleaved[i * channels + c];
+        for (size_t c = 0; c < channels; ++c) sum += interleaved[i * channels + c];
         sample.frames[i] = int16_t(sum / int(channels));
     }
     return true;

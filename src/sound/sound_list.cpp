@@ -15,10 +15,8 @@ std::string sampleName(std::string line) {
     const size_t comment = line.find("//");
     if (comment != std::string::npos) line.erase(comment);
     size_t first = 0, last = line.size();
-    while (first < last && isBlank(line[first]))
-        ++first;
-    while (last > first && isBlank(line[last - 1]))
-        --last;
+    while (first < last && isBlank(line[first])) ++first;
+    while (last > first && isBlank(line[last - 1])) --last;
     return line.substr(first, last - first);
 }
 

@@ -32,12 +32,18 @@ int modifierBits(SDLMod mod) {
 // Mouse buttons share the key codes' space, in codes no key produces.
 int buttonCode(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return int(Key::kMouseLeft);
-    case SDL_BUTTON_RIGHT: return int(Key::kMouseRight);
-    case SDL_BUTTON_MIDDLE: return int(Key::kMouseMiddle);
-    case SDL_BUTTON_WHEELUP: return int(Key::kWheelUp);
-    case SDL_BUTTON_WHEELDOWN: return int(Key::kWheelDown);
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return int(Key::kMouseLeft);
+    case SDL_BUTTON_RIGHT:
+        return int(Key::kMouseRight);
+    case SDL_BUTTON_MIDDLE:
+        return int(Key::kMouseMiddle);
+    case SDL_BUTTON_WHEELUP:
+        return int(Key::kWheelUp);
+    case SDL_BUTTON_WHEELDOWN:
+        return int(Key::kWheelDown);
+    default:
+        return 0;
     }
 }
 
@@ -174,8 +180,8 @@ bool GlApp::dispatchEvents() {
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            onKey(event.key.keysym.sym, event.key.keysym.unicode, modifierBits(event.key.keysym.mod),
-                  event.key.state == SDL_PRESSED);
+            onKey(event.key.keysym.sym, event.key.keysym.unicode,
+                  modifierBits(event.key.keysym.mod), event.key.state == SDL_PRESSED);
             break;
         case SDL_MOUSEMOTION:
             // With input grabbed SDL first reports its warp to the window centre as a motion

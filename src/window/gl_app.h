@@ -80,7 +80,7 @@ private:
     bool openWindow(int width, int height, bool fullscreen, bool grab);
     bool runFrame(uint32_t& last);
     bool swapWhileIdling();  // false when the worker could not start
-    bool dispatchEvents();  // false on quit
+    bool dispatchEvents();   // false on quit
     void readAppState();
     static int workerMain(void* app);
 
@@ -88,7 +88,7 @@ private:
     int m_centerX = 0, m_centerY = 0;
     uint8_t m_fullscreen = 0, m_grab = 0;
     uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
-    std::atomic<int32_t> m_workerStop{0};  // 0 while the worker may run, -1 when it must stop
+    std::atomic<int32_t> m_workerStop{0};     // 0 while the worker may run, -1 when it must stop
     std::atomic<bool> m_workerIdling{false};  // from the worker's start until it was joined
     std::thread::id m_loopThread;             // the thread in run(), once the loop runs
     bool m_quit = false;

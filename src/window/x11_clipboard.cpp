@@ -30,7 +30,8 @@ bool waitForAnswer(const SDL_SysWMinfo& info, XEvent& answer) {
     for (int waited = 0; waited < kAnswerWaitMillis; waited += 5) {
         {
             XLock lock(info);
-            if (XCheckTypedWindowEvent(display, info.info.x11.window, SelectionNotify, &answer)) return true;
+            if (XCheckTypedWindowEvent(display, info.info.x11.window, SelectionNotify, &answer))
+                return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -63,8 +64,9 @@ bool X11Clipboard::getText(std::string& text) {
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, kMaxPasteBytes / 4, True,
-                                          AnyPropertyType, &type, &format, &items, &remaining, &data);
+    const int status =
+        XGetWindowProperty(display, window, property, 0, kMaxPasteBytes / 4, True, AnyPropertyType,
+                           &type, &format, &items, &remaining, &data);
     const bool ok = status == Success && data && format == 8;
     if (ok) text.assign(reinterpret_cast<const char*>(data), items);
     if (data) XFree(data);

@@ -143,8 +143,8 @@ bool sweep_sphere_sphere(const Sphere& target, const Sphere& moving, const Vecto
                       bound, contact);
 }
 
-bool sweep_sphere_edge(const Sphere& s, const Vector& start, const Vector& end,
-                       const Vector& vel, float bound, Contact& contact) {
+bool sweep_sphere_edge(const Sphere& s, const Vector& start, const Vector& end, const Vector& vel,
+                       float bound, Contact& contact) {
     const Vector e = end - start;
     const Vector w = s.centre - start;
     const Vector a = cross(vel, e);
@@ -247,11 +247,17 @@ bool sweep_sphere_polygon(const Polygon& poly, const Sphere& s, const Vector& ve
     float bound = clampTo(t1, 0.0f, t_max);
     Contact best;
     switch (sweepEdges(poly, s, vel, bound, best)) {
-    case 1: contact = best; return true;
-    case 2: contact = {best.point - best.normal * r, best.normal, best.t}; return true;
+    case 1:
+        contact = best;
+        return true;
+    case 2:
+        contact = {best.point - best.normal * r, best.normal, best.t};
+        return true;
     }
     switch (sweepVertices(poly, s, vel, bound, best)) {
-    case 1: contact = best; return true;
+    case 1:
+        contact = best;
+        return true;
     case 2: {
         const Vector normal = -best.normal;
         contact = {c + vel * best.t - normal * r, normal, best.t};
@@ -336,8 +342,8 @@ bool trace_ray_polygons(const World& world, std::span<const uint32_t> candidates
 bool sweep_sphere_world(const World& world, const Sphere& sphere, const Vector& velocity,
                         float t_max, Contact& contact) {
     PolygonList& candidates = candidateList();
-    world.querySweep(sphere.centre - sphere.radius, sphere.centre + sphere.radius, velocity,
-                     t_max, candidates);
+    world.querySweep(sphere.centre - sphere.radius, sphere.centre + sphere.radius, velocity, t_max,
+                     candidates);
     return sweep_sphere_polygons(world, candidates, sphere, velocity, t_max, contact);
 }
 
@@ -345,8 +351,8 @@ namespace {
 
 // The box of the ray between two parameters, widened by margin: the hit point computed on a
 // polygon's plane can stray from the plane by rounding, so its box is met with some room.
-void rayPieceBox(const Vector& o, const Vector& dir, float ta, float tb, float margin,
-                 Vector& lo, Vector& hi) {
+void rayPieceBox(const Vector& o, const Vector& dir, float ta, float tb, float margin, Vector& lo,
+                 Vector& hi) {
     const Vector a = o + dir * ta, b = o + dir * tb;
     lo = Vector{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - margin;
     hi = Vector{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + margin;
@@ -374,9 +380,9 @@ bool traceLongRay(const World& world, const Vector& o, const Vector& dir, float 
     if (!(step > 0.0f && step < kFloatMax) || !(t_max > 2.0f * step) ||
         t_max / step > 4.0f * float(cellsAlong))
         return false;
-    const float reach = std::max({std::fabs(index.lo().x), std::fabs(index.lo().y),
-                                  std::fabs(index.lo().z), std::fabs(index.hi().x),
-                                  std::fabs(index.hi().y), std::fabs(index.hi().z)});
+    const float reach =
+        std::max({std::fabs(index.lo().x), std::fabs(index.lo().y), std::fabs(index.lo().z),
+                  std::fabs(index.hi().x), std::fabs(index.hi().y), std::fabs(index.hi().z)});
     const float margin = 1.0f + reach * 1e-5f;
     const std::vector<Polygon>& polygons = world.polygons();
     Contact best;
@@ -406,8 +412,8 @@ bool traceLongRay(const World& world, const Vector& o, const Vector& dir, float 
 
 }  // namespace
 
-bool trace_ray_world(const World& world, const Vector& origin, const Vector& direction,
-                     float t_max, Contact& contact) {
+bool trace_ray_world(const World& world, const Vector& origin, const Vector& direction, float t_max,
+                     Contact& contact) {
     if (traceLongRay(world, origin, direction, t_max, contact)) return contact.t < kNoContact;
     PolygonList& candidates = candidateList();
     world.querySweep(origin, origin, direction, t_max, candidates);

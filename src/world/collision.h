@@ -105,8 +105,8 @@ bool sweep_sphere_world(const World& world, const Sphere& sphere, const Vector& 
 
 // The nearest front face hit by the ray, 0 <= t < t_max; equal t goes to the lower polygon
 // number. On false the contact is reset to no contact.
-bool trace_ray_world(const World& world, const Vector& origin, const Vector& direction,
-                     float t_max, Contact& contact);
+bool trace_ray_world(const World& world, const Vector& origin, const Vector& direction, float t_max,
+                     Contact& contact);
 
 // Moves the sphere out of the polygons it touches, in polygon order, each push applied at once:
 // by (depth + extra) along the feature's normal when the depth is at most max_depth.

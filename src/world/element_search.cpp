@@ -37,16 +37,21 @@ bool FirstElements::opened(TagState& state, size_t contentStart) {
         state.phase = Phase::kOpen;
         state.openEnd = contentStart;
         return true;
-    case Phase::kClosedFirst: return false;  // its closing tag came first
-    case Phase::kOpen: return true;          // part of the pending element's content
+    case Phase::kClosedFirst:
+        return false;  // its closing tag came first
+    case Phase::kOpen:
+        return true;  // part of the pending element's content
     }
     return true;
 }
 
 bool FirstElements::closed(TagState& state, std::string_view text, size_t at) {
     switch (state.phase) {
-    case Phase::kLooking: state.phase = Phase::kClosedFirst; break;
-    case Phase::kClosedFirst: break;
+    case Phase::kLooking:
+        state.phase = Phase::kClosedFirst;
+        break;
+    case Phase::kClosedFirst:
+        break;
     case Phase::kOpen:
         if (!state.found) state.first = text.substr(state.openEnd, at - state.openEnd);
         state.found = true;

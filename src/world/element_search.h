@@ -52,8 +52,7 @@ inline size_t findTag(std::string_view text, std::string_view tag) {
 // Calls visit(content) for each element of the tag in text, in order, while visit returns true.
 // Returns false when an opening tag has no closing tag after it (the first closing tag of what is
 // left comes before it, or there is none: the file is malformed) or when visit returned false.
-template <class Visit>
-bool forEachElement(std::string_view text, const Tag& tag, Visit&& visit) {
+template <class Visit> bool forEachElement(std::string_view text, const Tag& tag, Visit&& visit) {
     const std::string_view open = tag.open(), close = tag.close();
     for (;;) {
         const size_t start = findTag(text, open);

@@ -81,8 +81,7 @@ private:
     void position(const FirstElements& fields, size_t first, Vector& target);
     // Stream extraction of the field, when present: the target keeps its value when the content
     // is blank, and becomes 0 when it does not start with a number.
-    template <class T>
-    void extract(const FirstElements& fields, size_t k, T& target);
+    template <class T> void extract(const FirstElements& fields, size_t k, T& target);
     // The field converted like atof; 0 when absent.
     static double number(const FirstElements& fields, size_t k);
     static uint16_t angle(const FirstElements& fields, size_t k);
@@ -200,15 +199,13 @@ bool MapReader::readTrigger(std::string_view content) {
 }
 
 void MapReader::position(const FirstElements& fields, size_t first, Vector& target) {
-    if (!fields.present(first) || !fields.present(first + 1) || !fields.present(first + 2))
-        return;
+    if (!fields.present(first) || !fields.present(first + 1) || !fields.present(first + 2)) return;
     extract(fields, first, target.x);
     extract(fields, first + 1, target.y);
     extract(fields, first + 2, target.z);
 }
 
-template <class T>
-void MapReader::extract(const FirstElements& fields, size_t k, T& target) {
+template <class T> void MapReader::extract(const FirstElements& fields, size_t k, T& target) {
     if (!fields.present(k)) return;
     m_stream.clear();
     m_stream.str(std::string(fields.content(k)));

@@ -64,9 +64,9 @@ void World::write(std::ostream& stream) const {
     }
     for (const TriggerRecord& t : m_triggers) {
         out << "<trigger>\n<name>" << t.name << "</name>\n<yaw>" << angleDegrees(t.yaw)
-            << "</yaw><pitch>" << angleDegrees(t.pitch) << "</pitch>\n<px>" << t.p.x
-            << "</px><py>" << t.p.y << "</py><pz>" << t.p.z << "</pz>\n<vx>" << t.v.x
-            << "</vx><vy>" << t.v.y << "</vy><vz>" << t.v.z << "</vz>\n";
+            << "</yaw><pitch>" << angleDegrees(t.pitch) << "</pitch>\n<px>" << t.p.x << "</px><py>"
+            << t.p.y << "</py><pz>" << t.p.z << "</pz>\n<vx>" << t.v.x << "</vx><vy>" << t.v.y
+            << "</vy><vz>" << t.v.z << "</vz>\n";
         writePolygonBody(out, t.polygon);
         out << "</trigger>\n";
     }

@@ -127,8 +127,7 @@ void PolygonIndex::collect(const Vector& min, const Vector& max, PolygonList& li
     collectUnordered(min, max, list);
 }
 
-bool PolygonIndex::collectUnordered(const Vector& min, const Vector& max,
-                                    PolygonList& list) const {
+bool PolygonIndex::collectUnordered(const Vector& min, const Vector& max, PolygonList& list) const {
     if (m_polygons.empty()) return false;
     const Box box{min, max};
     uint8_t lo[3], hi[3];
@@ -159,8 +158,7 @@ void PolygonIndex::queryCells(const uint8_t lo[3], const uint8_t hi[3], const Bo
                     const int first = int(i == std::max(e.cellLo[0], lo[0])) &
                                       int(j == std::max(e.cellLo[1], lo[1])) &
                                       int(k == std::max(e.cellLo[2], lo[2]));
-                    if (first & int(meets(e.min, e.max, box.min, box.max)))
-                        list.push_back(p);
+                    if (first & int(meets(e.min, e.max, box.min, box.max))) list.push_back(p);
                 }
             }
         }

@@ -16,7 +16,7 @@
 namespace va {
 
 // Angles are 16-bit, 65535 units per turn; files carry them in degrees.
-constexpr float kAngleUnitsPerDegree = 182.04167f;  // 65535 / 360
+constexpr float kAngleUnitsPerDegree = 182.04167f;    // 65535 / 360
 constexpr float kDegreesPerAngleUnit = 0.005493248f;  // 360 / 65535
 
 // The largest float: the start of every box and the t of "nothing hit".
@@ -33,8 +33,8 @@ bool usableTextureName(const std::string& name);
 
 struct Vertex {
     Vector position{};
-    float s = 0.0f, t = 0.0f;                        // texture coordinates
-    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};      // r, g, b, a
+    float s = 0.0f, t = 0.0f;                    // texture coordinates
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // r, g, b, a
 };
 
 struct Polygon {
@@ -81,9 +81,8 @@ struct FlatColour {
 };
 
 // Item and trigger kinds by name; a kind's number is its place in its list.
-inline constexpr std::string_view kItemNames[] = {"item_health", "item_ammo_rockets",
-                                                  "item_ammo_slugs", "item_ammo_cells",
-                                                  "item_armor"};
+inline constexpr std::string_view kItemNames[] = {
+    "item_health", "item_ammo_rockets", "item_ammo_slugs", "item_ammo_cells", "item_armor"};
 inline constexpr std::string_view kTriggerNames[] = {"trigger_teleport", "trigger_kill",
                                                      "trigger_push"};
 

@@ -15,14 +15,17 @@ MapBuilder padRoom() {
     MapBuilder map;
     map.room({-3000, 0, -3000}, {3000, 3000, 3000});
     map.spawn({0, 201, 0}, 90);  // looks along +x
-    map.trigger("trigger_push", {{600, 10, -400}, {600, 10, 400}, {1400, 10, 400}, {1400, 10, -400}}, {},
+    map.trigger("trigger_push",
+                {{600, 10, -400}, {600, 10, 400}, {1400, 10, 400}, {1400, 10, -400}}, {},
                 {0, 2500, 0});
     return map;
 }
 
 class ClientE2E : public ServerFixture {
 protected:
-    void startClient(const VarStore& settings = VarStore()) { m_surroundings.start(client, dir.path(), settings); }
+    void startClient(const VarStore& settings = VarStore()) {
+        m_surroundings.start(client, dir.path(), settings);
+    }
 
     std::string address() const { return "127.0.0.1:" + std::to_string(server->port()); }
 
@@ -128,7 +131,8 @@ TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
     ASSERT_TRUE(frames(300, [&] { return consoleHas("other: hello client"); }));
     other.send(C2S_ADMIN, params({{"arg", "pw"}}));
     other.send(C2S_RCON, params({{"cmd", "readyall"}}));
-    ASSERT_TRUE(frames(300, [&] { return consoleHas("An admin has issued the 'readyall' command."); }));
+    ASSERT_TRUE(
+        frames(300, [&] { return consoleHas("An admin has issued the 'readyall' command."); }));
     EXPECT_TRUE(client.outgoing().flags & input::kReady);
     for (int i = 0; i < 100 && client.bigMessage().empty(); ++i) {
         other.sendInput(input::kReady);

@@ -59,7 +59,9 @@ protected:
     }
 
     // A press and a release, as the window delivers them.
-    void press(int key, int unicode = 0, int modifiers = 0) { client.onKey(key, unicode, modifiers, true); }
+    void press(int key, int unicode = 0, int modifiers = 0) {
+        client.onKey(key, unicode, modifiers, true);
+    }
     void release(int key, int modifiers = 0) { client.onKey(key, 0, modifiers, false); }
     void tap(int key, int unicode = 0) {
         press(key, unicode);

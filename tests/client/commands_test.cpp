@@ -53,8 +53,9 @@ TEST_F(Commands, WithoutAConnectionOrWithTooFewWordsTheyOnlyExplain) {
 TEST_F(Commands, EveryCommandAndVariableExplainsItself) {
     EXPECT_EQ(run("help kill"), (Strings{"Causes your player to suicide."}));
     // Help finds any line of an entry and shows the lines after it.
-    EXPECT_EQ(run("help Example:"), (Strings{"bind mouse1 fire", "bind 1 weapon 1 // rail",
-                                             "bind 2 weapon 2 // rocket", "bind 3 weapon 3 // shaft"}));
+    EXPECT_EQ(run("help Example:"),
+              (Strings{"bind mouse1 fire", "bind 1 weapon 1 // rail", "bind 2 weapon 2 // rocket",
+                       "bind 3 weapon 3 // shaft"}));
     EXPECT_EQ(run("help sens"), (Strings{"Mouse sensitivity.", "Default: \"1.0\""}));
     std::set<std::string> names;
     client.vars().collectNames(names);
@@ -70,9 +71,15 @@ TEST_F(Commands, HeldInputsSetTheirBitOnPressAndClearItOnRelease) {
         const char* command;
         uint32_t bit;
     } cases[] = {
-        {"move_forward", input::kForward}, {"move_back", input::kBack},    {"move_left", input::kLeft},
-        {"move_right", input::kRight},     {"move_jump", input::kJump},    {"fire1", input::kFireRail},
-        {"fire2", input::kFireRocket},     {"fire3", input::kFireShaft},   {"kill", input::kKill},
+        {"move_forward", input::kForward},
+        {"move_back", input::kBack},
+        {"move_left", input::kLeft},
+        {"move_right", input::kRight},
+        {"move_jump", input::kJump},
+        {"fire1", input::kFireRail},
+        {"fire2", input::kFireRocket},
+        {"fire3", input::kFireShaft},
+        {"kill", input::kKill},
     };
     for (const auto& c : cases) {
         run(c.command, true);
@@ -97,7 +104,11 @@ TEST_F(Commands, FireFollowsTheSelectedWeapon) {
     const struct {
         const char* weapon;
         uint32_t bit;
-    } cases[] = {{"1", input::kFireRail}, {"2", input::kFireRocket}, {"3", input::kFireShaft}, {"4", 0}, {"0", 0}};
+    } cases[] = {{"1", input::kFireRail},
+                 {"2", input::kFireRocket},
+                 {"3", input::kFireShaft},
+                 {"4", 0},
+                 {"0", 0}};
     for (const auto& c : cases) {
         client.vars().set("weapon", c.weapon);
         run("fire");
@@ -136,8 +147,11 @@ TEST_F(Commands, BindShowsAndSetsBindingsByName) {
     const struct {
         int code;
         const char* command;
-    } keysBound[] = {{'w', "move_forward"}, {'s', "move_back"}, {'a', "move_left"},
-                     {'d', "move_right"},   {' ', "move_jump"}};
+    } keysBound[] = {{'w', "move_forward"},
+                     {'s', "move_back"},
+                     {'a', "move_left"},
+                     {'d', "move_right"},
+                     {' ', "move_jump"}};
     for (const auto& k : keysBound) EXPECT_EQ(client.binding(k.code), k.command) << k.code;
     EXPECT_EQ(run("xvbind move_left nothing"),
               (Strings{"\"move_left\" <- \"a\"", "\"nothing\" <- \"\""}));
@@ -234,7 +248,8 @@ TEST_F(Commands, FilesAreWrittenOnlyInsideTheGameDirectory) {
         const Strings printed = run(c.line);
         ASSERT_EQ(printed.size(), 2u) << c.line;
         EXPECT_EQ(printed[0], c.failure);
-        EXPECT_EQ(printed[1], "Only names inside the game directory are written (no absolute names or '..').");
+        EXPECT_EQ(printed[1],
+                  "Only names inside the game directory are written (no absolute names or '..').");
     }
     struct stat info {};
     EXPECT_NE(stat(outside.c_str(), &info), 0);
@@ -243,7 +258,8 @@ TEST_F(Commands, FilesAreWrittenOnlyInsideTheGameDirectory) {
 
 TEST_F(Commands, AFailedWritecfgLeavesTheOldFileAlone) {
     dir.write("old.cfg", "set sens 3\n");
-    EXPECT_EQ(run("writecfg missing/dir.cfg"), (Strings{"error: couldn't open 'missing/dir.cfg'."}));
+    EXPECT_EQ(run("writecfg missing/dir.cfg"),
+              (Strings{"error: couldn't open 'missing/dir.cfg'."}));
     // A target that cannot be replaced (a folder) keeps what it was, and no temporary is left.
     ASSERT_EQ(mkdir(dir.file("taken.cfg").c_str(), 0700), 0);
     EXPECT_EQ(run("writecfg taken.cfg"), (Strings{"error: couldn't open 'taken.cfg'."}));

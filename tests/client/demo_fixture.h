@@ -34,12 +34,13 @@ public:
         DemoRecorder recorder;
         std::string failed;
         const StateBytes first = demoState(1000, 1);
-        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), world, 2,
-                       first.data(), failed);
+        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), world,
+                       2, first.data(), failed);
         for (int i = 1; i <= count; ++i) {
             const StateBytes next = demoState(1000 + 33 * uint32_t(i), 1 + uint32_t(i), uint8_t(i));
             recorder.addState(next.data());
-            if (i % 10 == 0) recorder.addMessage("message " + std::to_string(i), 1000 + 33 * uint32_t(i));
+            if (i % 10 == 0)
+                recorder.addMessage("message " + std::to_string(i), 1000 + 33 * uint32_t(i));
         }
         recorder.stop();
     }
@@ -48,8 +49,8 @@ public:
     void writeStates(const std::string& name, const std::vector<StateBytes>& states) const {
         DemoRecorder recorder;
         std::string failed;
-        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), "room", 0,
-                       states.front().data(), failed);
+        recorder.start(std::make_unique<std::ofstream>(m_dir.file(name), std::ios::binary), "room",
+                       0, states.front().data(), failed);
         for (size_t i = 1; i < states.size(); ++i) recorder.addState(states[i].data());
         recorder.stop();
     }
@@ -80,21 +81,26 @@ inline DecodedDemo decodeDemo(const std::string& path) {
     DemoRecord record;
     StateBytes reference{};
     while (reader.read(record)) {
-        if (record.tag1 == DEMOH_GS) std::copy(record.payload.begin(), record.payload.end(), reference.begin());
+        if (record.tag1 == DEMOH_GS)
+            std::copy(record.payload.begin(), record.payload.end(), reference.begin());
         if (record.tag1 == DEMOH_GSDELTA) {
             StateBytes difference{};
             size_t written = 0;
-            runLengthDecode(record.payload.data(), record.payload.size(), difference.data(), difference.size(),
-                            written);
+            runLengthDecode(record.payload.data(), record.payload.size(), difference.data(),
+                            difference.size(), written);
             xorStates(reference.data(), difference.data(), reference.data());
         }
-        if (record.tag1 == DEMOH_GS || record.tag1 == DEMOH_GSDELTA) demo.states.push_back(reference);
+        if (record.tag1 == DEMOH_GS || record.tag1 == DEMOH_GSDELTA)
+            demo.states.push_back(reference);
         if (record.tag1 == DEMOH_MSG)
-            demo.messages.emplace_back(record.tag2, std::string(record.payload.begin(), record.payload.end()));
+            demo.messages.emplace_back(record.tag2,
+                                       std::string(record.payload.begin(), record.payload.end()));
     }
     return demo;
 }
 
-inline std::string stateText(const StateBytes& state) { return std::string(state.begin(), state.end()); }
+inline std::string stateText(const StateBytes& state) {
+    return std::string(state.begin(), state.end());
+}
 
 }  // namespace va::test

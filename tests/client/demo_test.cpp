@@ -3,8 +3,8 @@
 #include "demo_fixture.h"
 
 #include <signal.h>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -123,7 +123,8 @@ TEST_F(Demos, BrokenHeadersAreRefusedAndTheClientCarriesOn) {
     } cases[] = {
         {"foreign", "hello world, this is not a demo file", "m_demos.read (buf, len, tag1, tag2)"},
         {"empty", "", "m_demos.read (buf, len, tag1, tag2)"},
-        {"version 2", record(DEMOH_VERSION, 2, ""), "len == 0 && tag1 == DEMOH_VERSION && tag2 == DEMO_VERSION"},
+        {"version 2", record(DEMOH_VERSION, 2, ""),
+         "len == 0 && tag1 == DEMOH_VERSION && tag2 == DEMO_VERSION"},
         {"no world", version, "m_demos.read (buf, len, tag1, tag2)"},
         {"state first", version + record(DEMOH_GS, 1000, stateText(state)), "tag1 == DEMOH_WORLD"},
         {"slot 9", version + record(DEMOH_WORLD, 9, "room"), "tag2 < MAX_PLAYERS"},
@@ -132,8 +133,10 @@ TEST_F(Demos, BrokenHeadersAreRefusedAndTheClientCarriesOn) {
         {"no state", version + world, "m_demos.read ((char*)&gs(), len, tag1, tag2)"},
         {"short state", version + world + record(DEMOH_GS, 1000, std::string(100, 'x')),
          "len == sizeof(GameState)"},
-        {"delta first", version + world + record(DEMOH_GSDELTA, 1000, stateText(state)), "tag1 == DEMOH_GS"},
-        {"wrong time", version + world + record(DEMOH_GS, 5, stateText(state)), "tag2 == gs().game_time()"},
+        {"delta first", version + world + record(DEMOH_GSDELTA, 1000, stateText(state)),
+         "tag1 == DEMOH_GS"},
+        {"wrong time", version + world + record(DEMOH_GS, 5, stateText(state)),
+         "tag2 == gs().game_time()"},
     };
     for (const auto& c : cases) {
         dir.write("bad.dem", c.bytes);
@@ -156,7 +159,8 @@ TEST_F(Demos, ABrokenBodyPlaysWhatItHolds) {
         std::string bytes;
     } cases[] = {
         {"cut in a record", whole.substr(0, whole.size() - 5)},
-        {"a record longer than any state", whole + record(DEMOH_MSG, 2000, "") .substr(0, 8) + "\xff\xff\xff\x7f"},
+        {"a record longer than any state",
+         whole + record(DEMOH_MSG, 2000, "").substr(0, 8) + "\xff\xff\xff\x7f"},
         {"a delta that is no state", whole + record(DEMOH_GSDELTA, 2000, "\x01\x02")},
     };
     for (const auto& c : cases) {
@@ -188,10 +192,10 @@ TEST_F(Demos, ARecordDatedFarAheadNeitherStopsPlaybackNorFillsMemory) {
 
 TEST_F(Demos, MessagesAfterTheLastStateArePrintedBeforeTheEnd) {
     const StateBytes first = demoState(1000, 1);
-    const std::string bytes = record(DEMOH_VERSION, DEMO_VERSION, "") + record(DEMOH_WORLD, 0, "room") +
-                              record(DEMOH_GS, 1000, stateText(first)) +
-                              record(DEMOH_MSG, 1000, "said at the start") +
-                              record(DEMOH_MSG, 2500, "said after the last state");
+    const std::string bytes =
+        record(DEMOH_VERSION, DEMO_VERSION, "") + record(DEMOH_WORLD, 0, "room") +
+        record(DEMOH_GS, 1000, stateText(first)) + record(DEMOH_MSG, 1000, "said at the start") +
+        record(DEMOH_MSG, 2500, "said after the last state");
     dir.write("talk.dem", bytes);
     run("demo talk.dem");
     const uint64_t before = client.console().linesAdded();
@@ -206,8 +210,8 @@ TEST_F(Demos, MessagesAfterTheLastStateArePrintedBeforeTheEnd) {
 }
 
 TEST_F(Demos, StatesOutOfSequenceAreSkipped) {
-    files.writeStates("order.dem",
-                      {demoState(1000, 5), demoState(1033, 6), demoState(1066, 3), demoState(1100, 7)});
+    files.writeStates("order.dem", {demoState(1000, 5), demoState(1033, 6), demoState(1066, 3),
+                                    demoState(1100, 7)});
     run("demo order.dem");
     const std::vector<uint32_t> seen = playToTheEnd();
     EXPECT_TRUE(consoleHas("order messed up: 3 < 6"));
@@ -229,7 +233,8 @@ TEST_F(Demos, PlayingWhileRecordingWritesTheSameStatesAgain) {
     playToTheEnd();
     EXPECT_EQ(run("stop"), (Strings{"Stopped recording."}));
     // The same states in the same order: the decoded files agree state by state.
-    const DecodedDemo original = decodeDemo(dir.file("d.dem")), again = decodeDemo(dir.file("again.dem"));
+    const DecodedDemo original = decodeDemo(dir.file("d.dem")),
+                      again = decodeDemo(dir.file("again.dem"));
     EXPECT_EQ(again.states.size(), original.states.size());
     EXPECT_TRUE(again.states == original.states);
     ASSERT_EQ(again.messages.size(), original.messages.size());

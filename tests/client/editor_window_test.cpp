@@ -8,7 +8,6 @@
 #include "support/xvfb.h"
 #include "world/world.h"
 
-
 #include <fstream>
 
 namespace va::test {
@@ -43,7 +42,8 @@ TEST_F(EditorWindow, ASelectedWallIsDrawnInItsHighlightColourAndTheMapIsSaved) {
               "set ui_menudown 0\nset ui_autocfg 0\nset notex 1\nset debugedit 1\nedit mode 1\n"
               "bind 1 fire1\nbind 2 \"screenshot plain.png\"\nbind 3 \"screenshot selected.png\"\n"
               "bind 4 \"writemap edited\"\n"
-              "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+              "connect 127.0.0.1:" +
+                  std::to_string(server->port()) + "\n");
     client = std::make_unique<ClientProcess>(
         XvfbDisplay::shared(), dir,
         std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",

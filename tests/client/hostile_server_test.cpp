@@ -58,7 +58,8 @@ protected:
 TEST_F(HostileServerTest, AStrangerWhoGuessesConnectionNumbersCannotDropThePlayer) {
     connect();
     std::vector<uint8_t> drop(kMessageBufferSize);
-    drop.resize(writeParamsMessage(S2C_DROP, dropParams("Click http://evil.example"), drop.data(), drop.size()));
+    drop.resize(writeParamsMessage(S2C_DROP, dropParams("Click http://evil.example"), drop.data(),
+                                   drop.size()));
     const uint32_t real = server.clientConnNumber();
     for (uint32_t guess = 0; guess < 3000; ++guess) {
         if (guess != real) server.sendWithConnNumber(guess, drop);
@@ -99,8 +100,10 @@ TEST_F(HostileServerTest, StatesNoNewerThanTheHeldOneAreNotAppliedNorRecorded) {
     server.sendDelta(b, a, 11);
     ASSERT_TRUE(frames(1000, [&] { return client.state().gameseq == 11; }));
     for (uint32_t header = 12; header < 312; ++header) {
-        if (header % 2) server.sendDelta(b, a, header);
-        else server.sendDelta(a, b, header);
+        if (header % 2)
+            server.sendDelta(b, a, header);
+        else
+            server.sendDelta(a, b, header);
         if (header % 4 == 0) frames(10);
     }
     frames(300);
@@ -126,7 +129,8 @@ TEST_F(HostileServerTest, AMapChangeFloodIsReadInBoundedPumpsAndTheLastChangeWin
     std::vector<uint8_t> change(kMessageBufferSize);
     for (int i = 0; i < 200; ++i) {
         change.resize(kMessageBufferSize);
-        change.resize(writeParamsMessage(S2C_MAPCHANGE, mapChangeParams(i == 199 ? "other" : "room"),
+        change.resize(writeParamsMessage(S2C_MAPCHANGE,
+                                         mapChangeParams(i == 199 ? "other" : "room"),
                                          change.data(), change.size()));
         server.send(change);
     }

@@ -62,7 +62,8 @@ protected:
         const auto asked = std::chrono::steady_clock::now();
         EXPECT_TRUE(typed ? x({"key", "Return"}) : closeWindows(display(), kCaption));
         client->waitForExit(15000);
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - asked);
     }
 
     std::unique_ptr<ClientProcess> client;
@@ -79,7 +80,8 @@ TEST_F(HostileWindow, AMapChangeFloodLeavesQuitAndTheCloseButtonWorking) {
         std::atomic<bool> flooding{true};
         std::thread flood([&] {
             std::vector<uint8_t> change(kMessageBufferSize);
-            change.resize(writeParamsMessage(S2C_MAPCHANGE, mapChangeParams("vamap1"), change.data(), change.size()));
+            change.resize(writeParamsMessage(S2C_MAPCHANGE, mapChangeParams("vamap1"),
+                                             change.data(), change.size()));
             while (flooding) {
                 server.send(change);
                 server.drain(5);  // 200 a second
@@ -91,7 +93,8 @@ TEST_F(HostileWindow, AMapChangeFloodLeavesQuitAndTheCloseButtonWorking) {
         flood.join();
         int status = -1;
         EXPECT_FALSE(client->running(&status)) << client->log();
-        EXPECT_LT(waited, std::chrono::milliseconds(1500)) << (typed ? "quit" : "close") << "\n" << client->log();
+        EXPECT_LT(waited, std::chrono::milliseconds(1500)) << (typed ? "quit" : "close") << "\n"
+                                                           << client->log();
         client.reset();
     }
 }
@@ -103,7 +106,9 @@ TEST_F(HostileWindow, ServerTextReachesTheConsoleLogWithoutControlCharacters) {
     startClient("connect " + server.address() + "\n");
     ASSERT_TRUE(server.acceptClient("vamap1")) << client->log();
     ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
-    server.sendParams(S2C_TEXT, textParams("\x1b[2J\x1b]0;owned\x07" "chat with escapes", "chat"));
+    server.sendParams(S2C_TEXT, textParams("\x1b[2J\x1b]0;owned\x07"
+                                           "chat with escapes",
+                                           "chat"));
     server.sendParams(S2C_DROP, dropParams("\x1b[31mred\x1b[0m drop\x08\x08"));
     ASSERT_TRUE(client->waitForLog("drop")) << client->log();
     const std::string log = client->log();
@@ -119,7 +124,8 @@ TEST_F(HostileWindow, ServerTextReachesTheConsoleLogWithoutControlCharacters) {
 TEST_F(HostileWindow, AMapsTextureNamesNeverReachTheSavedConfiguration) {
     const std::string planted = dir.file("planted.cfg");
     const std::string texture = "\";writecfg\"" + planted + "\";\"/t.bmp";
-    std::string map = std::regex_replace(arena().text(), std::regex("</poly>"), "<texname>" + texture + "</texname></poly>");
+    std::string map = std::regex_replace(arena().text(), std::regex("</poly>"),
+                                         "<texname>" + texture + "</texname></poly>");
     start();
     dir.write("arena", map);  // what the client loads; the server read its own copy already
     startClient("connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
@@ -149,8 +155,8 @@ TEST_F(HostileWindow, ADemoDatedFarAheadEndsAndStaysWithinTheMemoryOfANormalOne)
         DemoRecorder recorder;
         std::string failed;
         StateBytes state = hostileState(1000, 1, 1);
-        recorder.start(std::make_unique<std::ofstream>(dir.file(name), std::ios::binary), "vamap1", 0,
-                       state.data(), failed);
+        recorder.start(std::make_unique<std::ofstream>(dir.file(name), std::ios::binary), "vamap1",
+                       0, state.data(), failed);
         for (uint32_t i = 2; i < 60000; ++i) {
             state = hostileState(hostile && i == 2 ? 0xffffffffu : 1000 + i / 8, i, 1);
             recorder.addState(state.data());
@@ -165,11 +171,13 @@ TEST_F(HostileWindow, ADemoDatedFarAheadEndsAndStaysWithinTheMemoryOfANormalOne)
         // Freed memory goes back at once, so the peak measures what playback holds.
         startClient(std::string("set demoscale 4\ndemo ") + names[i] + "\n",
                     {"ASAN_OPTIONS=quarantine_size_mb=1:detect_leaks=0"});
-        ASSERT_TRUE(client->waitForLog("Demo finished.", 60000)) << names[i] << "\n" << client->log();
+        ASSERT_TRUE(client->waitForLog("Demo finished.", 60000)) << names[i] << "\n"
+                                                                 << client->log();
         peak[i] = peakMemoryKb(client->pid());
         client.reset();
     }
-    EXPECT_LT(peak[1], peak[0] + 16 * 1024) << "normal " << peak[0] << " kB, hostile " << peak[1] << " kB";
+    EXPECT_LT(peak[1], peak[0] + 16 * 1024)
+        << "normal " << peak[0] << " kB, hostile " << peak[1] << " kB";
 }
 
 }  // namespace

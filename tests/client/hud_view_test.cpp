@@ -37,7 +37,7 @@ TEST_F(HudView, PrintedRowsRaiseTheNotifyLevelUpToFourLines) {
 
 TEST_F(HudView, ConsoleLinesNewestFirstWithTheirKinds) {
     run("ui_menudown 0");
-    tap(Key::kDownArrow); // nothing: the menu is up and the console too
+    tap(Key::kDownArrow);  // nothing: the menu is up and the console too
     run("ui_condown 1");
     type("echo typed");
     tap(Key::kEnter);
@@ -52,7 +52,7 @@ TEST_F(HudView, ConsoleLinesNewestFirstWithTheirKinds) {
     EXPECT_EQ(v.console.input, "half");
     EXPECT_EQ(v.console.cursor, 4u);
     EXPECT_FALSE(v.menuShown);
-    EXPECT_TRUE(v.scoreboard.empty()); // no game state yet
+    EXPECT_TRUE(v.scoreboard.empty());  // no game state yet
 }
 
 TEST_F(HudView, MenuViewFollowsTheCursor) {
@@ -80,7 +80,8 @@ TEST_F(HudView, TheCrosshairFollowsItsVariables) {
     };
     const Case cases[] = {
         {"", 7, 1, 32.0f, 1.0f},  // the defaults
-        {"crosshair_color 1; crosshair_style 3; crosshair_size 48; crosshair_width 2.5", 1, 3, 48.0f, 2.5f},
+        {"crosshair_color 1; crosshair_style 3; crosshair_size 48; crosshair_width 2.5", 1, 3,
+         48.0f, 2.5f},
         {"crosshair_style 0", 1, 0, 48.0f, 2.5f},
     };
     for (const Case& c : cases) {
@@ -99,5 +100,5 @@ TEST_F(HudView, LayoutsAreClientVariablesWithTheirDefaults) {
     EXPECT_EQ(view().vars, &client.vars());
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

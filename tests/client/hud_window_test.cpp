@@ -17,12 +17,8 @@ namespace {
 constexpr const char* kCaption = "velkor arena";
 constexpr int kWidth = 640, kHeight = 480;
 
-bool cyan(uint32_t c) {
-    return (c >> 16) < 0x40 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) > 0xc0;
-}
-bool yellow(uint32_t c) {
-    return (c >> 16) > 0xc0 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x40;
-}
+bool cyan(uint32_t c) { return (c >> 16) < 0x40 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) > 0xc0; }
+bool yellow(uint32_t c) { return (c >> 16) > 0xc0 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x40; }
 
 class ClientHud : public ServerFixture {
 protected:
@@ -60,7 +56,7 @@ TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
     // 240 / 16 = 15 rows: the rule lies 8 pixels below row 15, at y 232 from the bottom.
     const int rule = kHeight - 1 - (kHeight - 15 * 16 - 8);
     EXPECT_GT(shot.count(0, rule - 1, kWidth, rule + 2, cyan), kWidth * 9 / 10);
-    const auto text = [](uint32_t c) { return c == 0xccccccu; }; // vid_textcolor 0.8 0.8 0.8
+    const auto text = [](uint32_t c) { return c == 0xccccccu; };  // vid_textcolor 0.8 0.8 0.8
     EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2, text), 100);
     // Below it only the dark backdrop of a client connected to nothing (its hint line lies in
     // the bottom 48 pixels): no text.
@@ -72,7 +68,7 @@ TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
 
 // Before any connection: the menu over a dark backdrop with the game's name large at the top.
 TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
-    startClient("screenshot menu.png\n"); // the menu is open at start
+    startClient("screenshot menu.png\n");  // the menu is open at start
     const Picture shot = client->screenshot("menu.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
     // hud_menu "-24 -2 0.04 0.04": the title's baseline 2 units below the centre (19 pixels),
@@ -103,12 +99,11 @@ TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
 TEST_F(ClientHud, MenuKeysReachConnectToServerAndTheTypedAddressConnects) {
     start();
     startClient("");
-    ASSERT_TRUE(x({"key", "Escape"})); // closes the menu, which starts open
-    ASSERT_TRUE(x({"key", "Escape"})); // and opens it again
-    ASSERT_TRUE(x({"key", "Return"})); // multiplayer
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(x({"key", "Down"}));
-    ASSERT_TRUE(x({"key", "Return"})); // connect to server...
+    ASSERT_TRUE(x({"key", "Escape"}));  // closes the menu, which starts open
+    ASSERT_TRUE(x({"key", "Escape"}));  // and opens it again
+    ASSERT_TRUE(x({"key", "Return"}));  // multiplayer
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(x({"key", "Down"}));
+    ASSERT_TRUE(x({"key", "Return"}));  // connect to server...
     ASSERT_TRUE(x({"type", "--delay", "20", "127.0.0.1:" + std::to_string(server->port())}));
     ASSERT_TRUE(x({"key", "Return"}));
     EXPECT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
@@ -121,7 +116,8 @@ protected:
         startClient("set ui_menudown 0\nset name Ball\n" + autoexec + connectLine());
         ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
         observer = join("observer");
-        ASSERT_TRUE(observer->playUntil([&] { return observer->playerSlot("Ball") >= 0; })) << client->log();
+        ASSERT_TRUE(observer->playUntil([&] { return observer->playerSlot("Ball") >= 0; }))
+            << client->log();
     }
 
     std::unique_ptr<ScriptedClient> observer;
@@ -163,7 +159,8 @@ TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
 // In warm-up the line that names the ready key stands in yellow near the top until the player
 // presses it.
 TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
-    startPlaying("bind f1 ready\nbind 1 \"screenshot waiting.png\"\nbind 2 \"screenshot ready.png\"\n");
+    startPlaying(
+        "bind f1 ready\nbind 1 \"screenshot waiting.png\"\nbind 2 \"screenshot ready.png\"\n");
     ASSERT_TRUE(x({"key", "1"}));
     const Picture waiting = client->screenshot("waiting.png");
     ASSERT_TRUE(x({"key", "F1"}));
@@ -181,5 +178,5 @@ TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, yellow), 0);
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

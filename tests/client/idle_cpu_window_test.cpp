@@ -22,7 +22,8 @@ public:
     explicit OtherWindow(const XvfbDisplay& display) {
         m_display = XOpenDisplay(display.name().c_str());
         if (!m_display) return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 100, 0, 0, 0);
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 100, 0, 0, 0);
         XMapWindow(m_display, m_window);
         XSync(m_display, False);
     }
@@ -74,16 +75,21 @@ TEST_F(IdleWindow, InputKeepsReachingTheServerWhileNobodyLooks) {
         std::function<bool()> lookAway, lookBack;
     };
     const Case cases[] = {
-        {"minimised", [&] { return onClientWindow("windowunmap"); }, [&] { return onClientWindow("windowmap"); }},
-        {"unfocused", [&] { return other.takeFocus(); }, [&] { return onClientWindow("windowfocus"); }},
+        {"minimised", [&] { return onClientWindow("windowunmap"); },
+         [&] { return onClientWindow("windowmap"); }},
+        {"unfocused", [&] { return other.takeFocus(); },
+         [&] { return onClientWindow("windowfocus"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(start());  // a server of its own: a killed client's slot stays taken
-        dir.write("autoexec.cfg", "set ui_menudown 0\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+        ASSERT_NO_FATAL_FAILURE(
+            start());  // a server of its own: a killed client's slot stays taken
+        dir.write("autoexec.cfg",
+                  "set ui_menudown 0\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
         ClientProcess client(display(), dir,
-                             {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480", "debugconsole",
-                              "1", "vid_maxfps_minimized", "1", "vid_maxfps_unfocused", "1"});
+                             {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
+                              "debugconsole", "1", "vid_maxfps_minimized", "1",
+                              "vid_maxfps_unfocused", "1"});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client.log();
         ASSERT_TRUE(client.waitForLog("Connected accepted.", 10000)) << client.log();
         auto watcher = join("Watcher");

@@ -16,8 +16,7 @@ using enum Key;
 
 Strings labels(const MenuItem& menu) {
     Strings out;
-    for (const auto& child : menu.children)
-        out.push_back(child->label);
+    for (const auto& child : menu.children) out.push_back(child->label);
     return out;
 }
 
@@ -61,28 +60,34 @@ TEST_F(Menu, TheRootHoldsTheMainSections) {
 TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
     const Console& console = client.console();
     const VarStore& vars = client.vars();
-    const auto known = [&](const std::string& word) { return console.findCommand(word) || vars.exists(word); };
-    std::function<void(const std::string&, const std::string&)> checkLine = [&](const std::string& line,
-                                                                              const std::string& label) {
-        for (const std::string& statement : splitStatements(line)) {
-            for (size_t at = statement.find('$'); at != std::string::npos; at = statement.find('$', at + 1)) {
-                const size_t end = statement.find_first_not_of(
-                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at + 1);
-                EXPECT_TRUE(vars.exists(statement.substr(at + 1, end - at - 1))) << label << ": " << statement;
-            }
-            const Tokens tokens = tokenize(statement);
-            if (tokens.empty() || tokens[0] == kServersCommand) continue;
-            const std::string& first = tokens[0];
-            EXPECT_TRUE(known(first)) << label << ": " << statement;
-            if (tokens.size() < 2 || first == "rc" || first == "vote" || first == "demo") continue;
-            if (first == "set" || first == "cycle" || first == "sum" || first == "product")
-                EXPECT_TRUE(vars.exists(tokens[1])) << label << ": " << statement;
-            if (first == "help") EXPECT_TRUE(known(tokens[1])) << label << ": " << statement;
-            if (first == "msgmode" || first == "xqbind") checkLine(joinTokens(tokens, 1), label);
-            if (first == "xvbind")
-                for (size_t i = 1; i < tokens.size(); ++i) checkLine(tokens[i], label);
-        }
+    const auto known = [&](const std::string& word) {
+        return console.findCommand(word) || vars.exists(word);
     };
+    std::function<void(const std::string&, const std::string&)> checkLine =
+        [&](const std::string& line, const std::string& label) {
+            for (const std::string& statement : splitStatements(line)) {
+                for (size_t at = statement.find('$'); at != std::string::npos;
+                     at = statement.find('$', at + 1)) {
+                    const size_t end = statement.find_first_not_of(
+                        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at + 1);
+                    EXPECT_TRUE(vars.exists(statement.substr(at + 1, end - at - 1)))
+                        << label << ": " << statement;
+                }
+                const Tokens tokens = tokenize(statement);
+                if (tokens.empty() || tokens[0] == kServersCommand) continue;
+                const std::string& first = tokens[0];
+                EXPECT_TRUE(known(first)) << label << ": " << statement;
+                if (tokens.size() < 2 || first == "rc" || first == "vote" || first == "demo")
+                    continue;
+                if (first == "set" || first == "cycle" || first == "sum" || first == "product")
+                    EXPECT_TRUE(vars.exists(tokens[1])) << label << ": " << statement;
+                if (first == "help") EXPECT_TRUE(known(tokens[1])) << label << ": " << statement;
+                if (first == "msgmode" || first == "xqbind")
+                    checkLine(joinTokens(tokens, 1), label);
+                if (first == "xvbind")
+                    for (size_t i = 1; i < tokens.size(); ++i) checkLine(tokens[i], label);
+            }
+        };
     int entries = 0;
     std::function<void(const MenuItem&)> walk = [&](const MenuItem& menu) {
         for (const auto& child : menu.children) {
@@ -98,10 +103,10 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
 TEST_F(Menu, ArrowsWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
     EXPECT_EQ(&current(), &client.menuRoot());
     tap(kUpArrow);
-    EXPECT_EQ(selected(), 8u); // from the first entry to the last
+    EXPECT_EQ(selected(), 8u);  // from the first entry to the last
     tap(kDownArrow);
     EXPECT_EQ(selected(), 0u);
-    tap(kBackspace); // at the root: nothing
+    tap(kBackspace);  // at the root: nothing
     EXPECT_EQ(&current(), &client.menuRoot());
     select("voting");
     tap(kEnter);
@@ -126,7 +131,7 @@ TEST_F(Menu, KeysOnlyMoveTheMenuWhileItIsDown) {
     tap(kDownArrow);
     EXPECT_EQ(selected(), 0u);
     run("ui_menudown 1; ui_condown 1");
-    tap(kDownArrow); // the console has the keyboard
+    tap(kDownArrow);  // the console has the keyboard
     EXPECT_EQ(selected(), 0u);
 }
 
@@ -148,7 +153,7 @@ TEST_F(Menu, ActivatingRunsTheEntrysLine) {
     select("weapons");
     tap(kEnter);
     const uint64_t label = client.console().linesAdded();
-    tap(kEnter); // "  - fire method #1 - " runs nothing
+    tap(kEnter);  // "  - fire method #1 - " runs nothing
     EXPECT_EQ(linesSince(label), Strings{});
     EXPECT_EQ(current().label, "weapons");
 }
@@ -167,13 +172,13 @@ TEST_F(Menu, SettingPromptShowsTheCurrentValueAndOpensTheLine) {
     tap(kEnter);
     EXPECT_EQ(client.vars().get("name"), "Rolling");
     EXPECT_FALSE(client.promptOpen());
-    EXPECT_EQ(current().label, "setup"); // the menu stays where it was
+    EXPECT_EQ(current().label, "setup");  // the menu stays where it was
 }
 
 TEST_F(Menu, ServerListPagesOfEight) {
     const struct {
         int servers;
-        std::vector<size_t> pageSizes; // entries per page, "more servers" included
+        std::vector<size_t> pageSizes;  // entries per page, "more servers" included
     } cases[] = {{0, {1}}, {8, {9}}, {9, {10, 1}}, {20, {10, 9, 4}}};
     for (const auto& c : cases) {
         ClientApp app;
@@ -193,9 +198,9 @@ TEST_F(Menu, ServerListPagesOfEight) {
             app.onKey(int(code), 0, 0, true);
             app.onKey(int(code), 0, 0, false);
         };
-        key(kEnter); // multiplayer
+        key(kEnter);  // multiplayer
         key(kDownArrow);
-        key(kEnter); // view server list
+        key(kEnter);  // view server list
         const MenuItem* page = &app.menuCursor().current();
         ASSERT_EQ(page->label, "view server list");
         EXPECT_EQ(page->children[0]->label, "localhost");
@@ -254,5 +259,5 @@ TEST_F(Menu, AServerEntryRunsNothingForAnAddressThatIsNotPlain) {
     EXPECT_FALSE(client.quitRequested());
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

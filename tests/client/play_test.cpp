@@ -42,12 +42,21 @@ TEST_F(ShippedControls, TheDefaultAutoexecBindsTheListedKeys) {
     const struct {
         const char* key;
         const char* command;
-    } binds[] = {{"w", "move_forward"},  {"a", "move_left"},         {"s", "move_back"},
-                 {"d", "move_right"},    {"space", "move_jump"},     {"mouse1", "fire"},
-                 {"mouse2", "move_jump"}, {"1", "weapon 1"},         {"2", "weapon 2"},
-                 {"3", "weapon 3"},      {"mwheelup", "cycle weapon 1 2 3"},
-                 {"mwheeldown", "cycle weapon 3 2 1"}, {"tab", "scores"},
-                 {"t", "msgmode"},       {"f1", "ready"}};
+    } binds[] = {{"w", "move_forward"},
+                 {"a", "move_left"},
+                 {"s", "move_back"},
+                 {"d", "move_right"},
+                 {"space", "move_jump"},
+                 {"mouse1", "fire"},
+                 {"mouse2", "move_jump"},
+                 {"1", "weapon 1"},
+                 {"2", "weapon 2"},
+                 {"3", "weapon 3"},
+                 {"mwheelup", "cycle weapon 1 2 3"},
+                 {"mwheeldown", "cycle weapon 3 2 1"},
+                 {"tab", "scores"},
+                 {"t", "msgmode"},
+                 {"f1", "ready"}};
     for (const auto& b : binds)
         EXPECT_EQ(run(std::string("bind ") + b.key),
                   Strings{std::string("\"") + b.key + "\" -> \"" + b.command + "\""})
@@ -81,7 +90,8 @@ protected:
                               std::filesystem::copy_options::recursive);
         std::filesystem::remove(dir.file("game/vaconfig.cfg"));
         BackgroundProcess::Options options;
-        options.env = clientProcessEnvironment(display(), {"VARENA_PLAY_DIR=" + dir.file("server")});
+        options.env =
+            clientProcessEnvironment(display(), {"VARENA_PLAY_DIR=" + dir.file("server")});
         std::vector<std::string> args{"bash", VARENA_PLAY_SCRIPT, VARENA_BINARY, dir.file("game")};
         if (!skill.empty()) args.insert(args.end(), {"skill", skill});
         args.insert(args.end(), {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
@@ -111,7 +121,9 @@ protected:
     std::string serverLog() const { return readFile(dir.file("game/play-server.log")); }
 
     int playerSlot() const { return observer->playerSlot(playerName); }
-    bool watch(const std::function<bool()>& condition, int ms = 5000) { return observer->playUntil(condition, ms); }
+    bool watch(const std::function<bool()>& condition, int ms = 5000) {
+        return observer->playUntil(condition, ms);
+    }
     const GameState& state() const { return observer->state(); }
 
     bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
@@ -153,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Skills, PlaySkill,
                          ::testing::Values(std::make_pair(std::string(), std::string("350")),
                                            std::make_pair(std::string("hard"), std::string("200"))),
                          [](const auto& info) {
-                             return info.param.first.empty() ? std::string("default") : info.param.first;
+                             return info.param.first.empty() ? std::string("default")
+                                                             : info.param.first;
                          });
 
 TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
@@ -170,7 +183,8 @@ TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
     // The railgun is the weapon at hand: a click leaves the player's rail trail in the state.
     const auto ownTrail = [&] {
         for (int i = kFirstDynamicEntity; i < kMaxEntities; ++i)
-            if (state().ent[i].head.type == kEntRailTrail && state().ent[i].tr.owner == uint32_t(slot))
+            if (state().ent[i].head.type == kEntRailTrail &&
+                state().ent[i].tr.owner == uint32_t(slot))
                 return true;
         return false;
     };

@@ -27,9 +27,7 @@ using Strings = std::vector<std::string>;
 // connection number (or another one).
 class StandIn {
 public:
-    StandIn() {
-        EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0));
-    }
+    StandIn() { EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0)); }
     uint16_t port() const { return m_socket.localPort(); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port()); }
 
@@ -61,9 +59,8 @@ public:
     }
     void replyAsServer(const std::string& name, const std::string& map, int players) {
         uint8_t message[4096];
-        const size_t length = writeParamsMessage(S2C_QUERYREPLY,
-                                                 queryReplyParams(map, players, 6, name), message,
-                                                 sizeof message);
+        const size_t length = writeParamsMessage(
+            S2C_QUERYREPLY, queryReplyParams(map, players, 6, name), message, sizeof message);
         reply(std::vector<uint8_t>(message, message + length));
     }
 
@@ -133,10 +130,12 @@ protected:
     // Steps until the stand-in received a message of this type.
     bool stepUntilReceived(StandIn& standIn, int type) {
         int received = -1;
-        return stepUntil([&] {
-            if (received < 0) received = standIn.receive(1);
-            return received == type;
-        }, 0);
+        return stepUntil(
+            [&] {
+                if (received < 0) received = standIn.receive(1);
+                return received == type;
+            },
+            0);
     }
     // The lines printed since the last call.
     Strings printed() { return out.take(); }
@@ -156,8 +155,10 @@ TEST_F(Browser, MasterRepliesListWholeEntriesAndIgnoreTheRest) {
         size_t bytes;
         const char* found;
         size_t queued;
-    } cases[] = {{0, "0 servers found.", 0}, {6, "1 server found.", 1},
-                 {12, "2 servers found.", 2}, {13, "2 servers found.", 2}};
+    } cases[] = {{0, "0 servers found.", 0},
+                 {6, "1 server found.", 1},
+                 {12, "2 servers found.", 2},
+                 {13, "2 servers found.", 2}};
     for (const auto& c : cases) {
         ServerBrowser fresh;
         StandIn master;
@@ -215,7 +216,8 @@ TEST_F(Browser, TheListIsSortedByPingAndSilentServersTimeOut) {
     ASSERT_TRUE(askMaster(master));
     master.reply(listOf({slow.port(), fast.port(), middle.port(), silent.port()}));
     ASSERT_TRUE(stepUntil([&] { return browser.pendingCount() == 4; }, 4));
-    for (StandIn* server : {&slow, &fast, &middle, &silent}) ASSERT_EQ(server->receive(), C2S_QUERY);
+    for (StandIn* server : {&slow, &fast, &middle, &silent})
+        ASSERT_EQ(server->receive(), C2S_QUERY);
     const uint32_t sent = now;
     const struct {
         StandIn& server;
@@ -250,7 +252,8 @@ TEST_F(Browser, TheListIsSortedByPingAndSilentServersTimeOut) {
 
 TEST_F(Browser, OneServerIsRefreshedInPlaceAndHostileTextIsCleaned) {
     StandIn server;
-    for (const char* name : {"first", "second\x1b[2J with a name far longer than any screen could hold, or any column either"}) {
+    for (const char* name : {"first", "second\x1b[2J with a name far longer than any screen could "
+                                      "hold, or any column either"}) {
         browser.refreshServer(server.address());
         browser.step(now, kTimeout, 1, out);
         ASSERT_EQ(server.receive(), C2S_QUERY);
@@ -269,8 +272,9 @@ TEST_F(Browser, UnreadableAndUnexpectedAnswersLeaveTheServerOut) {
         std::vector<uint8_t> payload;
         const char* line;
     } cases[] = {{{S2C_QUERYREPLY, 200, 0, 0, 0}, "Couldn't read server params."},
-                 {{7, 1, 2}, "Unexpected '7' message received when listening for server query "
-                             "response."}};
+                 {{7, 1, 2},
+                  "Unexpected '7' message received when listening for server query "
+                  "response."}};
     for (const auto& c : cases) {
         browser.refreshServer(server.address());
         browser.step(now, kTimeout, 1, out);
@@ -317,10 +321,12 @@ TEST_F(Browser, RepeatedEntriesAndPortZeroAreLeftOutOfTheList) {
     ASSERT_TRUE(askMaster(master));
     master.reply(listOf({41000, 41000, 0, 41001, 41000}));
     ASSERT_TRUE(stepUntil([&] { return browser.refreshing(); }, 0));
-    EXPECT_EQ(printed(), (Strings{"Sent query to master.", "Updating server list...",
-                                  "2 servers found.", "  127.0.0.1:41000", "  127.0.0.1:41001",
-                                  "Left out 3 entries that cannot be game servers, came again or went past 1024.",
-                                  "Refreshing server list..."}));
+    EXPECT_EQ(
+        printed(),
+        (Strings{"Sent query to master.", "Updating server list...", "2 servers found.",
+                 "  127.0.0.1:41000", "  127.0.0.1:41001",
+                 "Left out 3 entries that cannot be game servers, came again or went past 1024.",
+                 "Refreshing server list..."}));
     EXPECT_EQ(browser.queuedCount() + browser.pendingCount(), 2u);
 }
 

@@ -44,9 +44,7 @@ const Expected kTutorials[] = {
 // The events of a pickup: ammunition, armour and health taken.
 constexpr uint32_t kFirstPickupEvent = 275, kLastPickupEvent = 277;
 
-std::string gameFile(const std::string& name) {
-    return std::string(VARENA_GAME_DIR) + "/" + name;
-}
+std::string gameFile(const std::string& name) { return std::string(VARENA_GAME_DIR) + "/" + name; }
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -215,8 +213,8 @@ TEST_F(TutorialDemos, AScriptThatCannotWorkOutFailsWithTheReason) {
     // vamap2 renamed vamap1: the general tutorial's places are not on it.
     TempDir wrong;
     copyFile(gameFile("vamap2"), wrong.file("vamap1"));
-    const ProcessResult result = runProcess({VARENA_DEMOGEN, wrong.path(), "tut_general"}, "",
-                                            wrong.path(), 120);
+    const ProcessResult result =
+        runProcess({VARENA_DEMOGEN, wrong.path(), "tut_general"}, "", wrong.path(), 120);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.err.find("tut_general on vamap1, at "), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(wrong.file("tut_general")));

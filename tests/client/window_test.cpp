@@ -28,7 +28,8 @@ public:
     ClipboardOwner(const XvfbDisplay& display, std::string text) : m_text(std::move(text)) {
         m_display = XOpenDisplay(display.name().c_str());
         if (!m_display) return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
         XFlush(m_display);
@@ -39,7 +40,9 @@ public:
         if (m_thread.joinable()) m_thread.join();
         if (m_display) XCloseDisplay(m_display);
     }
-    bool owns() const { return m_display && XGetSelectionOwner(m_display, m_clipboard) == m_window; }
+    bool owns() const {
+        return m_display && XGetSelectionOwner(m_display, m_clipboard) == m_window;
+    }
 
 private:
     void serve() {
@@ -60,8 +63,9 @@ private:
         reply.xselection.target = request.target;
         reply.xselection.time = request.time;
         reply.xselection.property = request.property;
-        XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(m_text.data()), int(m_text.size()));
+        XChangeProperty(m_display, request.requestor, request.property, request.target, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(m_text.data()),
+                        int(m_text.size()));
         XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
         XFlush(m_display);
     }
@@ -84,8 +88,8 @@ protected:
     // copied to its log.
     void startClient(const std::string& autoexec, const std::vector<std::string>& pairs = {}) {
         dir.write("autoexec.cfg", autoexec);
-        std::vector<std::string> args{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                      "debugconsole", "1"};
+        std::vector<std::string> args{"vid_fullscreen", "0",   "vid_width",    "640",
+                                      "vid_height",     "480", "debugconsole", "1"};
         args.insert(args.end(), pairs.begin(), pairs.end());
         client = std::make_unique<ClientProcess>(display(), dir, args);
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
@@ -114,11 +118,10 @@ protected:
 };
 
 TEST_F(Window, KeysAndButtonsReachTheirBindingsOnPressAndRelease) {
-    startClient(
-        "set ui_menudown 0\n"
-        "bind w \"ondown echo pressed w; onup echo released w\"\n"
-        "bind mouse2 \"echo right button\"\n"
-        "bind 1 \"echo key one\"\n");
+    startClient("set ui_menudown 0\n"
+                "bind w \"ondown echo pressed w; onup echo released w\"\n"
+                "bind mouse2 \"echo right button\"\n"
+                "bind 1 \"echo key one\"\n");
     ASSERT_TRUE(x({"keydown", "w"}));
     EXPECT_TRUE(client->waitForLog("pressed w")) << client->log();
     EXPECT_EQ(count("released w"), 0);
@@ -209,7 +212,8 @@ TEST_F(Window, AfterAQuitFromTheConsoleTheNextGameStartsWithAClearView) {
     const std::string saved = dir.read("vaconfig.cfg");
     EXPECT_EQ(saved.find("ui_condown"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("ui_menudown"), std::string::npos) << saved;
-    startClient("bind w \"echo w runs\"\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+    startClient("bind w \"echo w runs\"\nconnect 127.0.0.1:" + std::to_string(server->port()) +
+                "\n");
     ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
     ASSERT_TRUE(x({"key", "w"}));
     EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
@@ -226,7 +230,8 @@ TEST_F(Window, TheNameTheServerGivesANewPlayerBecomesTheirs) {
     ASSERT_TRUE(observer->waitFor([&] {
         for (int slot = 0; slot < kMaxPlayers; ++slot) {
             const std::string name = observer->state().player[slot].name;
-            if (observer->state().ent[slot].head.type == kEntPlayer && name != "observer") given = name;
+            if (observer->state().ent[slot].head.type == kEntPlayer && name != "observer")
+                given = name;
         }
         return !given.empty();
     })) << client->log();
@@ -246,7 +251,8 @@ protected:
     void startPlaying() {
         start();
         startClient("set ui_menudown 0\nbind w move_forward\nbind mouse1 fire1\nset name Ball\n"
-                    "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+                    "connect 127.0.0.1:" +
+                    std::to_string(server->port()) + "\n");
         observer = join("observer");
         ASSERT_TRUE(watch([&] { return ballSlot() >= 0; })) << client->log();
         // Past the spawn, when the server stops turning the view.
@@ -255,7 +261,9 @@ protected:
 
     int ballSlot() const { return observer->playerSlot("Ball"); }
 
-    bool watch(const std::function<bool()>& condition, int ms = 5000) { return observer->playUntil(condition, ms); }
+    bool watch(const std::function<bool()>& condition, int ms = 5000) {
+        return observer->playUntil(condition, ms);
+    }
 
     const PlayerEnt& ball() const { return observer->state().ent[ballSlot()].pl; }
     const InputCmd& ballInput() const { return observer->state().input[ballSlot()]; }
@@ -339,7 +347,8 @@ protected:
                     "bind 1 \"screenshot plain.png\"\n"
                     "bind 2 \"set cg_forcecolors 1; screenshot forced.png\"\n"
                     "bind 3 \"set notex 1; screenshot flat.png\"\n"
-                    "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
+                    "connect 127.0.0.1:" +
+                    std::to_string(server->port()) + "\n");
         ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
         VarStore blue;
         blue.set("cl_color_body", "0 0 1");
@@ -371,7 +380,8 @@ protected:
     // Presses the key and reads the screenshot its binding takes.
     Picture shoot(const char* key, const std::string& name) {
         EXPECT_TRUE(x({"key", key}));
-        for (int i = 0; i < 200 && !client->waitForLog("Wrote screenshot to '" + name + "'.", 0); ++i)
+        for (int i = 0; i < 200 && !client->waitForLog("Wrote screenshot to '" + name + "'.", 0);
+             ++i)
             keepTargetPlaying(20);
         return readPng(dir.file(name));
     }
@@ -381,8 +391,12 @@ protected:
 
 TEST_F(WindowScene, TheOtherBallTheWorldAndTheCrosshairAreDrawn) {
     startScene();
-    const auto blue = [](uint32_t c) { return (c & 0xff) > 0xc0 && (c >> 8 & 0xff) < 0x40 && (c >> 16) < 0x40; };
-    const auto green = [](uint32_t c) { return (c >> 8 & 0xff) > 0x80 && (c & 0xff) < 0x60 && (c >> 16) < 0x60; };
+    const auto blue = [](uint32_t c) {
+        return (c & 0xff) > 0xc0 && (c >> 8 & 0xff) < 0x40 && (c >> 16) < 0x40;
+    };
+    const auto green = [](uint32_t c) {
+        return (c >> 8 & 0xff) > 0x80 && (c & 0xff) < 0x60 && (c >> 16) < 0x60;
+    };
     // The flat map colours: each channel between 0.2 and 0.6 by default.
     const auto mapColour = [](uint32_t c) {
         const auto inRange = [](uint32_t v) { return v >= 0x30 && v <= 0x9a; };
@@ -402,7 +416,9 @@ TEST_F(WindowScene, TheOtherBallTheWorldAndTheCrosshairAreDrawn) {
     const Picture forced = shoot("2", "forced.png");
     ASSERT_EQ(forced.width, 640);
     EXPECT_LT(forced.countNearCentre(40, blue), 20);
-    EXPECT_GT(forced.countNearCentre(40, [](uint32_t c) { return (c >> 8 & 0xff) > 0xc0 && (c >> 16) < 0x80; }), 400);
+    EXPECT_GT(forced.countNearCentre(
+                  40, [](uint32_t c) { return (c >> 8 & 0xff) > 0xc0 && (c >> 16) < 0x80; }),
+              400);
 
     // notex: flat map colours and no texture.
     EXPECT_GT(plain.countNearCentre(230, wallTexture), 20000);

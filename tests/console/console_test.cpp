@@ -175,9 +175,9 @@ TEST_F(InputLineTest, HistoryWalksOlderAndNewer) {
         Key key;
         const char* shown;
     } steps[] = {
-        {Key::kUpArrow, "echo 3"},  {Key::kUpArrow, "echo 2"},   {Key::kUpArrow, "echo 1"},
-        {Key::kUpArrow, "echo 1"},  {Key::kDownArrow, "echo 2"}, {Key::kDownArrow, "echo 3"},
-        {Key::kDownArrow, ""},      {Key::kUpArrow, "echo 3"},
+        {Key::kUpArrow, "echo 3"}, {Key::kUpArrow, "echo 2"},   {Key::kUpArrow, "echo 1"},
+        {Key::kUpArrow, "echo 1"}, {Key::kDownArrow, "echo 2"}, {Key::kDownArrow, "echo 3"},
+        {Key::kDownArrow, ""},     {Key::kUpArrow, "echo 3"},
     };
     for (const auto& step : steps) {
         press(step.key);
@@ -239,7 +239,9 @@ TEST_F(InputLineTest, PasteTypesTheClipboardUpToAZeroOrControlV) {
     con.onKey('v', Console::kPasteCharacter, true);  // no clipboard: nothing happens
     EXPECT_EQ(con.inputLine(), "");
 
-    FakeClipboard clipboard(std::string("echo pasted\nab\x16" "cd", 16));
+    FakeClipboard clipboard(std::string("echo pasted\nab\x16"
+                                        "cd",
+                                        16));
     setSystemClipboard(&clipboard);
     con.onKey('v', Console::kPasteCharacter, true);
     setSystemClipboard(nullptr);

@@ -39,8 +39,8 @@ TEST(FileSystem, MissingFilesGiveFailedStreams) {
 TEST(FileSystem, NamesFromOthersStayInsideTheGameDirectory) {
     for (const char* inside : {"vamap1", "maps/big", "maps\\big", "a..b", "..x/y", "./vamap2"})
         EXPECT_TRUE(FileSystem::staysInside(inside)) << inside;
-    for (const char* outside : {"", "/etc/passwd", "\\etc\\passwd", "..", "../vamap1", "maps/../../x",
-                                "maps\\..\\..\\x", "maps/.."})
+    for (const char* outside : {"", "/etc/passwd", "\\etc\\passwd", "..", "../vamap1",
+                                "maps/../../x", "maps\\..\\..\\x", "maps/.."})
         EXPECT_FALSE(FileSystem::staysInside(outside)) << outside;
 }
 

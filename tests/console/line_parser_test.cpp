@@ -63,11 +63,11 @@ TEST(LineParser, ExpandsVariableReferences) {
         {"echo $$a", "echo $a"},
         {"echo $ a", "echo  a"},
         {"echo $", "echo "},
-        {"echo $foo", "echo foo"},       // fo is a variable, foo is not
+        {"echo $foo", "echo foo"},  // fo is a variable, foo is not
         {"echo $fo.", "echo FO."},
-        {"echo \"$a\"", "echo \"1\""},   // quotes do not protect
+        {"echo \"$a\"", "echo \"1\""},  // quotes do not protect
         {"$empty$a", "1"},
-        {"$self", "x$self"},             // values are not scanned again
+        {"$self", "x$self"},  // values are not scanned again
         {"$dollar", "$a"},
         {"$x-y", "dash"},
         {"$a-b", "1-b"},

@@ -12,12 +12,21 @@ TEST(NumberText, IntegerReadingFollowsAtoi) {
         const char* text;
         int expected;
     } cases[] = {
-        {"", 0},          {"abc", 0},          {"1.9", 1},          {"  -12abc", -12},
-        {"0x10", 0},      {"+7", 7},           {"\t\n 42", 42},     {"- 5", 0},
-        {"2147483647", 2147483647},            {"4294967297", 1},  // glibc: clamp to 64 bits, keep 32
-        {"99999999999999999999", -1},          {"-99999999999999999999", 0},
+        {"", 0},
+        {"abc", 0},
+        {"1.9", 1},
+        {"  -12abc", -12},
+        {"0x10", 0},
+        {"+7", 7},
+        {"\t\n 42", 42},
+        {"- 5", 0},
+        {"2147483647", 2147483647},
+        {"4294967297", 1},  // glibc: clamp to 64 bits, keep 32
+        {"99999999999999999999", -1},
+        {"-99999999999999999999", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseIntPrefix(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(parseIntPrefix(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(NumberText, FloatReadingTakesTheLongestDecimalPrefix) {
@@ -25,9 +34,9 @@ TEST(NumberText, FloatReadingTakesTheLongestDecimalPrefix) {
         const char* text;
         double expected;
     } cases[] = {
-        {"", 0.0},     {"abc", 0.0},     {"1e2x", 100.0},  {" -2.5", -2.5}, {".5", 0.5},
-        {"5.", 5.0},   {".", 0.0},       {"1e", 1.0},      {"1e+", 1.0},    {"2E-1", 0.2},
-        {"0x10", 0.0}, {"inf", 0.0},     {"nan", 0.0},     {"+3", 3.0},     {"1 2", 1.0},
+        {"", 0.0},     {"abc", 0.0}, {"1e2x", 100.0}, {" -2.5", -2.5}, {".5", 0.5},
+        {"5.", 5.0},   {".", 0.0},   {"1e", 1.0},     {"1e+", 1.0},    {"2E-1", 0.2},
+        {"0x10", 0.0}, {"inf", 0.0}, {"nan", 0.0},    {"+3", 3.0},     {"1 2", 1.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(parseFloatPrefix(c.text), c.expected) << '"' << c.text << '"';
@@ -39,9 +48,18 @@ TEST(NumberText, FloatFormattingUsesSixSignificantDigits) {
         double value;
         const char* expected;
     } cases[] = {
-        {0.25, "0.25"},   {1.0, "1"},          {1.0 / 3.0, "0.333333"}, {0.3, "0.3"},
-        {2.0, "2"},       {0.0625, "0.0625"},  {3.5, "3.5"},            {0.0, "0"},
-        {-1.5, "-1.5"},   {1234567.0, "1.23457e+06"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
+        {0.25, "0.25"},
+        {1.0, "1"},
+        {1.0 / 3.0, "0.333333"},
+        {0.3, "0.3"},
+        {2.0, "2"},
+        {0.0625, "0.0625"},
+        {3.5, "3.5"},
+        {0.0, "0"},
+        {-1.5, "-1.5"},
+        {1234567.0, "1.23457e+06"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatFloat(c.value), c.expected) << c.value;
 }

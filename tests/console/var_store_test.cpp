@@ -124,8 +124,8 @@ TEST(VarStore, SerialisesInNameOrder) {
     VarStore vars;
     vars.set("b", "xy");
     vars.set("a", "");
-    const std::vector<uint8_t> expected = {2, 0, 0, 0,                      // count
-                                           1, 0, 0, 0, 0, 0, 0, 0, 'a',     // "a" = ""
+    const std::vector<uint8_t> expected = {2, 0, 0, 0,                   // count
+                                           1, 0, 0, 0, 0, 0, 0, 0, 'a',  // "a" = ""
                                            1, 0, 0, 0, 2, 0, 0, 0, 'b', 'x', 'y'};
     EXPECT_EQ(serialized(vars), expected);
     EXPECT_EQ(serialized(VarStore()), (std::vector<uint8_t>{0, 0, 0, 0}));
@@ -138,13 +138,15 @@ TEST(VarStore, SerialiseStopsBeforeTheFirstRecordThatDoesNotFit) {
     const struct {
         size_t capacity, written;
         uint8_t count;
-    } cases[] = {{0, 0, 0}, {3, 0, 0}, {4, 4, 0}, {13, 4, 0}, {14, 14, 1}, {24, 14, 1}, {25, 25, 2}};
+    } cases[] = {{0, 0, 0},   {3, 0, 0},   {4, 4, 0},  {13, 4, 0},
+                 {14, 14, 1}, {24, 14, 1}, {25, 25, 2}};
     for (const auto& c : cases) {
         std::vector<uint8_t> buffer(c.capacity + 8, 0xee);  // guard bytes after the capacity
         const size_t written = vars.serialize(buffer.data(), c.capacity);
         EXPECT_EQ(written, c.written) << c.capacity;
         if (written >= 4) EXPECT_EQ(buffer[0], c.count) << c.capacity;
-        for (size_t i = c.capacity; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xee) << c.capacity;
+        for (size_t i = c.capacity; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], 0xee) << c.capacity;
     }
 }
 
@@ -182,7 +184,9 @@ TEST(VarStore, DeserialiseStopsWhereTheBytesEnd) {
         {"huge count, no records", {0xff, 0xff, 0xff, 0xff}, false},
         {"name length past the end", {1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 'a'}, false},
         {"value length past the end", {1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 'a'}, false},
-        {"lengths that wrap when added", {1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 'a', 'b'}, false},
+        {"lengths that wrap when added",
+         {1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 'a', 'b'},
+         false},
         {"trailing bytes are ignored", {0, 0, 0, 0, 9, 9}, true},
     };
     for (const auto& c : hostile) {

@@ -12,7 +12,9 @@ namespace {
 
 class CountingListener : public VarListener {
 public:
-    void changed(const std::string& name, const std::string&, const std::string&) override { names.push_back(name); }
+    void changed(const std::string& name, const std::string&, const std::string&) override {
+        names.push_back(name);
+    }
     std::vector<std::string> names;
 };
 
@@ -20,7 +22,8 @@ TEST(VarTable, RowsGiveDefaultsFlagsAndHandles) {
     CountingListener listener;
     VarTable table(&listener);
     const IntVar& rate = table.add<IntVar>({"net_rate", "125", 0, "Commands per second."});
-    const FloatVar& decay = table.add<FloatVar>({"decay", "0.8", var_flags::kNotSaved, "Fade.\nSecond line."});
+    const FloatVar& decay =
+        table.add<FloatVar>({"decay", "0.8", var_flags::kNotSaved, "Fade.\nSecond line."});
     const TextVar& name = table.add<TextVar>({"name", "Player", var_flags::kWatched, "Your name."});
     VarStore vars;
     vars.set("net_rate", "60");  // given on the command line: it wins over the default
@@ -45,7 +48,8 @@ TEST(VarTable, RowsGiveDefaultsFlagsAndHandles) {
     table.addHelp(help);
     ASSERT_EQ(help.size(), 3u);
     EXPECT_EQ(help[1].name, "decay");
-    EXPECT_EQ(help[1].lines, (std::vector<std::string>{"Fade.", "Second line.", "Default: \"0.8\""}));
+    EXPECT_EQ(help[1].lines,
+              (std::vector<std::string>{"Fade.", "Second line.", "Default: \"0.8\""}));
 }
 
 TEST(VarTable, AHandleReadsAVariableAnotherTableDeclares) {

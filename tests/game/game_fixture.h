@@ -104,8 +104,8 @@ protected:
     std::unique_ptr<World> world;
 };
 
-constexpr float kRadius = 200.0f;            // the default g_player_radius
-constexpr float kFloorY = kRadius + 1.0f;   // a ball resting on a floor at height 0
+constexpr float kRadius = 200.0f;          // the default g_player_radius
+constexpr float kFloorY = kRadius + 1.0f;  // a ball resting on a floor at height 0
 
 // A 8192-wide room with a flat floor at y = 0, spawns well apart.
 inline MapBuilder flatRoom() {

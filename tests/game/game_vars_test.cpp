@@ -39,8 +39,8 @@ TEST_F(GameVarsTest, ConversionsTruncateAndKeepTheLowSixteenBits) {
         const char* text;
         uint16_t expected;
     } cases[] = {
-        {"2.9", 2},    {"-1", 65535}, {"65536", 0},  {"65537", 1}, {"abc", 0},
-        {"", 0},       {"-0.5", 0},   {"1e5", 34464}, {"1e300", 0}, {" 40 units", 40},
+        {"2.9", 2}, {"-1", 65535}, {"65536", 0},   {"65537", 1}, {"abc", 0},
+        {"", 0},    {"-0.5", 0},   {"1e5", 34464}, {"1e300", 0}, {" 40 units", 40},
     };
     for (const auto& c : cases) {
         setVar("g_fps", c.text);

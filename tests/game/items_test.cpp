@@ -50,7 +50,8 @@ TEST_F(ItemsTest, PickupsRespectTheirCaps) {
 
 TEST_F(ItemsTest, AnItemWithRespawnTimeZeroComesBackNextStep) {
     MapBuilder map = flatRoom();
-    map.item("item_ammo_cells", {0, kFloorY, 0}, 0, 10).item("item_ammo_slugs", {100, kFloorY, 0}, 15000, 5);
+    map.item("item_ammo_cells", {0, kFloorY, 0}, 0, 10)
+        .item("item_ammo_slugs", {100, kFloorY, 0}, 15000, 5);
     useMap(map);
     standingPlayer(0, {3000, kFloorY, 0});
     place(0, {0, kFloorY, 0});
@@ -74,7 +75,8 @@ TEST_F(ItemsTest, UnknownNamesAreSkippedAndOnlyFreeSlotsAreUsed) {
 
 TEST_F(ItemsTest, APushTriggerSetsTheVelocityEveryStep) {
     MapBuilder map = flatRoom();
-    map.trigger("trigger_push", {{-300, 10, -300}, {-300, 10, 300}, {300, 10, 300}, {300, 10, -300}}, {},
+    map.trigger("trigger_push",
+                {{-300, 10, -300}, {-300, 10, 300}, {300, 10, 300}, {300, 10, -300}}, {},
                 {100, 0, 0});
     useMap(map);
     standingPlayer(0, {3000, kFloorY, 0});
@@ -114,7 +116,8 @@ TEST_F(ItemsTest, TeleportersWorkFromTheFrontAndTelefragOnArrival) {
 
 TEST_F(ItemsTest, AKillTriggerKillsWithTheSuicideMessage) {
     MapBuilder map = flatRoom();
-    map.trigger("trigger_kill", {{-300, 10, -300}, {-300, 10, 300}, {300, 10, 300}, {300, 10, -300}});
+    map.trigger("trigger_kill",
+                {{-300, 10, -300}, {-300, 10, 300}, {300, 10, 300}, {300, 10, -300}});
     useMap(map);
     standingPlayer(0, {3000, kFloorY, 0});
     place(0, {0, kFloorY, 0});

@@ -78,7 +78,8 @@ TEST_F(PlayersTest, PingIsZeroWhenTheCommandTimeIsAhead) {
 TEST_F(PlayersTest, RunningOutOfSlotsCreatesNothingButStillSpendsTheShot) {
     addPlayer(0, "a", {0, 200, 0});
     step(33, 3);
-    for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot) gs.ent[slot].head.type = kEntTrigger;
+    for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot)
+        gs.ent[slot].head.type = kEntTrigger;
     game->clearError();
     hold(0, input::kFireRocket);
     step();
@@ -89,7 +90,8 @@ TEST_F(PlayersTest, RunningOutOfSlotsCreatesNothingButStillSpendsTheShot) {
     hold(0, input::kFireShaft);
     step(1000);
     EXPECT_EQ(player(0).beam, 0u);  // no beam could be made: it names none
-    for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot) gs.ent[slot].head.type = kEntFree;
+    for (int slot = kFirstDynamicEntity; slot < kMaxEntities; ++slot)
+        gs.ent[slot].head.type = kEntFree;
     step(1000);
     EXPECT_EQ(gs.ent[player(0).beam].head.type, kEntBeam);
 }

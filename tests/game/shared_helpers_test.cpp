@@ -32,7 +32,8 @@ TEST(Angles, TablesCoverOneTurnOf65535Units) {
     // Index 65535 is one whole turn, and holds 0 in every table.
     for (float v : {angleSin(65535), angleCos(65535), angleDegrees(65535), angleRadians(65535)})
         EXPECT_EQ(v, 0.0f);
-    for (double v : {angleSinD(65535), angleCosD(65535), angleDegreesD(65535), angleRadiansD(65535)})
+    for (double v :
+         {angleSinD(65535), angleCosD(65535), angleDegreesD(65535), angleRadiansD(65535)})
         EXPECT_EQ(v, 0.0);
     for (int i = 0; i < 65535; i += 97) {
         EXPECT_EQ(angleSin(uint16_t(i)), float(angleSinD(uint16_t(i))));

@@ -74,7 +74,8 @@ TEST_F(WeaponsTest, FragsCountOnlyInAMatch) {
         bool match;
         bool self;
         int killerFrags, victimFrags;
-    } cases[] = {{false, true, 0, 0}, {false, false, 0, 0}, {true, true, 0, -1}, {true, false, 1, 0}};
+    } cases[] = {
+        {false, true, 0, 0}, {false, false, 0, 0}, {true, true, 0, -1}, {true, false, 1, 0}};
     for (const auto& c : cases) {
         gs.match_on = c.match;
         player(0).frags = player(1).frags = 0;
@@ -94,15 +95,17 @@ TEST_F(WeaponsTest, FragsCountOnlyInAMatch) {
 
 TEST_F(WeaponsTest, TheRailPassesThroughPlayersUpToAWall) {
     MapBuilder map = flatRoom();
-    map.poly({{2500, 0, -1000}, {2500, 4000, -1000}, {2500, 4000, 1000}, {2500, 0, 1000}});  // faces +x
-    map.poly({{2500, 0, -1000}, {2500, 0, 1000}, {2500, 4000, 1000}, {2500, 4000, -1000}});  // faces -x
+    map.poly(
+        {{2500, 0, -1000}, {2500, 4000, -1000}, {2500, 4000, 1000}, {2500, 0, 1000}});  // faces +x
+    map.poly(
+        {{2500, 0, -1000}, {2500, 0, 1000}, {2500, 4000, 1000}, {2500, 4000, -1000}});  // faces -x
     useMap(map);
     lineUp({-3000, -1000, 1000, 3500});
     hold(0, input::kFireRail, kYawEast);
     step();
     EXPECT_EQ(player(1).health, 100 - 25);  // 75, of which the armour takes 50
     EXPECT_EQ(player(2).health, player(1).health);
-    EXPECT_EQ(player(3).health, 100);       // behind the wall
+    EXPECT_EQ(player(3).health, 100);  // behind the wall
     EXPECT_EQ(player(0).slugs, 19);
     EXPECT_EQ(countType(kEntRailTrail), 1);
 }

@@ -31,7 +31,8 @@ TEST(Entry, ABadModePrintsUsageAndFails) {
         TempDir dir;
         const ProcessResult r = runProcess({VARENA_BINARY, mode, "k", "v"}, "", dir.path());
         EXPECT_EQ(r.exitStatus, 1) << mode;
-        EXPECT_EQ(r.err, std::string("Usage: ") + VARENA_BINARY + " [server|client] [[key] [value]]*\n")
+        EXPECT_EQ(r.err,
+                  std::string("Usage: ") + VARENA_BINARY + " [server|client] [[key] [value]]*\n")
             << mode;
         EXPECT_EQ(r.out, "") << mode;
     }
@@ -43,11 +44,9 @@ TEST(Entry, ThePromptChoosesTheMode) {
         const char* input;
         const std::string& marker;
     } cases[] = {
-        {"x\ny\ns\n", kServerMarker},
-        {"  c", kClientMarker},
-        {"", kClientMarker},       // standard input ends: client
-        {"xyz", kClientMarker},
-        {"S\nc", kClientMarker},  // only lower case counts
+        {"x\ny\ns\n", kServerMarker}, {"  c", kClientMarker},
+        {"", kClientMarker},                                    // standard input ends: client
+        {"xyz", kClientMarker},       {"S\nc", kClientMarker},  // only lower case counts
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -63,8 +62,8 @@ TEST(Entry, ThePromptChoosesTheMode) {
 TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     TempDir dir;
     dir.write("server.cfg", "echo maxclients=$sv_maxclients name=$sv_name\nlv\nquit\n");
-    const ProcessResult r = runProcess({VARENA_BINARY, "server", "sv_name", "first", "sv_maxclients",
-                                        "4", "sv_name", "second", "dangling"},
+    const ProcessResult r = runProcess({VARENA_BINARY, "server", "sv_name", "first",
+                                        "sv_maxclients", "4", "sv_name", "second", "dangling"},
                                        "", dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "");
@@ -79,7 +78,9 @@ TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
 // The server's commands and variables, its own and the game's, explain themselves.
 TEST(Entry, TheServersHelpComesFromItsRows) {
     TempDir dir;
-    dir.write("server.cfg", "help sv_maxclients\nhelp g_gravity\nhelp g_start_health\nhelp kick\nhelp quit\nquit\n");
+    dir.write(
+        "server.cfg",
+        "help sv_maxclients\nhelp g_gravity\nhelp g_start_health\nhelp kick\nhelp quit\nquit\n");
     const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     for (const char* line : {"Players who may be connected at once (6 at most).\nDefault: \"6\"\n",
@@ -95,11 +96,12 @@ TEST(Entry, TheServersHelpComesFromItsRows) {
 // of start equipment. The configuration still runs after it and may change it.
 TEST(Entry, TheServersCommandLineValuesWinOverItsDefaults) {
     TempDir dir;
-    dir.write("server.cfg", "echo values: $g_map $g_mode $g_start_health $g_start_armor $g_timelimit $sv_name\n"
-                            "set g_start_armor 7\necho after: $g_start_armor\nquit\n");
+    dir.write("server.cfg",
+              "echo values: $g_map $g_mode $g_start_health $g_start_armor $g_timelimit $sv_name\n"
+              "set g_start_armor 7\necho after: $g_start_armor\nquit\n");
     const ProcessResult r =
-        runProcess({VARENA_BINARY, "server", "g_map", "vamap2", "g_mode", "1", "g_start_health", "150",
-                    "g_start_armor", "20", "g_timelimit", "3", "sv_name", "Given"},
+        runProcess({VARENA_BINARY, "server", "g_map", "vamap2", "g_mode", "1", "g_start_health",
+                    "150", "g_start_armor", "20", "g_timelimit", "3", "sv_name", "Given"},
                    "", dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.err.find("values: vamap2 1 150 20 3 Given\n"), std::string::npos) << r.err;

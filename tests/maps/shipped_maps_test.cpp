@@ -35,8 +35,8 @@ struct StandingPlace {
 std::vector<StandingPlace> standingPlaces(const World& world) {
     std::vector<StandingPlace> out;
     for (size_t i = 0; i < world.spawns().size(); ++i)
-        out.push_back({"spawn " + std::to_string(i), world.spawns()[i].position,
-                       world.spawns()[i].yaw});
+        out.push_back(
+            {"spawn " + std::to_string(i), world.spawns()[i].position, world.spawns()[i].yaw});
     for (size_t i = 0; i < world.triggers().size(); ++i) {
         const TriggerRecord& t = world.triggers()[i];
         if (t.name == "trigger_teleport")

@@ -40,9 +40,8 @@ protected:
     // Runs refresh and the client's frames until the master's list is taken; the lines printed.
     Strings refreshList() {
         const uint64_t before = client.console().linesAdded();
-        return refreshUntil([this, before] {
-            return has(linesSince(before), "Refreshing server list...");
-        });
+        return refreshUntil(
+            [this, before] { return has(linesSince(before), "Refreshing server list..."); });
     }
     static bool has(const Strings& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -52,8 +51,7 @@ protected:
     std::vector<std::unique_ptr<ServerProcess>> servers;
 
 private:
-    template <typename Done>
-    Strings refreshUntil(Done done) {
+    template <typename Done> Strings refreshUntil(Done done) {
         const uint64_t before = client.console().linesAdded();
         client.console().execute("refresh", true);
         for (int i = 0; i < 1000; ++i) {

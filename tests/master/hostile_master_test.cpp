@@ -60,7 +60,9 @@ public:
 
 protected:
     // Calls answer for every datagram that carries a header.
-    void start() { m_thread = std::thread([this] { serve(); }); }
+    void start() {
+        m_thread = std::thread([this] { serve(); });
+    }
     void stop() {
         m_stop = true;
         if (m_thread.joinable()) m_thread.join();
@@ -84,7 +86,8 @@ private:
                                          reinterpret_cast<sockaddr*>(&from), &size);
             PacketHeader header;
             if (n > 0 && readPacketHeader(bytes.data(), size_t(n), header))
-                answer(header, bytes.data() + kPacketHeaderSize, size_t(n) - kPacketHeaderSize, from);
+                answer(header, bytes.data() + kPacketHeaderSize, size_t(n) - kPacketHeaderSize,
+                       from);
         }
     }
 
@@ -102,7 +105,8 @@ public:
     std::string address() const { return "10.99.0.1:" + std::to_string(port()); }
 
 private:
-    void answer(const PacketHeader& query, const uint8_t*, size_t, const sockaddr_in& from) override {
+    void answer(const PacketHeader& query, const uint8_t*, size_t,
+                const sockaddr_in& from) override {
         PacketHeader header{};
         header.connNumber = query.connNumber;
         header.fragmented = 1;
@@ -165,9 +169,9 @@ TEST_F(HostileMasterTest, TheBrowserQueriesOnlyServersItCanReachAndEachOnce) {
     std::vector<uint8_t> list;
     addEntry(list, {10, 99, 0, 1}, alpha.port());
     for (int i = 0; i < 200; ++i) addEntry(list, {10, 99, 0, 1}, repeated.port());
-    const std::array<uint8_t, 4> crafted[] = {{0, 0, 0, 0},       {127, 0, 0, 53},  {127, 0, 0, 1},
-                                              {169, 254, 169, 254}, {224, 0, 0, 251}, {255, 255, 255, 255},
-                                              {240, 0, 0, 1},      {192, 0, 2, 1}};
+    const std::array<uint8_t, 4> crafted[] = {
+        {0, 0, 0, 0},     {127, 0, 0, 53},      {127, 0, 0, 1}, {169, 254, 169, 254},
+        {224, 0, 0, 251}, {255, 255, 255, 255}, {240, 0, 0, 1}, {192, 0, 2, 1}};
     for (const auto& host : crafted) addEntry(list, host, trapPort);
     addEntry(list, {10, 99, 0, 1}, 0);
     for (uint16_t i = 0; list.size() < 2700 * 6; ++i)
@@ -181,7 +185,8 @@ TEST_F(HostileMasterTest, TheBrowserQueriesOnlyServersItCanReachAndEachOnce) {
     EXPECT_TRUE(has(lines, "2 servers found."));
     EXPECT_TRUE(has(lines, "  10.99.0.1:" + std::to_string(alpha.port())));
     EXPECT_TRUE(has(lines, "  10.99.0.1:" + std::to_string(repeated.port())));
-    EXPECT_TRUE(has(lines, "Left out 2698 entries that cannot be game servers, came again or went past 1024."));
+    EXPECT_TRUE(has(
+        lines, "Left out 2698 entries that cannot be game servers, came again or went past 1024."));
     ASSERT_EQ(client.browser().serverCount(), 2u);
     EXPECT_EQ(repeated.queries(), 1);
     std::vector<uint8_t> caught(2048);

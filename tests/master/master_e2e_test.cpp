@@ -101,7 +101,8 @@ TEST_F(MasterE2E, ForgedHeartbeatsListNothingWhileARealServerIsListed) {
     startMaster({"maxservers", "64"});
     // 128 forged sources announce 32 servers each: 4,096 heartbeats that nobody will answer for.
     std::vector<std::unique_ptr<LoopbackSocket>> forgers;
-    for (int i = 0; i < 128; ++i) forgers.push_back(std::make_unique<LoopbackSocket>(uint8_t(2 + i)));
+    for (int i = 0; i < 128; ++i)
+        forgers.push_back(std::make_unique<LoopbackSocket>(uint8_t(2 + i)));
     const auto forge = [&] {
         for (auto& forger : forgers) {
             for (uint16_t port = 30000; port < 30032; ++port) {
@@ -168,7 +169,8 @@ TEST_F(MasterE2E, RealQueriesAreAnsweredWhileForgedOnesFlood) {
     size_t sentBytes = 0, receivedBytes = 0;
     std::thread flood([&] {
         std::vector<std::unique_ptr<LoopbackSocket>> forgers;
-        for (int i = 0; i < 100; ++i) forgers.push_back(std::make_unique<LoopbackSocket>(uint8_t(2 + i)));
+        for (int i = 0; i < 100; ++i)
+            forgers.push_back(std::make_unique<LoopbackSocket>(uint8_t(2 + i)));
         const auto query = datagram({C2M_LISTQUERY}, 5);
         std::vector<uint8_t> bytes;
         uint16_t from = 0;

@@ -106,8 +106,7 @@ private:
 // they go.
 class StandInServers {
 public:
-    StandInServers(uint16_t masterPort, size_t count, int beatEveryMs)
-        : m_masterPort(masterPort) {
+    StandInServers(uint16_t masterPort, size_t count, int beatEveryMs) : m_masterPort(masterPort) {
         for (size_t i = 0; i < count; ++i) m_sockets.push_back(std::make_unique<LoopbackSocket>());
         uint8_t reply[512];
         const size_t length = writeParamsMessage(
@@ -145,15 +144,17 @@ private:
         const uint32_t start = nowMillis();
         uint64_t beats = 0;
         while (!m_stop) {
-            const uint64_t due =
-                beatEveryMs > 0 ? uint64_t(nowMillis() - start) * m_sockets.size() / uint64_t(beatEveryMs) : 0;
+            const uint64_t due = beatEveryMs > 0 ? uint64_t(nowMillis() - start) *
+                                                       m_sockets.size() / uint64_t(beatEveryMs)
+                                                 : 0;
             for (; beats < due; ++beats) beat(*m_sockets[beats % m_sockets.size()]);
             if (::poll(fds.data(), fds.size(), 5) <= 0) continue;
             for (size_t i = 0; i < fds.size(); ++i) {
                 uint16_t from = 0;
                 while (fds[i].revents && m_sockets[i]->receive(bytes, from)) {
                     PacketHeader header;
-                    if (from != m_masterPort || !readPacketHeader(bytes.data(), bytes.size(), header) ||
+                    if (from != m_masterPort ||
+                        !readPacketHeader(bytes.data(), bytes.size(), header) ||
                         bytes.size() != kPacketHeaderSize + 1 || bytes.back() != C2S_QUERY)
                         continue;
                     m_sockets[i]->sendTo(datagram(m_reply, header.connNumber), m_masterPort);

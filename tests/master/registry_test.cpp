@@ -40,7 +40,8 @@ TEST(ServerRegistry, ProofsAddRenewAndStopAtTheCaps) {
         {{ip(10, 0, 0, 3), 15050}, Proof::kRenewed},  // a listed server still renews when full
     };
     for (const auto& proof : proofs)
-        EXPECT_EQ(registry.prove(proof.server, 0), proof.expected) << listedServerText(proof.server);
+        EXPECT_EQ(registry.prove(proof.server, 0), proof.expected)
+            << listedServerText(proof.server);
     EXPECT_EQ(registry.size(), 4u);
 }
 

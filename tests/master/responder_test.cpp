@@ -55,7 +55,8 @@ protected:
     }
 
     std::ostringstream log;
-    MasterLimits limits{.maxServersPerAddress = 1000, .heartbeatsPerAddressPerSecond = 1000,
+    MasterLimits limits{.maxServersPerAddress = 1000,
+                        .heartbeatsPerAddressPerSecond = 1000,
                         .heartbeatBurstPerAddress = 1000};
     uint32_t now = 100000;
 
@@ -83,7 +84,8 @@ TEST_F(Responder, AHeartbeatOnlyBringsAChallengeToTheAnnouncedPort) {
                    {at(5, 15050), challenge.connNumber, 1}};
     for (const auto& reply : replies) {
         receive(reply.from, {S2C_QUERYREPLY}, reply.connNumber);
-        EXPECT_EQ(master().serverCount(), reply.listed) << reply.from.dotted() << ":" << reply.from.port();
+        EXPECT_EQ(master().serverCount(), reply.listed)
+            << reply.from.dotted() << ":" << reply.from.port();
     }
     EXPECT_NE(log.str().find("added 10.0.0.5:15050 (1 listed)"), std::string::npos);
     // A heartbeat without a port, or anything else, gets nothing back.
@@ -185,8 +187,8 @@ TEST_F(Responder, AClientOverItsLimitGetsAShortListAsItsAnswer) {
 }
 
 TEST_F(Responder, StrangersFillingTheLimitsCannotStopAListedServersChallenges) {
-    limits = MasterLimits{.heartbeatsPerSecond = 1, .heartbeatBurst = 50,
-                          .maxTrackedAddresses = 16};
+    limits =
+        MasterLimits{.heartbeatsPerSecond = 1, .heartbeatBurst = 50, .maxTrackedAddresses = 16};
     const Ipv4Address server = at(1, 15050);
     list(1, 15050);
     ASSERT_EQ(master().serverCount(), 1u);

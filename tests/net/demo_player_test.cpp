@@ -28,14 +28,17 @@ std::string record(uint32_t tag1, uint32_t tag2, const std::string& payload) {
     return bytes + payload;
 }
 
-std::unique_ptr<std::istream> file(const std::string& bytes) { return std::make_unique<std::istringstream>(bytes); }
+std::unique_ptr<std::istream> file(const std::string& bytes) {
+    return std::make_unique<std::istringstream>(bytes);
+}
 
 TEST(DemoPlayer, PlaysARecordingStateByStateWithItsLines) {
     auto out = std::make_unique<std::ostringstream>();
     std::ostringstream* bytes = out.get();
     DemoRecorder recorder;
     std::string failed;
-    ASSERT_TRUE(recorder.start(std::move(out), "maps/room.map", 3, stateAt(1000, 1).data(), failed));
+    ASSERT_TRUE(
+        recorder.start(std::move(out), "maps/room.map", 3, stateAt(1000, 1).data(), failed));
     for (uint32_t i = 1; i <= 5; ++i) {
         recorder.addState(stateAt(1000 + 33 * i, 1 + i).data());
         recorder.addMessage("line " + std::to_string(i), 1000 + 33 * i);
@@ -101,7 +104,8 @@ TEST(DemoPlayer, AFileThatIsNotADemoNamesTheCheckItFails) {
         DemoPlayer::Header header;
         StateBytes first{};
         std::string failed;
-        const bool ok = player.open(file(c.bytes), header, failed) && player.readFirstState(first, failed);
+        const bool ok =
+            player.open(file(c.bytes), header, failed) && player.readFirstState(first, failed);
         EXPECT_EQ(failed, c.failedCheck);
         EXPECT_EQ(ok, failed.empty());
         EXPECT_EQ(player.isOpen(), ok) << c.failedCheck;  // a failed check closes the file

@@ -1,8 +1,8 @@
 #include "net/message_sender.h"
 #include "net/messages.h"
-#include "net/snapshot.h"
 #include "net/net_client.h"
 #include "net/net_server.h"
+#include "net/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,13 @@ TEST(ParameterMessages, EachBodyHasItsKeys) {
         VarStore params;
         Entries expected;
     } cases[] = {
-        {"connect", connectParams(client),
-         {{"name", "Player"}, {"cl_color_body", "1.0 0.3 0.3"}, {"cl_color_eye", "0.8 0.8 0.8"},
-          {"password", ""}, {"version", "2"}}},
+        {"connect",
+         connectParams(client),
+         {{"name", "Player"},
+          {"cl_color_body", "1.0 0.3 0.3"},
+          {"cl_color_eye", "0.8 0.8 0.8"},
+          {"password", ""},
+          {"version", "2"}}},
         {"init", initParams("vamap1", 3), {{"g_map", "vamap1"}, {"localid", "3"}}},
         {"drop", dropParams("Timed out."), {{"msg", "Timed out."}}},
         {"userinfo", userInfoParams("cl_follow", "4"), {{"cl_follow", "4"}}},
@@ -92,10 +96,15 @@ TEST(ParameterMessages, EachBodyHasItsKeys) {
         {"say", sayParams("hi all"), {{"msg", "hi all"}}},
         {"text", textParams("Go!", text_info::kMajor), {{"msg", "Go!"}, {"info", "major"}}},
         {"mapchange", mapChangeParams("vamap2"), {{"g_map", "vamap2"}}},
-        {"query reply", queryReplyParams("vamap1", 2, 8, "VA Server"),
-         {{"version", "2"}, {"map", "vamap1"}, {"players", "2"}, {"maxplayers", "6"},
+        {"query reply",
+         queryReplyParams("vamap1", 2, 8, "VA Server"),
+         {{"version", "2"},
+          {"map", "vamap1"},
+          {"players", "2"},
+          {"maxplayers", "6"},
           {"name", "VA Server"}}},
-        {"small query reply", queryReplyParams("m", 0, 4, "s"),
+        {"small query reply",
+         queryReplyParams("m", 0, 4, "s"),
          {{"version", "2"}, {"map", "m"}, {"players", "0"}, {"maxplayers", "4"}, {"name", "s"}}},
     };
     for (const auto& c : cases) {
@@ -130,7 +139,8 @@ TEST(ParameterMessages, BlocksThatRunPastTheEndAreUnreadable) {
         {"type byte only", {14}},
         {"count cut short", {14, 1, 0}},
         {"count of a billion", bytesOf({14, 0, 0xca, 0x9a, 0x3b})},
-        {"count one too many", concat(bytesOf({14, 2, 0, 0, 0}), Bytes(good.begin() + 5, good.end()))},
+        {"count one too many",
+         concat(bytesOf({14, 2, 0, 0, 0}), Bytes(good.begin() + 5, good.end()))},
         {"key length past the end", bytesOf({14, 1, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 'a'})},
         {"value length past the end",
          bytesOf({14, 1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 'a', 'b'})},
@@ -145,10 +155,10 @@ TEST(ParameterMessages, BlocksThatRunPastTheEndAreUnreadable) {
 }
 
 TEST(ParameterMessages, ALaterDuplicateKeyReplacesAnEarlierOne) {
-    const Bytes message = withText(
-        concat(withText(bytesOf({15, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}), "msga"),
-               bytesOf({3, 0, 0, 0, 1, 0, 0, 0})),
-        "msgb");
+    const Bytes message =
+        withText(concat(withText(bytesOf({15, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}), "msga"),
+                        bytesOf({3, 0, 0, 0, 1, 0, 0, 0})),
+                 "msgb");
     VarStore read;
     ASSERT_TRUE(readParams(message.data(), int32_t(message.size()), read));
     EXPECT_EQ(entriesOf(read), (Entries{{"msg", "b"}}));
@@ -164,8 +174,8 @@ TEST(RecordMessages, InputIsTwentyFiveBytesWithItsOwnType) {
     cmd.flags = input::kForward | input::kReady;
     Bytes out(kMessageBufferSize);
     out.resize(writeInputMessage(cmd, out.data(), out.size()));
-    const Bytes expected = bytesOf({0x0c, 0x0c, 0, 0xfe, 0xff, 0x34, 0x12, 0, 0, 4, 3, 2, 1, 7, 0,
-                                    0, 0, 0, 1, 0, 0, 0x01, 0x02, 0, 0});
+    const Bytes expected = bytesOf({0x0c, 0x0c, 0, 0xfe, 0xff, 0x34, 0x12, 0, 0,    4,    3, 2, 1,
+                                    7,    0,    0, 0,    0,    1,    0,    0, 0x01, 0x02, 0, 0});
     EXPECT_EQ(out, expected);
 
     InputCmd read{};
@@ -184,8 +194,9 @@ TEST(RecordMessages, MasterAndQueryMessages) {
     Bytes out(8);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + long(writeBareMessage(C2S_QUERY, out.data(), 8))),
               bytesOf({0x13}));
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + long(writeBareMessage(C2M_LISTQUERY, out.data(), 8))),
-              bytesOf({0x12}));
+    EXPECT_EQ(
+        Bytes(out.begin(), out.begin() + long(writeBareMessage(C2M_LISTQUERY, out.data(), 8))),
+        bytesOf({0x12}));
     EXPECT_EQ(Bytes(out.begin(), out.begin() + long(writeHeartbeat(15050, out.data(), 8))),
               bytesOf({0x11, 0xca, 0x3a}));
     uint16_t port = 0;

@@ -25,15 +25,19 @@ public:
         map.room({-6000, 0, -6000}, {6000, 4000, 6000});
         for (int i = 0; i < 4; ++i)
             map.pillar({-3000.0f + 2000 * i, 0, -500}, {-2600.0f + 2000 * i, 1500, -100});
-        for (int i = 0; i < 8; ++i) map.spawn({-4500.0f + 1200 * i, 201, 3000.0f - 800 * (i % 3)}, float(i * 45));
-        for (int i = 0; i < 6; ++i) map.item("item_ammo_cells", {-2500.0f + 1000 * i, 201, 1500}, 10000, 20);
+        for (int i = 0; i < 8; ++i)
+            map.spawn({-4500.0f + 1200 * i, 201, 3000.0f - 800 * (i % 3)}, float(i * 45));
+        for (int i = 0; i < 6; ++i)
+            map.item("item_ammo_cells", {-2500.0f + 1000 * i, 201, 1500}, 10000, 20);
         m_world = map.load();
 
         VarStore vars;
         registerGameVars(vars);
         // The free-for-all start values.
-        for (const auto& [name, value] : {std::pair{"g_start_health", "100"}, {"g_start_armor", "50"},
-                                          {"g_start_slugs", "20"}, {"g_start_rockets", "40"},
+        for (const auto& [name, value] : {std::pair{"g_start_health", "100"},
+                                          {"g_start_armor", "50"},
+                                          {"g_start_slugs", "20"},
+                                          {"g_start_rockets", "40"},
                                           {"g_start_cells", "160"}})
             vars.set(name, value);
         std::memset(&m_gs, 0, sizeof m_gs);

@@ -100,7 +100,8 @@ TEST(RunLength, RandomDataRoundTrips) {
         const int maxRun = 1 + int(random() % 300);
         Bytes in;
         const size_t size = random() % 40000;
-        while (in.size() < size) in.insert(in.end(), 1 + random() % maxRun, uint8_t(random() % values));
+        while (in.size() < size)
+            in.insert(in.end(), 1 + random() % maxRun, uint8_t(random() % values));
         in.resize(size);
         const Bytes code = encode(in);
         ASSERT_LE(code.size(), runLengthMaxEncodedSize(in.size()));

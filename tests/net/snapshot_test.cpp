@@ -90,8 +90,9 @@ TEST_F(SnapshotFlow, TheFirstSnapshotIsAWholeState) {
     Bytes code(runLengthMaxEncodedSize(kGameStateSize));
     code.resize(runLengthEncode(game.state().data(), kGameStateSize, code.data()));
     const uint32_t length = uint32_t(code.size());
-    Bytes expected = {13, 0, 0, 0, uint8_t(length), uint8_t(length >> 8), 0, 0, 1, 0, 0, 0,
-                      0,  0, 0, 0, 0, 0, 0, 0};
+    Bytes expected = {
+        13, 0, 0, 0, uint8_t(length), uint8_t(length >> 8), 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+        0,  0, 0, 0};
     expected.insert(expected.end(), code.begin(), code.end());
     EXPECT_EQ(message, expected);
 
@@ -99,7 +100,8 @@ TEST_F(SnapshotFlow, TheFirstSnapshotIsAWholeState) {
     EXPECT_TRUE(receiver.haveState());
     EXPECT_EQ(receiver.state(), game.state());
     EXPECT_EQ(outgoing.gameseq, 1u);
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"replaced 1", "clock, ack 0", "prediction, ack 1"}));
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"replaced 1", "clock, ack 0", "prediction, ack 1"}));
 }
 
 TEST_F(SnapshotFlow, DeltasAgainstAcknowledgedStatesKeepTheClientInStep) {
@@ -162,8 +164,8 @@ TEST_F(SnapshotFlow, AStateNoNewerThanTheHeldOneIsDroppedWhateverItsHeaderSays) 
     b[1000] ^= 0x5a;
     const auto message = [](const StateBytes& payload, SnapshotHeader header) {
         Bytes bytes(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-        bytes.resize(kSnapshotHeaderSize +
-                     runLengthEncode(payload.data(), kGameStateSize, bytes.data() + kSnapshotHeaderSize));
+        bytes.resize(kSnapshotHeaderSize + runLengthEncode(payload.data(), kGameStateSize,
+                                                           bytes.data() + kSnapshotHeaderSize));
         header.type = 13;
         writeSnapshotHeader(header, bytes.data());
         return bytes;
@@ -174,7 +176,8 @@ TEST_F(SnapshotFlow, AStateNoNewerThanTheHeldOneIsDroppedWhateverItsHeaderSays) 
     const auto delta = [&](const StateBytes& state, const StateBytes& base, uint32_t headerSeq) {
         StateBytes difference;
         xorStates(state.data(), base.data(), difference.data());
-        return message(difference, SnapshotHeader{.gameseq = headerSeq, .delta = 1,
+        return message(difference, SnapshotHeader{.gameseq = headerSeq,
+                                                  .delta = 1,
                                                   .delta_gameseq = stateGameseq(base.data())});
     };
     ASSERT_EQ(apply(whole(a, 10)), SnapshotReceiver::Outcome::Applied);
@@ -197,7 +200,8 @@ TEST_F(SnapshotFlow, AStateNoNewerThanTheHeldOneIsDroppedWhateverItsHeaderSays) 
     }
     EXPECT_TRUE(hooks.calls.empty());
     EXPECT_EQ(receiver.history().size(), history);
-    EXPECT_NE(console.str().find("brings state 10, not newer than 11, dropping."), std::string::npos);
+    EXPECT_NE(console.str().find("brings state 10, not newer than 11, dropping."),
+              std::string::npos);
     receiver.startPump();
     StateBytes c = b;
     setGameseq(c, 12);
@@ -215,8 +219,9 @@ TEST_F(SnapshotFlow, FourSnapshotsPerPumpOnceAStateIsHeld) {
     std::vector<Outcome> outcomes;
     // The first state is taken outside the budget; then four more, then no more this pump.
     for (const Bytes& message : sent) outcomes.push_back(apply(message));
-    EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::Applied, Outcome::Applied, Outcome::Applied,
-                                              Outcome::Applied, Outcome::Applied, Outcome::Ignored}));
+    EXPECT_EQ(outcomes,
+              (std::vector<Outcome>{Outcome::Applied, Outcome::Applied, Outcome::Applied,
+                                    Outcome::Applied, Outcome::Applied, Outcome::Ignored}));
     receiver.startPump();
     EXPECT_EQ(apply(sent[5]), Outcome::Applied);
     EXPECT_EQ(receiver.state(), lastSent);

@@ -48,9 +48,7 @@ PacketHeader piece(uint32_t connNumber, uint32_t messageId, uint32_t index, uint
 // A socket on an ephemeral loopback port that sends and receives raw datagrams.
 class RawPeer {
 public:
-    RawPeer() {
-        EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0));
-    }
+    RawPeer() { EXPECT_TRUE(m_socket.open() && m_socket.setNonBlocking() && m_socket.bind(0)); }
     uint16_t port() const { return m_socket.localPort(); }
     void sendTo(uint16_t port, const Bytes& bytes) {
         ASSERT_TRUE(m_socket.send(bytes.data(), bytes.size(), Ipv4Address::loopback(port)));
@@ -83,7 +81,8 @@ struct Received {
 
 class Collector : public NetServerHandler, public NetClientHandler {
 public:
-    explicit Collector(size_t wanted) : m_wanted(wanted), m_deadline(nowMillis() + kPatienceMillis) {}
+    explicit Collector(size_t wanted)
+        : m_wanted(wanted), m_deadline(nowMillis() + kPatienceMillis) {}
 
     bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) override {
         if (length >= 0) messages.push_back({Bytes(data, data + length), clientId});

@@ -40,10 +40,10 @@ TEST(WinsockErrors, SystemErrorsMapToTheirWinsockNames) {
         int error;
         std::string name;
     } cases[] = {
-        {EWOULDBLOCK, "WSAEWOULDBLOCK"},  {EAGAIN, "WSAEWOULDBLOCK"},
+        {EWOULDBLOCK, "WSAEWOULDBLOCK"},   {EAGAIN, "WSAEWOULDBLOCK"},
         {ECONNREFUSED, "WSAECONNREFUSED"}, {ECONNRESET, "WSAECONNRESET"},
-        {EADDRINUSE, "WSAEADDRINUSE"},    {EBADF, "WSAEBADF"},
-        {EMSGSIZE, "WSAEMSGSIZE"},        {ENOENT, "UNKNOWN ERROR"},
+        {EADDRINUSE, "WSAEADDRINUSE"},     {EBADF, "WSAEBADF"},
+        {EMSGSIZE, "WSAEMSGSIZE"},         {ENOENT, "UNKNOWN ERROR"},
     };
     for (const auto& c : cases) EXPECT_EQ(wsaErrorName(wsaCodeFromErrno(c.error)), c.name);
 

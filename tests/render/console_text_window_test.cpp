@@ -67,8 +67,8 @@ TEST_F(ConsoleText, TheCursorGlyphStandsAtTheCursorColumn) {
 }
 
 TEST(ConsoleColors, KindsOfLineTakeTheirVariablesColourAndOthersMagenta) {
-    const ConsoleColors colors{parseColor("0.8 0.8 0.8"), parseColor("0 1 0"), parseColor("0.7 0.7 0"),
-                               parseColor("1 1")};
+    const ConsoleColors colors{parseColor("0.8 0.8 0.8"), parseColor("0 1 0"),
+                               parseColor("0.7 0.7 0"), parseColor("1 1")};
     EXPECT_EQ(colors.of(LineKind::Chat).g, 1.0f);
     EXPECT_EQ(colors.of(LineKind::Input).r, 0.7f);
     EXPECT_EQ(colors.of(LineKind::Prompt).b, 0.0f);  // a missing number is 0

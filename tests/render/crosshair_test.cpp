@@ -54,10 +54,11 @@ TEST_F(Crosshair, EachStyleLightsItsFigure) {
         // Lit at (cx, cy), (cx + h, cy), (cx + h/2, cy + h/2) and (cx + q/2, cy).
         bool centre, rightEnd, diagonal, innerQuarter;
     } cases[] = {
-        {0, false, false, false, false}, {1, true, true, false, true},  {2, false, true, true, false},
-        {3, true, false, true, false},   {4, true, true, false, false}, {5, true, false, true, false},
-        {6, true, false, false, false},  {7, true, true, true, false},  {9, true, true, false, true},
-        {-3, true, true, false, true},
+        {0, false, false, false, false}, {1, true, true, false, true},
+        {2, false, true, true, false},   {3, true, false, true, false},
+        {4, true, true, false, false},   {5, true, false, true, false},
+        {6, true, false, false, false},  {7, true, true, true, false},
+        {9, true, true, false, true},    {-3, true, true, false, true},
     };
     for (const auto& c : cases) {
         CrosshairStyle style;

@@ -39,8 +39,10 @@ protected:
         state->vars.g_player_radius = 200;
         state->vars.g_rocketradius = 1500;
         const char* defaults[][2] = {
-            {"cg_smoothshaft", "1"}, {"cg_shaftoffset", "100 -100 -50"},
-            {"cg_railoffset", "100 -100 -50"}, {"cg_forcecolors", "0"},
+            {"cg_smoothshaft", "1"},
+            {"cg_shaftoffset", "100 -100 -50"},
+            {"cg_railoffset", "100 -100 -50"},
+            {"cg_forcecolors", "0"},
             {"cg_enemycolors", "0.25 1 0.25 1 0 0"},
             {"vid_strongshaftcolors", "1 0 0 0 0 0"},
             {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0"},
@@ -99,8 +101,7 @@ protected:
     }
 
     // Pixels matching accept, inside and outside a disc around centre.
-    template <class Accept>
-    Ink ink(Pixel centre, double radius, Accept accept) {
+    template <class Accept> Ink ink(Pixel centre, double radius, Accept accept) {
         const std::vector<uint8_t> pixels = window.pixels();
         Ink counts;
         for (int y = 0; y < kSize; ++y)
@@ -313,8 +314,14 @@ void hostileState(GameState& state, std::mt19937& random) {
     auto* bytes = reinterpret_cast<uint8_t*>(&state);
     for (size_t i = 0; i < sizeof(GameState); ++i) bytes[i] = uint8_t(random());
     const float extremes[] = {std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(), -1e30f, 1e30f, 0.0f,
-                              1e-30f, 65536.0f, -3000.0f, 200.0f};
+                              std::numeric_limits<float>::infinity(),
+                              -1e30f,
+                              1e30f,
+                              0.0f,
+                              1e-30f,
+                              65536.0f,
+                              -3000.0f,
+                              200.0f};
     const uint32_t stamps[] = {0, 1, 999, 1000, 1001, 0x7fffffff, 0xffffffff};
     const auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
     const auto vec = [&] { return Vec3{pick(extremes), pick(extremes), pick(extremes)}; };

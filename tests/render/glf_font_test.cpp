@@ -64,7 +64,9 @@ std::string glfFile(const std::vector<std::string>& records, std::optional<uint8
 
 // A rectangle as two triangles and one contour.
 Record box(uint8_t code, float minX, float minY, float maxX, float maxY) {
-    return {code, {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}}, {{0, 1, 2}, {0, 2, 3}},
+    return {code,
+            {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}},
+            {{0, 1, 2}, {0, 2, 3}},
             {3}};
 }
 

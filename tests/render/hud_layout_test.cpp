@@ -58,8 +58,7 @@ TEST(HudLayout, ReadsTenNumbersAndKeepsTheFallbackForWhatIsMissingOrUnusable) {
         {"0 0 0.1 0.1 1 1 1 2.9 1.5 0.5", {0, 0, 0.1f, 0.1f, 1, 1, 1, 2, 1, false}},
         {"0 0 0.1 0.1 1 1 1 1e300 1e300 1e300", {0, 0, 0.1f, 0.1f, 1, 1, 1, 10, 3, true}},
     };
-    for (const auto& c : cases)
-        expectLayout(parseHudLayout(c.text, fallback), c.want, c.text);
+    for (const auto& c : cases) expectLayout(parseHudLayout(c.text, fallback), c.want, c.text);
 }
 
 TEST(HudLayout, EveryVariableHasItsDefault) {
@@ -76,7 +75,7 @@ TEST(HudLayout, EveryVariableHasItsDefault) {
 }
 
 TEST(HudLayout, AlignmentsPlaceTheTextAgainstX) {
-    const GlfBounds bounds{-1, 0, 5, 2}; // min x -1, max x 5
+    const GlfBounds bounds{-1, 0, 5, 2};  // min x -1, max x 5
     EXPECT_FLOAT_EQ(alignmentOffset(bounds, kAlignStart), 1);
     EXPECT_FLOAT_EQ(alignmentOffset(bounds, kAlignEnd), -5);
     EXPECT_FLOAT_EQ(alignmentOffset(bounds, kAlignCentre), -2);
@@ -84,5 +83,5 @@ TEST(HudLayout, AlignmentsPlaceTheTextAgainstX) {
     EXPECT_FLOAT_EQ(alignmentOffset(bounds, -1), 0);
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

@@ -1,9 +1,9 @@
 // The texts the HUD, the console and the scoreboard show, and the crosshair's figures, worked
 // out without a window.
+#include "console/printable_text.h"
 #include "render/console_overlay.h"
 #include "render/crosshair.h"
 #include "render/hud.h"
-#include "console/printable_text.h"
 #include "render/scoreboard.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,7 @@ TEST(HudText, ClockIsHoursMinutesSeconds) {
         {36061000, "10:01:01"},
         {4294967295u, "1193:02:47"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(clockText(c.millis), c.text) << c.millis;
+    for (const auto& c : cases) EXPECT_EQ(clockText(c.millis), c.text) << c.millis;
 }
 
 TEST(HudText, ScoreShowsTheLeadOverTheBestOtherPlayer) {
@@ -71,8 +70,7 @@ TEST(Scoreboard, PlayersByScoreTiesInSlotOrderSpectatorsLast) {
         orderScoreboard({row(0, 3, "a"), row(1, 0, "spec", true), row(2, 7, "b"), row(3, 3, "c"),
                          row(4, -1, "d"), row(5, 9, "s2", true)});
     std::vector<int> slots;
-    for (const ScoreRow& r : ordered)
-        slots.push_back(r.slot);
+    for (const ScoreRow& r : ordered) slots.push_back(r.slot);
     EXPECT_EQ(slots, (std::vector<int>{2, 0, 3, 4, 1, 5}));
 }
 
@@ -80,7 +78,7 @@ TEST(Scoreboard, OldStyleColumns) {
     const std::vector<std::string> lines = oldScoreboardLines(
         orderScoreboard({row(1, 12, "Player"), row(2, -3, "a name of twenty-five chr"),
                          row(3, 0, "watcher", true)}));
-    ASSERT_EQ(lines.size(), 4u); // spectators are not listed
+    ASSERT_EQ(lines.size(), 4u);  // spectators are not listed
     EXPECT_EQ(lines[0], "score name         ping  time");
     EXPECT_EQ(lines[1], "-----------------------------");
     EXPECT_EQ(lines[2], "   12 Player         10 07:45");
@@ -96,15 +94,13 @@ TEST(Scoreboard, TimeInTheGameIsMinutesAndSeconds) {
 
 std::vector<ConsoleEntry> entries(std::initializer_list<std::string> newestFirst) {
     std::vector<ConsoleEntry> lines;
-    for (const std::string& text : newestFirst)
-        lines.push_back({text, LineKind::Text});
+    for (const std::string& text : newestFirst) lines.push_back({text, LineKind::Text});
     return lines;
 }
 
 std::vector<std::string> texts(const std::vector<DisplayRow>& rows) {
     std::vector<std::string> out;
-    for (const DisplayRow& r : rows)
-        out.push_back(r.text);
+    for (const DisplayRow& r : rows) out.push_back(r.text);
     return out;
 }
 
@@ -127,8 +123,7 @@ TEST(ConsoleRows, LinesWrapAtSeventySixColumnsOldestRowFirst) {
 TEST(ConsoleRows, RowsForViewportHeights) {
     // The console covers the top half: centre y / 16 rows, the last one for the input line.
     const struct { int height, rows; } cases[] = {{480, 14}, {768, 23}, {600, 17}, {31, 0}, {0, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(consoleTextRows(c.height / 2), c.rows) << c.height;
+    for (const auto& c : cases) EXPECT_EQ(consoleTextRows(c.height / 2), c.rows) << c.height;
     EXPECT_EQ(notifyRows(0.0), 0);
     EXPECT_EQ(notifyRows(2.9), 2);
     EXPECT_EQ(notifyRows(4.0), 4);
@@ -140,7 +135,7 @@ TEST(ConsoleRows, RowsForViewportHeights) {
 using Line = std::array<float, 4>;
 
 TEST(CrosshairFigures, EachStyleAsLines) {
-    const float cx = 100, cy = 50, h = 16, q = 8; // size 32
+    const float cx = 100, cy = 50, h = 16, q = 8;  // size 32
     const std::vector<Line> plus = {{cx - h, cy, cx + h, cy}, {cx, cy - h, cx, cy + h}};
     const std::vector<Line> diamond = {{cx - h, cy, cx, cy - h},
                                        {cx, cy - h, cx + h, cy},
@@ -191,5 +186,5 @@ TEST(CrosshairFigures, SizeThatIsNoNumberCountsAsTheDefault) {
     EXPECT_EQ(crosshairFigure(style, 0, 0).lines[0], (Line{-4, 0, 4, 0}));
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

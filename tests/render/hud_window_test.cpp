@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
-    vars.set("hud_menu", "-15 10 0.0625 0.0625 0 0 1 1 0 1"); // its colour is not used
+    vars.set("hud_menu", "-15 10 0.0625 0.0625 0 0 1 1 0 1");  // its colour is not used
     view.menuShown = true;
     view.menu.title = "velkor arena";
     view.menu.entries = {"first", "second", "third"};
@@ -74,14 +74,14 @@ TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
     EXPECT_EQ(count(0, 0, kWidth, kHeight,
                     [](uint32_t c) { return (c & 0xff) > 0x80 && (c >> 16) < 0x40; }),
               0);
-    EXPECT_GT(count(0, rowAt(7) - 1, kWidth / 2, rowAt(7) + 8, white), 10);        // first
-    EXPECT_GT(count(0, rowAt(5.5f) - 1, kWidth / 2, rowAt(5.5f) + 8, yellow), 10); // second
+    EXPECT_GT(count(0, rowAt(7) - 1, kWidth / 2, rowAt(7) + 8, white), 10);         // first
+    EXPECT_GT(count(0, rowAt(5.5f) - 1, kWidth / 2, rowAt(5.5f) + 8, yellow), 10);  // second
     EXPECT_EQ(count(0, rowAt(7) - 1, kWidth / 2, rowAt(7) + 8, yellow), 0);
-    EXPECT_GT(count(0, rowAt(4) - 1, kWidth / 2, rowAt(4) + 8, white), 10); // third
+    EXPECT_GT(count(0, rowAt(4) - 1, kWidth / 2, rowAt(4) + 8, white), 10);  // third
     const auto grey = [](uint32_t c) {
         return (c >> 16) > 0xa0 && (c >> 16) < 0xc0 && (c & 0xff) > 0xa0;
     };
-    EXPECT_GT(count(0, rowAt(1) - 2, kWidth / 2, rowAt(2.5f) + 8, grey), 10); // the way back
+    EXPECT_GT(count(0, rowAt(1) - 2, kWidth / 2, rowAt(2.5f) + 8, grey), 10);  // the way back
 }
 
 TEST_F(HudWindow, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
@@ -98,16 +98,16 @@ TEST_F(HudWindow, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
     EXPECT_GT(count(0, kHeight - 6 * 16, kWidth, kHeight, [](uint32_t c) { return c == 0xcccccc; }),
               100);
     EXPECT_GT(count(0, kHeight - 7 * 16 - 3, 80, kHeight - 6 * 16 - 4, yellow),
-              20); // the input line
+              20);  // the input line
     EXPECT_EQ(count(0, 0, kWidth, rule - 1, [](uint32_t c) { return c != 0; }),
-              0); // the lower half
+              0);  // the lower half
 }
 
 TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
     view.console.colors = {{0.8f, 0.8f, 0.8f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {1, 1, 0}};
     for (int i = 0; i < 6; ++i)
         view.console.lines.push_back({"notify " + std::to_string(i), LineKind::Text});
-    view.console.notifyLevel = 2.5; // two lines
+    view.console.notifyLevel = 2.5;  // two lines
     view.console.promptOpen = true;
     view.console.input = "say hi";
     view.console.cursor = 6;
@@ -127,7 +127,7 @@ TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
 
 TEST_F(HudWindow, HealthIsDrawnInItsColourNearItsPlace) {
     view.hud.health = 100;
-    vars.set("hud_health", "2 2 0.125 0.125 1 0 1 6 0 1"); // starts at x 2, y 2 units: (200, 150)
+    vars.set("hud_health", "2 2 0.125 0.125 1 0 1 6 0 1");  // starts at x 2, y 2 units: (200, 150)
     overlay.draw(OverlayLayer::HudValues, view);
     const auto magenta = [](uint32_t c) { return c == 0xff00ffu; };
     EXPECT_GT(count(195, 145, 280, 185, magenta), 30);
@@ -156,8 +156,7 @@ TEST_F(HudWindow, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
     for (const char* layout : layouts) {
-        for (const HudVariable& variable : hudVariables())
-            vars.set(variable.name, layout);
+        for (const HudVariable& variable : hudVariables()) vars.set(variable.name, layout);
         for (const int old : {0, 1}) {
             vars.setInt("ui_oldscoreboard", old);
             for (const OverlayLayer layer :
@@ -195,10 +194,10 @@ TEST_F(HudWindow, ALongNameFitsItsScoreboardColumn) {
                 else
                     pingLeft = std::min(pingLeft, x);
             }
-    EXPECT_GT(nameRight, kWidth / 2); // the name is drawn, and wide
+    EXPECT_GT(nameRight, kWidth / 2);  // the name is drawn, and wide
     EXPECT_LT(nameRight, pingLeft);
     EXPECT_LE(pingLeft, pingEnd);
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

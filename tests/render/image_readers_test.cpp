@@ -60,8 +60,15 @@ const HeaderCase kHeaderCases[] = {
     {"type", [](BmpFields& f) { f.type = 0x4142; }, "Invalid file header type"},
     {"type before everything else",
      [](BmpFields& f) {
-         f = {.type = 0, .dataOffset = 0, .infoSize = 0, .width = 0, .height = 0, .planes = 0,
-              .bitCount = 0, .compression = 7, .imageSize = 5};
+         f = {.type = 0,
+              .dataOffset = 0,
+              .infoSize = 0,
+              .width = 0,
+              .height = 0,
+              .planes = 0,
+              .bitCount = 0,
+              .compression = 7,
+              .imageSize = 5};
      },
      "Invalid file header type"},
     {"offset", [](BmpFields& f) { f.dataOffset = 58; }, "Invalid file header size"},
@@ -133,8 +140,7 @@ TEST(BmpReader, DataShorterThanTheHeaderPromisesIsAReadError) {
     fields.height = 4;
     const std::string rows = bmpRows(3, 4);
     const std::string shortFiles[] = {
-        bmpFile(fields, ""),
-        bmpFile(fields, rows.substr(0, rows.size() - 1)),
+        bmpFile(fields, ""), bmpFile(fields, rows.substr(0, rows.size() - 1)),
         bmpFile(fields, rows).substr(0, 40),  // the headers themselves cut off
     };
     for (const std::string& file : shortFiles) {
@@ -190,8 +196,7 @@ std::string encodeJpeg(const JpegRecipe& recipe) {
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < recipe.width; ++x)
             for (int c = 0; c < components; ++c)
-                row[size_t(x * components + c)] =
-                    blockChannel(x, int(info.next_scanline), c % 3);
+                row[size_t(x * components + c)] = blockChannel(x, int(info.next_scanline), c % 3);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -313,8 +318,8 @@ TEST(JpegReader, DamageThatLibjpegDecodesRoundStillGivesAWholePicture) {
         Image image;
         std::string error;
         testing::internal::CaptureStderr();
-        const bool decoded = decodeJpeg(reinterpret_cast<const uint8_t*>(file.data()),
-                                        file.size(), image, error);
+        const bool decoded =
+            decodeJpeg(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "libjpeg's warnings are silent";
         ASSERT_TRUE(decoded) << error;
         EXPECT_EQ(image.pixels.size(), size_t(24 * 16 * 3));
@@ -325,7 +330,10 @@ TEST(ImageReaders, SidesUpToTheLimitAreRead) {
     const struct {
         int32_t width, height;
         bool read;
-    } cases[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false},
+    } cases[] = {{8192, 1, true},
+                 {1, 8192, true},
+                 {8193, 1, false},
+                 {1, 8193, false},
                  {100000, 10000, false}};
     TempDir dir;
     for (const auto& test : cases) {
@@ -343,8 +351,8 @@ TEST(ImageReaders, SidesUpToTheLimitAreRead) {
     const std::string wide = encodeJpeg({.width = 8192, .height = 8, .quality = 10});
     Image image;
     std::string error;
-    EXPECT_TRUE(decodeJpeg(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), image,
-                           error))
+    EXPECT_TRUE(
+        decodeJpeg(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), image, error))
         << error;
     EXPECT_EQ(image.width, 8192);
 }
@@ -377,8 +385,13 @@ TEST(ImageReaders, NamesThatLeaveTheGameDirectoryAreRefusedLikeMissingFiles) {
         dir.write(file, validFile(reader));
         dir.write("game/textures/" + file, validFile(reader));
         const std::string refused[] = {
-            "../" + file, "textures/../../" + file, "..\\" + file, dir.file(file), "missing" +
-            std::string(reader.extension), "textures", "",
+            "../" + file,
+            "textures/../../" + file,
+            "..\\" + file,
+            dir.file(file),
+            "missing" + std::string(reader.extension),
+            "textures",
+            "",
         };
         for (const std::string& name : refused) {
             Image image;

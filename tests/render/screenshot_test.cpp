@@ -163,7 +163,7 @@ TEST(Screenshot, TheEndingChoosesTheFormatInAnyCase) {
     const struct {
         const char* name;
         const std::string& signature;
-    } cases[] = {{"a.png", pngSignature}, {"b.PNG", pngSignature}, {"c.jpg", jpegSignature},
+    } cases[] = {{"a.png", pngSignature},  {"b.PNG", pngSignature},   {"c.jpg", jpegSignature},
                  {"d.JpG", jpegSignature}, {"e.jpeg", jpegSignature}, {"f.JPEG", jpegSignature}};
     TempDir dir;
     for (const auto& c : cases) {
@@ -175,8 +175,8 @@ TEST(Screenshot, TheEndingChoosesTheFormatInAnyCase) {
 
 TEST(Screenshot, ReplacesAnOlderFile) {
     TempDir dir;
-    dir.write("shot.png", "an older file that is longer than the new one would be " +
-                              std::string(4096, 'x'));
+    dir.write("shot.png",
+              "an older file that is longer than the new one would be " + std::string(4096, 'x'));
     std::string error;
     ASSERT_TRUE(writeScreenshot(dir.file("shot.png"), distinctPixels(5, 3), error)) << error;
     Decoded file;
@@ -204,7 +204,7 @@ TEST(Screenshot, FailuresReportTheNameAndLeaveNoFile) {
     } cases[] = {
         {"missing/shot.png", distinctPixels(5, 3)},
         {"missing/shot.jpg", distinctPixels(5, 3)},
-        {"taken.png", distinctPixels(5, 3)},  // a directory cannot be replaced by the file
+        {"taken.png", distinctPixels(5, 3)},       // a directory cannot be replaced by the file
         {"wide.jpg", distinctPixels(65501, 1)},    // libjpeg's dimension limit
         {"wide.png", distinctPixels(1000001, 1)},  // libpng's default width limit
         {"empty.png", RgbImage{}},

@@ -28,8 +28,8 @@ const std::string kGameDir = VARENA_GAME_DIR;
 std::string fourColourBmp(uint16_t bitCount = 24) {
     BmpFields fields;
     fields.bitCount = bitCount;
-    const unsigned char rows[] = {0, 0, 255, 0, 255, 0, 0, 0,  // B, G, R: red, green
-                                  255, 0, 0, 255, 255, 255, 0, 0};
+    const unsigned char rows[] = {0,   0, 255, 0,   255, 0,   0, 0,  // B, G, R: red, green
+                                  255, 0, 0,   255, 255, 255, 0, 0};
     return bmpFile(fields, std::string(reinterpret_cast<const char*>(rows), sizeof rows));
 }
 
@@ -157,8 +157,7 @@ TEST_F(TextureCacheTest, FailedLoadsLeaveTheCacheAsItWasAndSayWhy) {
     // Messages pile up until the caller clears them.
     EXPECT_FALSE(cache.load("a", "a", false));
     EXPECT_FALSE(cache.bind("name"));
-    EXPECT_EQ(cache.errorText(),
-              "null extension not supported.unrecognized texture name 'name'.");
+    EXPECT_EQ(cache.errorText(), "null extension not supported.unrecognized texture name 'name'.");
     cache.clearError();
     EXPECT_EQ(cache.errorText(), "");
 }

@@ -48,13 +48,12 @@ protected:
         VA_SKIP_WITHOUT_GL(window);
         dir.write("wall.bmp", plainBmp(kWallColour));
         dir.write("debug.bmp", plainBmp(kDebugColour));
-        world = MapBuilder()
-                    .poly({{-100, -100, -500}, {100, -100, -500}, {100, 100, -500},
-                           {-100, 100, -500}})
-                    .poly({{-100, -100, 500}, {-100, 100, 500}, {100, 100, 500},
-                           {100, -100, 500}})
-                    .spawn({0, 0, 0})
-                    .load();
+        world =
+            MapBuilder()
+                .poly({{-100, -100, -500}, {100, -100, -500}, {100, 100, -500}, {-100, 100, -500}})
+                .poly({{-100, -100, 500}, {-100, 100, 500}, {100, 100, 500}, {100, -100, 500}})
+                .spawn({0, 0, 0})
+                .load();
         ASSERT_NE(world, nullptr);
         for (Polygon& polygon : world->polygons()) polygon.texname = "wall.bmp";
         view.viewport[2] = window.width();
@@ -120,8 +119,7 @@ TEST_F(WorldRendererTest, SwitchesChooseTexturesFlatColoursAndVertexColours) {
         {false, false, {100, 50, 25}},  // the texture times the vertex colours
         {false, true, kWallColour},     // the texture in full white
         {true, false, {51, 102, 204}},  // the flat colour
-        {true, true, {51, 102, 204}},
-        {false, false, {100, 50, 25}},
+        {true, true, {51, 102, 204}},  {false, false, {100, 50, 25}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "notex " << c.notex << ", nolight " << c.nolight);

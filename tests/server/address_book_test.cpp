@@ -48,7 +48,7 @@ TEST(AddressBook, AFullBookForgetsTheAddressesSeenLeastRecently) {
     book.record(AddressBook::kCapacity, AddressBook::kCapacity);
     EXPECT_LE(book.size(), AddressBook::kCapacity);
     EXPECT_EQ(book.record(AddressBook::kCapacity - 1, 5000).wrongGuesses, 3);  // recent: kept
-    EXPECT_EQ(book.record(0, 5000).wrongGuesses, 0);                            // oldest: gone
+    EXPECT_EQ(book.record(0, 5000).wrongGuesses, 0);                           // oldest: gone
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(FairPlay, ANameInUseGetsADistinctVariant) {
     auto copy = join("sixteen-letters!");
     ASSERT_TRUE(copy->waitFor([&] { return copy->haveState(); }));
     EXPECT_EQ(std::string(copy->state().player[4].name), "sixteen-letters2");
-    bob->send(C2S_USERINFO, params({{"name", "bob"}})); // keeping one's own name is no rename
+    bob->send(C2S_USERINFO, params({{"name", "bob"}}));  // keeping one's own name is no rename
     bob->pump(300);
     EXPECT_EQ(count(*impostor, "'bob' is now known as"), 0);
 }
@@ -93,13 +93,13 @@ TEST_F(FairPlay, InvalidVoteValuesAreRefusedToTheVoterAndNotAnnounced) {
         {"start_slugs", "1e3"},
         {"start_rockets", "+3"},
         {"start_cells", "12345678901234567890"},
-        {"kick", "5"}, // nobody in slot 5
-        {"kick", "7"}, // a bot's slot
+        {"kick", "5"},  // nobody in slot 5
+        {"kick", "7"},  // a bot's slot
         {"kick", "one"},
     };
     int refused = 0;
     for (const auto& vote : cases) {
-        voter->pump(300); // past the vote cooldown
+        voter->pump(300);  // past the vote cooldown
         voter->send(C2S_VOTE, params({{"key", vote.key}, {"value", vote.value}}));
         ++refused;
         EXPECT_TRUE(voter->waitFor([&] { return count(*voter, "Vote refused: ") == refused; }))
@@ -110,7 +110,7 @@ TEST_F(FairPlay, InvalidVoteValuesAreRefusedToTheVoterAndNotAnnounced) {
     EXPECT_EQ(count(*other, "Vote refused"), 0);
     EXPECT_EQ(count(*other, "passed"), 0);
 
-    voter->send(C2S_VOTE, params({{"key", "kick"}, {"value", "1"}})); // a valid one is announced
+    voter->send(C2S_VOTE, params({{"key", "kick"}, {"value", "1"}}));  // a valid one is announced
     EXPECT_TRUE(other->waitForText("'voter' voted 'kick 1'."));
 }
 
@@ -122,7 +122,7 @@ TEST_F(FairPlay, TheTournamentLineOrderSurvivesASpectatePlayToggle) {
     ASSERT_TRUE(c->waitForText("You are now in line to play.  There are 0 players ahead of you."));
     a->send(C2S_SPEC, params({{"arg", ""}}));
     EXPECT_TRUE(b->waitForText("Spectator 'gamma' has become a player."));
-    a->pump(1100); // past the side-change cooldown
+    a->pump(1100);  // past the side-change cooldown
     a->send(C2S_PLAY, params({{"arg", ""}}));
     EXPECT_TRUE(a->waitForText("You are already in line to play."));
     b->pump(300);
@@ -130,7 +130,7 @@ TEST_F(FairPlay, TheTournamentLineOrderSurvivesASpectatePlayToggle) {
     ASSERT_TRUE(b->waitFor([&] { return b->state().ent[0].head.type == kEntSpectator; }));
     EXPECT_EQ(b->state().ent[2].head.type, kEntPlayer);
     b->send(C2S_DISCONNECT, params({{"msg", "bye"}}));
-    EXPECT_TRUE(c->waitForText("Spectator 'alpha' has become a player.")); // next in line
+    EXPECT_TRUE(c->waitForText("Spectator 'alpha' has become a player."));  // next in line
 }
 
 TEST_F(FairPlay, JoiningNeverTelefragsAPlayerStandingOnASpawn) {
@@ -140,7 +140,7 @@ TEST_F(FairPlay, JoiningNeverTelefragsAPlayerStandingOnASpawn) {
     dir.write("duel", twoSpawns.text());
     start("set g_map duel\n");
     auto stander = join("stander");
-    for (int i = 0; i < 16; ++i) { // into the game by connecting
+    for (int i = 0; i < 16; ++i) {  // into the game by connecting
         ScriptedClient joiner(server->port());
         ASSERT_TRUE(joiner.connect("joiner"));
         joiner.send(C2S_DISCONNECT, params({{"msg", "bye"}}));
@@ -148,12 +148,12 @@ TEST_F(FairPlay, JoiningNeverTelefragsAPlayerStandingOnASpawn) {
         stander->sendInput(0);
     }
     auto toggler = join("toggler");
-    for (int i = 0; i < 6; ++i) { // and from spectating
+    for (int i = 0; i < 6; ++i) {  // and from spectating
         toggler->send(C2S_SPEC, params({{"arg", ""}}));
         ASSERT_TRUE(toggler->waitFor(
             [&] { return count(*toggler, "Player 'toggler' has become a spectator.") == i + 1; },
             3000));
-        toggler->pump(1000); // past the side-change cooldown
+        toggler->pump(1000);  // past the side-change cooldown
         toggler->send(C2S_PLAY, params({{"arg", ""}}));
         ASSERT_TRUE(toggler->waitFor(
             [&] { return count(*toggler, "Spectator 'toggler' has become a player.") == i + 1; },
@@ -178,7 +178,7 @@ TEST_F(FairPlay, AClaimedInputTimeDoesNotChangeThePingOthersSee) {
             cmd.type = C2S_INPUT;
             cmd.cmdseq = ++cmdseq;
             cmd.gameseq = cheat->state().gameseq;
-            cmd.time = cheat->state().game_time - claimedOffset; // as old as it likes
+            cmd.time = cheat->state().game_time - claimedOffset;  // as old as it likes
             std::vector<uint8_t> bytes(kInputMessageSize);
             writeInputMessage(cmd, bytes.data(), bytes.size());
             cheat->sendRaw(bytes);
@@ -190,5 +190,5 @@ TEST_F(FairPlay, AClaimedInputTimeDoesNotChangeThePingOthersSee) {
     }
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

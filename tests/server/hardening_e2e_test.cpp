@@ -36,8 +36,7 @@ protected:
         }
         out.u32(3);
         out.u32(2);
-        for (const char c : std::string("msghi"))
-            out.u8(uint8_t(c));
+        for (const char c : std::string("msghi")) out.u8(uint8_t(c));
         return bytes;
     }
 
@@ -53,13 +52,12 @@ protected:
 TEST_F(ServerHardening, AStrangerRefusedOnABotSlotLeavesTheBotAlone) {
     start("addbot\naddbot\n");
     std::vector<std::unique_ptr<ScriptedClient>> players;
-    for (int i = 0; i < 6; ++i)
-        players.push_back(join("p" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i) players.push_back(join("p" + std::to_string(i)));
     ScriptedClient& watcher = *players[0];
     ASSERT_TRUE(watcher.waitFor([&] { return watcher.haveState(); }));
     const std::string bot6 = watcher.state().player[6].name, bot7 = watcher.state().player[7].name;
     ASSERT_FALSE(bot6.empty());
-    for (int i = 0; i < 3; ++i) { // each lands on id 6, the first bot's slot
+    for (int i = 0; i < 3; ++i) {  // each lands on id 6, the first bot's slot
         ScriptedClient stranger(server->port());
         EXPECT_FALSE(stranger.connect("intruder"));
         ASSERT_FALSE(stranger.drops().empty());
@@ -67,7 +65,7 @@ TEST_F(ServerHardening, AStrangerRefusedOnABotSlotLeavesTheBotAlone) {
     }
     watcher.pump(500);
     EXPECT_EQ(count(watcher, "'" + bot6 + "' tried to join"), 0);
-    EXPECT_EQ(count(watcher, "'intruder' tried to join a full server."), 1); // once per address
+    EXPECT_EQ(count(watcher, "'intruder' tried to join a full server."), 1);  // once per address
     const GameState& state = watcher.state();
     EXPECT_EQ(state.ent[6].head.type, kEntPlayer);
     EXPECT_EQ(std::string(state.player[6].name), bot6);
@@ -91,7 +89,7 @@ TEST_F(ServerHardening, AFailedMapChangeKeepsTheItemsAndTriggers) {
     auto b = join("beta");
     a->send(C2S_ADMIN, params({{"arg", "pw"}}));
     ASSERT_TRUE(a->waitForText("'alpha' has become an admin."));
-    a->send(C2S_RCON, params({{"cmd", "g_map arena"}})); // the map with its trigger
+    a->send(C2S_RCON, params({{"cmd", "g_map arena"}}));  // the map with its trigger
     ASSERT_TRUE(a->waitFor([&] { return !a->mapChanges().empty(); }));
     ASSERT_TRUE(
         a->waitFor([&] { return entities(*a, kEntTrigger) == 1 && entities(*a, kEntItem) == 1; }));
@@ -99,7 +97,7 @@ TEST_F(ServerHardening, AFailedMapChangeKeepsTheItemsAndTriggers) {
     a->send(C2S_RCON, params({{"cmd", "g_map server.cfg"}}));
     ASSERT_TRUE(a->waitForText("Couldn't change map.: failbit 2"));
     for (const char* name : {"server.cfg", "blank.txt", "nosuchmap"}) {
-        a->pump(300); // past the vote cooldown
+        a->pump(300);  // past the vote cooldown
         a->send(C2S_VOTE, params({{"key", "map"}, {"value", name}}));
         b->send(C2S_VOTE, params({{"key", "map"}, {"value", name}}));
         EXPECT_TRUE(
@@ -140,8 +138,8 @@ TEST_F(ServerHardening, AServerFromTheShippedFilesRefusesThePublicAdminPasswords
         log.substr(at + intro.size(), log.find('\'', at + intro.size()) - at - intro.size());
     EXPECT_GE(password.size(), 10u);
     EXPECT_EQ(log.find(password, at + intro.size() + password.size()),
-              std::string::npos);                               // printed once
-    EXPECT_NE(log.find("set sv_adminpass"), std::string::npos); // and how to choose one
+              std::string::npos);                                // printed once
+    EXPECT_NE(log.find("set sv_adminpass"), std::string::npos);  // and how to choose one
     a->send(C2S_ADMIN, params({{"arg", password}}));
     EXPECT_TRUE(b->waitForText("'alpha' has become an admin."));
     EXPECT_TRUE(server->running());
@@ -160,7 +158,7 @@ TEST_F(ServerHardening, TheAdminLockoutSurvivesReconnectsAndGuessingIsThrottled)
     a->send(C2S_ADMIN, params({{"arg", "right"}}));
     EXPECT_TRUE(a->waitForText("msec to try another admin password."));
     a->pump(500);
-    EXPECT_EQ(count(*a, "Invalid password."), 3); // none of the flood was judged
+    EXPECT_EQ(count(*a, "Invalid password."), 3);  // none of the flood was judged
 
     a->send(C2S_DISCONNECT, params({{"msg", "bye"}}));
     ASSERT_TRUE(watcher->waitForText("'alpha' left the server."));
@@ -178,16 +176,15 @@ TEST_F(ServerHardening, RefusedConnectsAreAnnouncedOncePerAddress) {
     for (int i = 0; i < 3; ++i)
         strangers.push_back(std::make_unique<ScriptedClient>(server->port()));
     for (int i = 0; i < 100; ++i)
-        strangers[0]->sendRaw({C2S_CONNECT, 0xff, 0xff, 0, 0}); // unreadable
+        strangers[0]->sendRaw({C2S_CONNECT, 0xff, 0xff, 0, 0});  // unreadable
     victim->pump(200);
     EXPECT_EQ(count(*victim, "tried to join"), 0);
     const VarStore block = params({{"name", "spammer"}, {"version", "2"}});
-    for (int i = 0; i < 300; ++i)
-        strangers[size_t(i % 3)]->send(C2S_CONNECT, block);
+    for (int i = 0; i < 300; ++i) strangers[size_t(i % 3)]->send(C2S_CONNECT, block);
     victim->pump(1000);
     EXPECT_EQ(count(*victim, "'spammer' tried to join a full server."), 1);
     EXPECT_TRUE(
-        strangers[1]->waitFor([&] { return !strangers[1]->drops().empty(); })); // each learns why
+        strangers[1]->waitFor([&] { return !strangers[1]->drops().empty(); }));  // each learns why
 }
 
 TEST_F(ServerHardening, ReconnectingOverAndOverReachesOthersAsAFewLines) {
@@ -231,12 +228,10 @@ TEST_F(ServerHardening, ReadyTogglesAreAnnouncedOnlyFromAcceptedInputsAndAFewASe
         a->sendRaw(bytes);
     };
     input(1000, 0);
-    for (uint32_t i = 0; i < 150; ++i)
-        input(5, i % 2 ? 0 : input::kReady); // stale
+    for (uint32_t i = 0; i < 150; ++i) input(5, i % 2 ? 0 : input::kReady);  // stale
     victim->pump(500);
     EXPECT_EQ(count(*victim, "'alpha' is ready."), 0);
-    for (uint32_t i = 0; i < 150; ++i)
-        input(1001 + i, i % 2 ? 0 : input::kReady); // accepted
+    for (uint32_t i = 0; i < 150; ++i) input(1001 + i, i % 2 ? 0 : input::kReady);  // accepted
     input(2000, input::kReady);
     victim->pump(1500);
     const int lines =
@@ -244,7 +239,7 @@ TEST_F(ServerHardening, ReadyTogglesAreAnnouncedOnlyFromAcceptedInputsAndAFewASe
     EXPECT_GE(lines, 1);
     EXPECT_LE(lines, 4);
     ASSERT_TRUE(victim->waitFor([&] { return victim->state().input[1].cmdseq == 2000; }));
-    EXPECT_EQ(victim->texts().back().msg, "'alpha' is ready."); // the others see where it ended
+    EXPECT_EQ(victim->texts().back().msg, "'alpha' is ready.");  // the others see where it ended
 }
 
 TEST_F(ServerHardening, OversizedBlocksAreRefusedAndSharedTextIsCapped) {
@@ -260,7 +255,7 @@ TEST_F(ServerHardening, OversizedBlocksAreRefusedAndSharedTextIsCapped) {
     stranger.sendRaw(bulkyBlock(C2S_CONNECT, 6500));
     ASSERT_TRUE(stranger.waitFor([&] { return !stranger.drops().empty(); }));
     EXPECT_EQ(stranger.drops()[0], "Server is full.");
-    a->pump(2000); // past the chat cooldown
+    a->pump(2000);  // past the chat cooldown
     a->sendRaw(bulkyBlock(C2S_SAY, 6500));
     ASSERT_TRUE(a->waitFor([&] { return !a->drops().empty(); }));
     EXPECT_EQ(a->drops()[0], "Error.");
@@ -270,5 +265,5 @@ TEST_F(ServerHardening, OversizedBlocksAreRefusedAndSharedTextIsCapped) {
     EXPECT_TRUE(server->running());
 }
 
-} // namespace
-} // namespace va::test
+}  // namespace
+}  // namespace va::test

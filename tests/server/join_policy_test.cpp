@@ -20,7 +20,9 @@ public:
         matchOn = false;
     }
     void to_everyone(const std::string& text) override { everyone.push_back(text); }
-    void to_client(int id, const std::string& text) override { told.push_back(std::to_string(id) + ":" + text); }
+    void to_client(int id, const std::string& text) override {
+        told.push_back(std::to_string(id) + ":" + text);
+    }
 
     std::array<bool, 8> connected{};
     std::array<int, 8> state{};
@@ -90,7 +92,8 @@ TEST_F(TournamentTest, Requests) {
     EXPECT_EQ(queue.line(), (std::deque<int>{2}));
     EXPECT_EQ(control.told.back(),
               "2:You are now in line to play.  There are 0 players ahead of you.");
-    EXPECT_NE(std::find(control.told.begin(), control.told.end(), "0:You are already playing."), control.told.end());
+    EXPECT_NE(std::find(control.told.begin(), control.told.end(), "0:You are already playing."),
+              control.told.end());
 }
 
 // A player who steps down mid-match and asks to play again joins the line behind those who

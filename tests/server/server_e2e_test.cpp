@@ -92,8 +92,10 @@ TEST_F(ServerE2E, RefusedAndDroppedClientsGetTheirReason) {
 TEST_F(ServerE2E, OldClientsPlayOnlyInTheFirstThreeSlots) {
     start();
     auto guests = std::vector<std::unique_ptr<ScriptedClient>>();
-    for (int i = 0; i < 3; ++i) guests.push_back(join("old" + std::to_string(i), params({{"version", "1"}})));
-    EXPECT_TRUE(guests[0]->waitForText("'old2 is running an old version and should download an update from"));
+    for (int i = 0; i < 3; ++i)
+        guests.push_back(join("old" + std::to_string(i), params({{"version", "1"}})));
+    EXPECT_TRUE(guests[0]->waitForText(
+        "'old2 is running an old version and should download an update from"));
     ScriptedClient late(server->port());
     EXPECT_FALSE(late.connect("old3", params({{"version", "1"}})));
     ASSERT_FALSE(late.drops().empty());
@@ -139,7 +141,8 @@ TEST_F(ServerE2E, QueriesAreAnsweredAndRateLimited) {
     ASSERT_TRUE(flood.open() && flood.setNonBlocking() && flood.bind(0));
     std::vector<uint8_t> datagram(kPacketHeaderSize + 1, 0);
     datagram.back() = C2S_QUERY;
-    for (int i = 0; i < 200; ++i) flood.send(datagram.data(), datagram.size(), Ipv4Address::loopback(server->port()));
+    for (int i = 0; i < 200; ++i)
+        flood.send(datagram.data(), datagram.size(), Ipv4Address::loopback(server->port()));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int answers = 0;
     uint8_t buffer[2048];
@@ -164,8 +167,10 @@ TEST_F(ServerE2E, HeartbeatsGoToTheMaster) {
     for (int i = 0; i < 300 && !heard; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (int length; !heard && (length = master.receive(buffer, sizeof buffer, from)) >= 0;) {
-            heard = length == int(kPacketHeaderSize + 3) && buffer[kPacketHeaderSize] == S2M_HEARTBEAT &&
-                    (buffer[kPacketHeaderSize + 1] | buffer[kPacketHeaderSize + 2] << 8) == server->port();
+            heard = length == int(kPacketHeaderSize + 3) &&
+                    buffer[kPacketHeaderSize] == S2M_HEARTBEAT &&
+                    (buffer[kPacketHeaderSize + 1] | buffer[kPacketHeaderSize + 2] << 8) ==
+                        server->port();
         }
     }
     EXPECT_TRUE(heard);
@@ -239,8 +244,11 @@ TEST_F(ServerE2E, AdminsChangeMapsInsideTheGameDirectoryAndModes) {
     for (const char* outside : {"/etc/passwd", "../arena", "sub/../../arena"}) {
         a->send(C2S_RCON, params({{"cmd", std::string("g_map ") + outside + ";g_map"}}));
         ++refusals;
-        ASSERT_TRUE(a->waitFor([&] { return count("Couldn't change map.: failbit 2") == refusals; })) << outside;
-        ASSERT_TRUE(a->waitFor([&] { return count("'g_map' -> 'second'") == refusals; })) << outside;
+        ASSERT_TRUE(a->waitFor([&] {
+            return count("Couldn't change map.: failbit 2") == refusals;
+        })) << outside;
+        ASSERT_TRUE(a->waitFor([&] { return count("'g_map' -> 'second'") == refusals; }))
+            << outside;
         EXPECT_EQ(a->mapChanges().size(), 1u) << outside;
     }
     a->send(C2S_RCON, params({{"cmd", "g_mode 2"}}));
@@ -269,7 +277,8 @@ TEST_F(ServerE2E, ReadyPlayersGetACountdownThatAbortsWhenOneIsNoLongerReady) {
     ASSERT_TRUE(a->waitForText("'beta' is no longer ready."));
     ASSERT_TRUE(a->waitForText("Match aborted."));
     for (const ReceivedText& text : a->texts())
-        if (text.msg == "Match aborted." || text.msg == "Match begins in 5.") EXPECT_EQ(text.info, "major");
+        if (text.msg == "Match aborted." || text.msg == "Match begins in 5.")
+            EXPECT_EQ(text.info, "major");
 }
 
 TEST_F(ServerE2E, TheTournamentLinesUpTheThirdClient) {
@@ -278,7 +287,8 @@ TEST_F(ServerE2E, TheTournamentLinesUpTheThirdClient) {
     auto b = join("beta");
     auto c = join("gamma");
     EXPECT_TRUE(c->waitForText("You are now in line to play.  There are 0 players ahead of you."));
-    ASSERT_TRUE(c->waitFor([&] { return c->haveState() && c->state().ent[2].head.type == kEntSpectator; }));
+    ASSERT_TRUE(
+        c->waitFor([&] { return c->haveState() && c->state().ent[2].head.type == kEntSpectator; }));
     c->send(C2S_PLAY, params({{"arg", ""}}));
     EXPECT_TRUE(c->waitForText("You are already in line to play."));
     b->send(C2S_SPEC, params({{"arg", ""}}));
@@ -302,9 +312,10 @@ TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
     EXPECT_TRUE(watcher.hasText("Fraglimit hit."));
     EXPECT_TRUE(watcher.waitForText("Match has ended."));
     // The kill messages reach the clients as lines.
-    const auto killLine = std::find_if(watcher.texts().begin(), watcher.texts().end(), [](const ReceivedText& t) {
-        return t.msg.rfind("'n1ghtj4r' ", 0) == 0 || t.msg.rfind("'the fox' ", 0) == 0;
-    });
+    const auto killLine =
+        std::find_if(watcher.texts().begin(), watcher.texts().end(), [](const ReceivedText& t) {
+            return t.msg.rfind("'n1ghtj4r' ", 0) == 0 || t.msg.rfind("'the fox' ", 0) == 0;
+        });
     ASSERT_NE(killLine, watcher.texts().end());
     EXPECT_EQ(killLine->msg.find('\n'), std::string::npos);
     EXPECT_TRUE(watcher.hasText("score name             time "));
@@ -323,7 +334,8 @@ TEST_F(ServerE2E, HostileDatagramsDoNotStopTheServer) {
         std::vector<uint8_t>(3000, 0x41),
     };
     for (int round = 0; round < 50; ++round)
-        for (const auto& bytes : garbage) raw.send(bytes.data(), bytes.size(), Ipv4Address::loopback(server->port()));
+        for (const auto& bytes : garbage)
+            raw.send(bytes.data(), bytes.size(), Ipv4Address::loopback(server->port()));
     ScriptedClient hostile(server->port());
     hostile.sendRaw({C2S_CONNECT, 0xff, 0xff, 0xff, 0x7f});  // a truncated connect: refused
     hostile.sendRaw({99, 1, 2});

@@ -16,7 +16,9 @@ namespace va::test {
 inline MapBuilder arena() {
     MapBuilder map;
     map.room({-3000, 0, -3000}, {3000, 3000, 3000});
-    map.spawn({-2000, 201, -2000}, 45).spawn({2000, 201, 2000}, -135).spawn({-2000, 201, 2000}, 135);
+    map.spawn({-2000, 201, -2000}, 45)
+        .spawn({2000, 201, 2000}, -135)
+        .spawn({-2000, 201, 2000}, 135);
     map.spawn({2000, 201, -2000}, -45);
     map.item("item_health", {0, 201, 0}, 20000, 25);
     return map;
@@ -36,7 +38,8 @@ protected:
         ASSERT_TRUE(probe.gotQueryReply()) << server->log();
     }
 
-    std::unique_ptr<ScriptedClient> join(const std::string& name, const VarStore& overrides = VarStore()) {
+    std::unique_ptr<ScriptedClient> join(const std::string& name,
+                                         const VarStore& overrides = VarStore()) {
         auto client = std::make_unique<ScriptedClient>(server->port());
         EXPECT_TRUE(client->connect(name, overrides)) << name << "\n" << server->log();
         return client;

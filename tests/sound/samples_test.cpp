@@ -36,8 +36,7 @@ TEST(Samples, EveryListedSlotHasAShortAudibleSample) {
         std::string error;
         ASSERT_TRUE(readSampleFile(path, sample, error)) << error;
         int loudest = 0;
-        for (int16_t v : sample.frames)
-            loudest = std::max(loudest, std::abs(int(v)));
+        for (int16_t v : sample.frames) loudest = std::max(loudest, std::abs(int(v)));
         EXPECT_GT(loudest, 1000);
         // The sample ends faded out: no click when it stops.
         EXPECT_LT(std::abs(int(sample.frames.back())), 200);

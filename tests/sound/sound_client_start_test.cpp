@@ -97,8 +97,8 @@ TEST_P(ClientSoundStart, SaysOnceWhetherItPlaysWithoutSound) {
         else if (mentionsSound(line))
             aboutSound.push_back(line);
     }
-    EXPECT_EQ(aboutSound, c.silent ? std::vector<std::string>{kNoSoundLine}
-                                   : std::vector<std::string>{})
+    EXPECT_EQ(aboutSound,
+              c.silent ? std::vector<std::string>{kNoSoundLine} : std::vector<std::string>{})
         << client.log();
     EXPECT_EQ(!library.empty(), c.libraryLog) << client.log();
     struct stat wave {};

@@ -21,8 +21,7 @@ struct ListCase {
 
 std::string numberedLines(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "s" + std::to_string(i) + ".wav\n";
+    for (int i = 0; i < count; ++i) text += "s" + std::to_string(i) + ".wav\n";
     return text;
 }
 
@@ -42,8 +41,7 @@ TEST(SoundList, LinesNameTheSlotsInOrder) {
         std::istringstream in(c.text);
         const SoundNames names = parseSoundList(in);
         SoundNames expected;
-        for (const auto& [slot, name] : c.expected)
-            expected[size_t(slot)] = name;
+        for (const auto& [slot, name] : c.expected) expected[size_t(slot)] = name;
         EXPECT_EQ(names, expected) << c.what;
     }
 }

@@ -165,8 +165,7 @@ TEST_F(SoundOutput, ANewSoundTakesTheOldestSourceWhenAllPlay) {
         std::vector<SoundChannel> channels;
         for (int i = 0; i < SourcePool::kSources; ++i)
             channels.push_back(s.play(kToneSlot, {0, 0, -100}, {0, 0, 0}));
-        for (const SoundChannel& channel : channels)
-            EXPECT_TRUE(s.playing(channel));
+        for (const SoundChannel& channel : channels) EXPECT_TRUE(s.playing(channel));
         const SoundChannel newest = s.play(kToneSlot, {0, 0, -100}, {0, 0, 0});
         EXPECT_TRUE(s.playing(newest));
         EXPECT_EQ(newest.source, channels[0].source);

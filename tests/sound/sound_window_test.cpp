@@ -85,8 +85,7 @@ protected:
     // The loudness of the mix over frames [from, from + ms), read once the mix is past them.
     double loudness(size_t from, int ms) {
         const size_t to = from + size_t(ms) * kStereoRate / 1000;
-        for (int i = 0; i < 100 && mark() < to + kStereoRate / 10; ++i)
-            pause(50);
+        for (int i = 0; i < 100 && mark() < to + kStereoRate / 10; ++i) pause(50);
         Capture heard;
         EXPECT_TRUE(readCapture(dir.file(kWaveName), heard));
         EXPECT_EQ(heard.channels, 2);

@@ -72,8 +72,10 @@ ClientProcess::ClientProcess(const XvfbDisplay& display, const TempDir& dir,
 }
 
 Picture ClientProcess::screenshot(const std::string& name, int timeoutMs) const {
-    if (waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs)) return readPng(m_dir.file(name));
-    std::cerr << "no screenshot '" << name << "' was written; the client's log:\n" << log() << std::endl;
+    if (waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs))
+        return readPng(m_dir.file(name));
+    std::cerr << "no screenshot '" << name << "' was written; the client's log:\n"
+              << log() << std::endl;
     return Picture{};
 }
 

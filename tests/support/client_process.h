@@ -43,7 +43,9 @@ public:
         return m_process.waitForLog(text, timeoutMs);
     }
     bool running(int* status = nullptr) { return m_process.running(status); }
-    bool waitForExit(int timeoutMs, int* status = nullptr) { return m_process.waitForExit(timeoutMs, status); }
+    bool waitForExit(int timeoutMs, int* status = nullptr) {
+        return m_process.waitForExit(timeoutMs, status);
+    }
     // Waits until the client reports the screenshot written under this name in its game
     // directory, and reads it; an empty picture (and the client's log on standard error) when
     // the report never comes.

@@ -33,9 +33,9 @@ private:
     int m_width, m_height;
 };
 
-#define VA_SKIP_WITHOUT_GL(window)                                          \
-    do {                                                                    \
-        if (!(window).missing().empty()) GTEST_SKIP() << (window).missing(); \
+#define VA_SKIP_WITHOUT_GL(window)                                                                 \
+    do {                                                                                           \
+        if (!(window).missing().empty()) GTEST_SKIP() << (window).missing();                       \
     } while (false)
 
 }  // namespace va::test

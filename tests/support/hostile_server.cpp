@@ -38,7 +38,8 @@ bool HostileServer::acceptClient(const VarStore& init, int timeoutMs) {
 
 void HostileServer::acceptInBackground(const VarStore& init, int timeoutMs) {
     finishAccepting();
-    m_acceptor = std::thread([this, init, timeoutMs] { m_accepted = acceptClient(init, timeoutMs); });
+    m_acceptor =
+        std::thread([this, init, timeoutMs] { m_accepted = acceptClient(init, timeoutMs); });
 }
 
 bool HostileServer::finishAccepting() {
@@ -78,7 +79,8 @@ bool HostileServer::sendDelta(const StateBytes& state, const StateBytes& base, u
 
 bool HostileServer::sendSnapshot(const StateBytes& payload, SnapshotHeader header) {
     std::vector<uint8_t> message(kSnapshotHeaderSize + runLengthMaxEncodedSize(kGameStateSize));
-    const size_t coded = runLengthEncode(payload.data(), payload.size(), message.data() + kSnapshotHeaderSize);
+    const size_t coded =
+        runLengthEncode(payload.data(), payload.size(), message.data() + kSnapshotHeaderSize);
     header.type = S2C_GAMESTATE;
     header.length = uint32_t(coded);
     writeSnapshotHeader(header, message.data());
@@ -90,7 +92,8 @@ bool HostileServer::sendDatagram(uint32_t connNumber, const std::vector<uint8_t>
     std::vector<uint8_t> datagram(kPacketHeaderSize + kMaxUnsplitPayload);
     PacketHeader header{};
     header.connNumber = connNumber;
-    const size_t pieces = std::max<size_t>(1, (message.size() + kMaxUnsplitPayload - 1) / kMaxUnsplitPayload);
+    const size_t pieces =
+        std::max<size_t>(1, (message.size() + kMaxUnsplitPayload - 1) / kMaxUnsplitPayload);
     header.fragmented = pieces > 1;
     header.fragMessageId = m_splitCounter++;
     header.fragCount = uint32_t(pieces);
@@ -120,7 +123,8 @@ void HostileServer::drain(int ms) {
 
 void HostileServer::take(const uint8_t* datagram, int length, const Ipv4Address& from) {
     PacketHeader header;
-    if (!readPacketHeader(datagram, size_t(length), header) || length == int(kPacketHeaderSize)) return;
+    if (!readPacketHeader(datagram, size_t(length), header) || length == int(kPacketHeaderSize))
+        return;
     const int type = datagram[kPacketHeaderSize];
     ++m_received[type];
     if (type == C2S_CONNECT && !m_haveClient) {

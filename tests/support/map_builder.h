@@ -38,13 +38,15 @@ public:
     }
     MapBuilder& trigger(const std::string& name, const std::vector<Vec3>& surface, Vec3 p = {},
                         Vec3 v = {}, float yawDegrees = 0.0f) {
-        m_rest += "<trigger><name>" + name + "</name>" + tag("yaw", yawDegrees) +
-                  tag("px", p.x) + tag("py", p.y) + tag("pz", p.z) + tag("vx", v.x) +
-                  tag("vy", v.y) + tag("vz", v.z) + body(surface) + "</trigger>\n";
+        m_rest += "<trigger><name>" + name + "</name>" + tag("yaw", yawDegrees) + tag("px", p.x) +
+                  tag("py", p.y) + tag("pz", p.z) + tag("vx", v.x) + tag("vy", v.y) +
+                  tag("vz", v.z) + body(surface) + "</trigger>\n";
         return *this;
     }
 
-    std::string text() const { return "<map><world>\n" + m_world + "</world>\n" + m_rest + "</map>\n"; }
+    std::string text() const {
+        return "<map><world>\n" + m_world + "</world>\n" + m_rest + "</map>\n";
+    }
 
     std::unique_ptr<World> load() const {
         auto world = std::make_unique<World>();
@@ -63,7 +65,8 @@ private:
             {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}},
             {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}},
         };
-        for (const auto& face : faces) poly(inward ? face : std::vector<Vec3>(face.rbegin(), face.rend()));
+        for (const auto& face : faces)
+            poly(inward ? face : std::vector<Vec3>(face.rbegin(), face.rend()));
         return *this;
     }
 

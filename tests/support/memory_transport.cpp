@@ -47,9 +47,7 @@ SimulatedClock::SimulatedClock() {
     setMillisSource(&SimulatedClock::read);
 }
 
-SimulatedClock::~SimulatedClock() {
-    setMillisSource(nullptr);
-}
+SimulatedClock::~SimulatedClock() { setMillisSource(nullptr); }
 
 std::unique_ptr<ClientTransport> MemoryServerTransport::client() {
     m_peers.emplace_back();

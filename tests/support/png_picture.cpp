@@ -6,7 +6,8 @@
 
 namespace va::test {
 
-int Picture::count(int x0, int y0, int x1, int y1, const std::function<bool(uint32_t)>& test) const {
+int Picture::count(int x0, int y0, int x1, int y1,
+                   const std::function<bool(uint32_t)>& test) const {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) n += test(at(x, y));

@@ -16,12 +16,15 @@ ScriptedClient::ScriptedClient(std::unique_ptr<ClientTransport> net)
 
 bool ScriptedClient::send(int type, const VarStore& params) {
     uint8_t buffer[kMessageBufferSize];
-    const size_t length = type == C2S_QUERY ? writeBareMessage(uint8_t(type), buffer, sizeof buffer)
-                                            : writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
+    const size_t length = type == C2S_QUERY
+                              ? writeBareMessage(uint8_t(type), buffer, sizeof buffer)
+                              : writeParamsMessage(uint8_t(type), params, buffer, sizeof buffer);
     return length > 0 && m_net->send(buffer, length);
 }
 
-bool ScriptedClient::sendRaw(const std::vector<uint8_t>& bytes) { return m_net->send(bytes.data(), bytes.size()); }
+bool ScriptedClient::sendRaw(const std::vector<uint8_t>& bytes) {
+    return m_net->send(bytes.data(), bytes.size());
+}
 
 bool ScriptedClient::sendConnect(const std::string& name, const VarStore& overrides) {
     VarStore params;
@@ -89,7 +92,8 @@ bool ScriptedClient::playUntil(const std::function<bool()>& condition, int ms) {
 
 int ScriptedClient::playerSlot(const std::string& name) const {
     for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (state().ent[slot].head.type == kEntPlayer && std::string(state().player[slot].name) == name)
+        if (state().ent[slot].head.type == kEntPlayer &&
+            std::string(state().player[slot].name) == name)
             return slot;
     return -1;
 }
@@ -119,7 +123,8 @@ bool ScriptedClient::handleDatagram(const uint8_t* data, int32_t length) {
         if (readParams(data, length, params)) m_drops.push_back(params.get("msg"));
         break;
     case S2C_TEXT:
-        if (readParams(data, length, params)) m_texts.push_back({params.get("msg"), params.get("info")});
+        if (readParams(data, length, params))
+            m_texts.push_back({params.get("msg"), params.get("info")});
         break;
     case S2C_MAPCHANGE:
         if (readParams(data, length, params)) m_mapChanges.push_back(params.get("g_map"));

@@ -66,7 +66,9 @@ public:
     int wholeSnapshots() const { return m_whole; }
     int deltaSnapshots() const { return m_deltas; }
     bool haveState() const { return m_receiver.haveState(); }
-    const GameState& state() const { return *reinterpret_cast<const GameState*>(m_receiver.state().data()); }
+    const GameState& state() const {
+        return *reinterpret_cast<const GameState*>(m_receiver.state().data());
+    }
     const InputCmd& outgoing() const { return m_outgoing; }
 
 private:

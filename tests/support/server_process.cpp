@@ -26,8 +26,8 @@ ServerProcess::ServerProcess(const TempDir& dir, const std::string& config,
                              const std::vector<std::string>& extraArgs)
     : m_port(freeUdpPort()) {
     dir.write("server.cfg", config);
-    std::vector<std::string> args = {VARENA_BINARY, "server", "net_port", std::to_string(m_port),
-                                     "net_master", "127.0.0.1"};
+    std::vector<std::string> args = {VARENA_BINARY,          "server",     "net_port",
+                                     std::to_string(m_port), "net_master", "127.0.0.1"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     BackgroundProcess::Options options;
     options.workDir = dir.path();

@@ -88,9 +88,9 @@ XvfbDisplay::Start XvfbDisplay::start(int number) {
     const std::string display = ":" + std::to_string(number);
     // Without -noreset the server starts over whenever its last client leaves, for example after
     // each xdotool call: the pointer jumps back and a client connecting meanwhile may fail.
-    std::vector<std::string> args = {"Xvfb",      display, "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp",   "-noreset", "-displayfd",
-                                     std::to_string(ready[1])};
+    std::vector<std::string> args = {
+        "Xvfb",      display, "-screen",  "0",          "1024x768x24",
+        "-nolisten", "tcp",   "-noreset", "-displayfd", std::to_string(ready[1])};
     BackgroundProcess::Options options;
     options.keepFd = ready[1];
     const bool started = m_process.start(args, m_dir.file("xvfb.log"), options);
@@ -137,8 +137,7 @@ std::string missingDisplaySupport(const XvfbDisplay& display) {
     if (!display.available()) return "no X display for this test: " + display.error();
     // env exits with 127 when it finds no such program.
     static const bool haveXdotool =
-        runProcess({"/usr/bin/env", "DISPLAY=" + display.name(), "xdotool", "version"}, "", ".",
-                   10)
+        runProcess({"/usr/bin/env", "DISPLAY=" + display.name(), "xdotool", "version"}, "", ".", 10)
             .exitStatus != 127;
     if (!haveXdotool) return "xdotool could not be run (is the package xdotool installed?)";
     return {};

@@ -52,15 +52,14 @@ bool xdotool(const XvfbDisplay& display, const std::vector<std::string>& args,
              std::string* out = nullptr);
 
 // Waits until a window whose title matches caption (a regular expression) exists.
-bool waitForWindow(const XvfbDisplay& display, const std::string& caption,
-                   int timeoutMs = 10000);
+bool waitForWindow(const XvfbDisplay& display, const std::string& caption, int timeoutMs = 10000);
 
 }  // namespace va::test
 
 // Skips the current test, with the reason, when no X display or no xdotool is to be had. For use
 // in a test body or a fixture's SetUp().
-#define VA_SKIP_WITHOUT_DISPLAY(display)                                                  \
-    do {                                                                                  \
-        const std::string vaMissingDisplay = ::va::test::missingDisplaySupport(display);  \
-        if (!vaMissingDisplay.empty()) GTEST_SKIP() << vaMissingDisplay;                  \
+#define VA_SKIP_WITHOUT_DISPLAY(display)                                                           \
+    do {                                                                                           \
+        const std::string vaMissingDisplay = ::va::test::missingDisplaySupport(display);           \
+        if (!vaMissingDisplay.empty()) GTEST_SKIP() << vaMissingDisplay;                           \
     } while (false)

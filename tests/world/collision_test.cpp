@@ -55,7 +55,7 @@ TEST(PointInPolygon, BothSignsOfEveryAxis) {
                 float a, b;
                 bool inside;
             } cases[] = {
-                {0, 0, true},       {1, 0, true},      {-1, 1, true},     {0.999f, -0.999f, true},
+                {0, 0, true},       {1, 0, true},       {-1, 1, true}, {0.999f, -0.999f, true},
                 {1.001f, 0, false}, {0, -1.01f, false}, {2, 2, false},
             };
             for (const auto& c : cases)
@@ -90,10 +90,10 @@ TEST(SphereTouchesPolygon, FaceEdgeAndVertexOnBothSides) {
         float radius;
         bool touches;
     } cases[] = {
-        {{0, 0.5f, 0}, 0.5f, true},     {{0, -0.5f, 0}, 0.5f, true},  // face, either side
-        {{0, 0.51f, 0}, 0.5f, false},   {{1.5f, 0, 0}, 0.5f, true},   // edge
-        {{1.4f, 0.1f, 0}, 0.5f, true},  {{1.6f, 0, 0}, 0.5f, false},
-        {{1.3f, 0.3f, 1.3f}, 0.6f, true},                              // vertex
+        {{0, 0.5f, 0}, 0.5f, true},        {{0, -0.5f, 0}, 0.5f, true},  // face, either side
+        {{0, 0.51f, 0}, 0.5f, false},      {{1.5f, 0, 0}, 0.5f, true},   // edge
+        {{1.4f, 0.1f, 0}, 0.5f, true},     {{1.6f, 0, 0}, 0.5f, false},
+        {{1.3f, 0.3f, 1.3f}, 0.6f, true},  // vertex
         {{1.3f, 0.3f, 1.3f}, 0.5f, false},
     };
     for (const auto& c : cases)
@@ -110,16 +110,16 @@ TEST(RayPolygon, FrontFacesOnlyWithinTheBound) {
         float t;
     } cases[] = {
         {{0, 2, 0}, {0, -1, 0}, 10, true, 2},
-        {{0, 2, 0}, {0, -4, 0}, 10, true, 0.5f},     // t in lengths of the direction
-        {{0, 2, 0}, {0, -1, 0}, 2, false, 0},        // t = t_max is no hit
+        {{0, 2, 0}, {0, -4, 0}, 10, true, 0.5f},  // t in lengths of the direction
+        {{0, 2, 0}, {0, -1, 0}, 2, false, 0},     // t = t_max is no hit
         {{0, 2, 0}, {0, -1, 0}, 2.0001f, true, 2},
-        {{0, -2, 0}, {0, 1, 0}, 10, false, 0},       // from behind
-        {{0, 2, 0}, {1, 0, 0}, 10, false, 0},        // parallel
-        {{0, 2, 0}, {0, -1e-5f, 0}, 1e9f, false, 0}, // -n.dir not above 1e-5
+        {{0, -2, 0}, {0, 1, 0}, 10, false, 0},        // from behind
+        {{0, 2, 0}, {1, 0, 0}, 10, false, 0},         // parallel
+        {{0, 2, 0}, {0, -1e-5f, 0}, 1e9f, false, 0},  // -n.dir not above 1e-5
         {{0, 2, 0}, {0, -2e-5f, 0}, 1e9f, true, 1e5f},
-        {{0, 2, 0}, {0, 1, 0}, 10, false, 0},        // away from the face
-        {{0, 0, 0}, {0, -1, 0}, 10, true, 0},        // starting on the face
-        {{2, 2, 0}, {0, -1, 0}, 10, false, 0},       // past the edge
+        {{0, 2, 0}, {0, 1, 0}, 10, false, 0},   // away from the face
+        {{0, 0, 0}, {0, -1, 0}, 10, true, 0},   // starting on the face
+        {{2, 2, 0}, {0, -1, 0}, 10, false, 0},  // past the edge
     };
     for (const auto& c : cases) {
         Contact contact;
@@ -149,17 +149,15 @@ TEST(SmallestRoot, TakesTheSmallerRootStrictlyInsideTheBound) {
         bool found;
         float root;
     } cases[] = {
-        {1, -3, 2, 10, true, 1},     // roots 1 and 2
-        {1, -3, 2, 1, false, 0},     // 1 is not below the bound, 2 neither
-        {1, -3, 2, 1.5f, true, 1},
-        {1, -3, 2, 2.5f, true, 1},
-        {1, 3, 2, 10, false, 0},     // both negative
-        {1, -2, 0, 10, true, 2},     // the smaller root 0 does not count
-        {1, -2, 0, 2, false, 0},
-        {1, 1, -2, 10, true, 1},     // -2 and 1
-        {1, -2, 1, 10, true, 1},     // one double root
-        {1, 0, 1, 10, false, 0},     // no real root
-        {-1, 3, -2, 10, true, 1},    // a negative a swaps the order of the two formulas
+        {1, -3, 2, 10, true, 1},  // roots 1 and 2
+        {1, -3, 2, 1, false, 0},  // 1 is not below the bound, 2 neither
+        {1, -3, 2, 1.5f, true, 1}, {1, -3, 2, 2.5f, true, 1},
+        {1, 3, 2, 10, false, 0},                             // both negative
+        {1, -2, 0, 10, true, 2},                             // the smaller root 0 does not count
+        {1, -2, 0, 2, false, 0},   {1, 1, -2, 10, true, 1},  // -2 and 1
+        {1, -2, 1, 10, true, 1},                             // one double root
+        {1, 0, 1, 10, false, 0},                             // no real root
+        {-1, 3, -2, 10, true, 1},  // a negative a swaps the order of the two formulas
     };
     for (const auto& c : cases) {
         float root = -1;

@@ -29,9 +29,9 @@ TEST(ElementSearch, ElementsInOrderAndMalformedTexts) {
     } cases[] = {
         {"", true, {}},
         {"<x>1</x> <x>2</x>", true, {"1", "2"}},
-        {"<x><x>1</x>", true, {"<x>1"}},   // a second opening tag belongs to the content
-        {"<x>1</x></x>", true, {"1"}},     // a stray closing tag at the end is ignored
-        {"</x><x>1</x>", false, {}},       // the first closing tag comes before the opening one
+        {"<x><x>1</x>", true, {"<x>1"}},  // a second opening tag belongs to the content
+        {"<x>1</x></x>", true, {"1"}},    // a stray closing tag at the end is ignored
+        {"</x><x>1</x>", false, {}},      // the first closing tag comes before the opening one
         {"<x>1</x></x><x>2</x>", false, {"1"}},
         {"<x>1", false, {}},
         {"<xy>1</xy><x>2</x>", true, {"2"}},
@@ -58,8 +58,8 @@ TEST(ElementSearch, OnePassAgreesWithTheRuleOnTagSoup) {
         for (int k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
         bool presentX, presentXy;
         std::string_view firstX, firstXy;
-        const bool ok = firstByRule(text, kX, presentX, firstX) &&
-                        firstByRule(text, kXy, presentXy, firstXy);
+        const bool ok =
+            firstByRule(text, kX, presentX, firstX) && firstByRule(text, kXy, presentXy, firstXy);
         ASSERT_EQ(fields.scan(text, {&kX, &kXy}), ok) << text;
         if (!ok) continue;
         ASSERT_EQ(fields.present(0), presentX) << text;

@@ -84,9 +84,8 @@ TEST(MapFile, FailuresLeaveTheWorldEmptyWithOneMessage) {
         EXPECT_FALSE(loadText(world, c.text)) << c.text;
         EXPECT_EQ(world.errorText(), c.message) << c.text;
         EXPECT_FALSE(world.loaded());
-        EXPECT_TRUE(world.polygons().empty() && world.spawns().empty() &&
-                    world.items().empty() && world.triggers().empty() &&
-                    world.flatColours().empty());
+        EXPECT_TRUE(world.polygons().empty() && world.spawns().empty() && world.items().empty() &&
+                    world.triggers().empty() && world.flatColours().empty());
     }
 }
 
@@ -132,7 +131,8 @@ TEST(MapFile, TextureNamesThatAreNotPlainFileNamesBecomeTheMissingTexture) {
     };
     for (const auto& c : cases) {
         World world;
-        ASSERT_TRUE(loadText(world, mapWith("<poly><texname>" + c.name + "</texname></poly>"))) << c.name;
+        ASSERT_TRUE(loadText(world, mapWith("<poly><texname>" + c.name + "</texname></poly>")))
+            << c.name;
         EXPECT_EQ(world.polygons()[0].texname, c.kept ? c.name : "debug.bmp") << c.name;
     }
 }
@@ -199,7 +199,7 @@ TEST(MapFile, ItemsSpawnsAndTriggers) {
 
     ASSERT_EQ(world.spawns().size(), 3u);
     EXPECT_EQ(int16_t(world.spawns()[0].yaw), -16383);
-    EXPECT_EQ(world.spawns()[1].yaw, 0);  // not a finite number
+    EXPECT_EQ(world.spawns()[1].yaw, 0);                // not a finite number
     EXPECT_EQ(world.spawns()[2].yaw, uint16_t(81918));  // 450 degrees wrap past a full turn
 
     ASSERT_EQ(world.triggers().size(), 1u);
@@ -226,7 +226,8 @@ TEST(MapFile, WritesTheFileForm) {
         "<item><name>item_health</name><x>1</x><y>2</y><z>3</z><rt>15000</rt><val>25</val></item>"
         "<spawn><x>-512</x><y>400</y><z>-512</z><yaw>-90</yaw></spawn>"
         "<trigger><name>trigger_push</name><yaw>45</yaw><pitch>-30</pitch><px>1</px>"
-        "<vy>800</vy>" + kTriangle + "</trigger>");
+        "<vy>800</vy>" +
+            kTriangle + "</trigger>");
     ASSERT_TRUE(loadText(world, text));
     EXPECT_EQ(writeText(world),
               "<map>\n<world>\n<poly>\n<index>0</index>\n"

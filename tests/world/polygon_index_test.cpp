@@ -24,9 +24,9 @@ class PolygonIndexTest : public ::testing::Test {
 protected:
     // Three floor squares side by side along x, and one big square under them all.
     PolygonIndexTest() {
-        setPolygons(world, {floorSquare(0, 0, 100, 100, 0), floorSquare(100, 0, 200, 100, 0),
-                            floorSquare(200, 0, 300, 100, 0),
-                            floorSquare(-1000, -1000, 1000, 1000, -50)});
+        setPolygons(world,
+                    {floorSquare(0, 0, 100, 100, 0), floorSquare(100, 0, 200, 100, 0),
+                     floorSquare(200, 0, 300, 100, 0), floorSquare(-1000, -1000, 1000, 1000, -50)});
     }
 
     PolygonList query(const Vector& lo, const Vector& hi) const {
@@ -44,12 +44,12 @@ TEST_F(PolygonIndexTest, BoxBoundariesCount) {
         PolygonList expected;
     } cases[] = {
         {{50, -1, 50}, {60, 1, 60}, {0}},
-        {{100, 0, 0}, {100, 0, 0}, {0, 1}},     // the shared edge belongs to both
+        {{100, 0, 0}, {100, 0, 0}, {0, 1}},  // the shared edge belongs to both
         {{150, -50, 50}, {150, -50, 50}, {3}},
-        {{300.01f, 0, 0}, {400, 0, 0}, {}},     // just past the last square
+        {{300.01f, 0, 0}, {400, 0, 0}, {}},  // just past the last square
         {{-5000, -5000, -5000}, {5000, 5000, 5000}, {0, 1, 2, 3}},
-        {{0, 1, 0}, {300, 2, 100}, {}},         // above them all
-        {{10, 10, 10}, {0, 0, 0}, {}},          // an empty box
+        {{0, 1, 0}, {300, 2, 100}, {}},  // above them all
+        {{10, 10, 10}, {0, 0, 0}, {}},   // an empty box
     };
     for (const auto& c : cases) EXPECT_EQ(query(c.lo, c.hi), c.expected) << c.lo.x;
 }
@@ -65,7 +65,7 @@ TEST_F(PolygonIndexTest, SweepGrowsTheBoxAlongEachSignOfEachAxis) {
         Vector direction;
         PolygonList expected;
     } cases[] = {
-        {{0, 0, 0}, {}},         {{0, -100, 0}, {1}},     {{0, 100, 0}, {}},
+        {{0, 0, 0}, {}},          {{0, -100, 0}, {1}},       {{0, 100, 0}, {}},
         {{100, -100, 0}, {1, 2}}, {{-100, -100, 0}, {0, 1}}, {{0, -100, -10}, {1}},
         {{0, -1000, 0}, {1, 3}},
     };

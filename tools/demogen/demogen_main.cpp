@@ -40,8 +40,7 @@ bool film(const va::demogen::Tutorial& tutorial, const std::string& dir, std::os
     director.setStory(story);
     tutorial.film(director);
     if (!director.finish(va::demogen::kShortestMs, va::demogen::kLongestMs)) {
-        std::cerr << tutorial.name << " on " << tutorial.map << ", " << director.failure()
-                  << "\n";
+        std::cerr << tutorial.name << " on " << tutorial.map << ", " << director.failure() << "\n";
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         return false;

@@ -5,13 +5,13 @@
 // (a sticky failure, checked once at the end), so a tutorial never tells of what it did not show.
 #pragma once
 
-#include "net/demo_file.h"
 #include "console/console.h"
 #include "console/var_store.h"
 #include "game/bots.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/vec3.h"
+#include "net/demo_file.h"
 #include "world/world.h"
 
 #include <array>
@@ -23,7 +23,6 @@
 #include <string>
 
 namespace va::demogen {
-
 
 struct Rgb {
     uint8_t r, g, b;

@@ -113,8 +113,7 @@ Order shoot(int target, uint32_t fire, uint32_t buttons) {
             at.y -= float(gs.vars.g_player_radius);
         }
         const bool targetUp = t.type == kEntPlayer && !t.dead;
-        return Intent{yawTowards(from, at), pitchTowards(from, at), buttons,
-                      targetUp ? fire : 0u};
+        return Intent{yawTowards(from, at), pitchTowards(from, at), buttons, targetUp ? fire : 0u};
     };
 }
 

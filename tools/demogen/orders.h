@@ -43,7 +43,7 @@ Order idle();
 // The item whose position is nearest the point (nullptr on a map without items).
 const ItemEnt* itemNearest(const GameState& gs, Vec3 point);
 
-Condition near(int slot, Vec3 goal, float radius);  // horizontally
+Condition near(int slot, Vec3 goal, float radius);   // horizontally
 Condition hurtBelow(int slot, int healthAndArmour);  // health + armour below that
 Condition dead(int slot);
 Condition alive(int slot);

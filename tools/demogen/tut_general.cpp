@@ -26,7 +26,8 @@ const Vec3 kUpperTeleporter{2816, 768, 9728};
 void railgun(Director& d) {
     const GameVars& v = d.vars();
     d.say("This is the railgun: " + num(v.g_rail_damage) + " damage a shot, one shot every " +
-          secondsOf(v.g_railreload) + " s. The slug goes through everyone on its line up to "
+          secondsOf(v.g_railreload) +
+          " s. The slug goes through everyone on its line up to "
           "the first wall.");
     d.order(kTarget, pace(onFloor(-1800, 0, 400), onFloor(-1800, 0, 1600)));
     d.wait(1500);
@@ -38,16 +39,19 @@ void railgun(Director& d) {
     // What the hit cost, as the damage rule splits it between armour and health.
     const int absorbed =
         std::min(int(std::floor(float(v.g_rail_damage) * v.g_armorabsorb)), armourBefore);
-    d.say("A hit. Armour takes " + num(v.g_armorabsorb * 100) + "% of the damage while it "
-          "lasts: 'target' lost " + num(absorbed) + " armour and " +
-          num(v.g_rail_damage - absorbed) + " health.");
+    d.say("A hit. Armour takes " + num(v.g_armorabsorb * 100) +
+          "% of the damage while it "
+          "lasts: 'target' lost " +
+          num(absorbed) + " armour and " + num(v.g_rail_damage - absorbed) + " health.");
     d.wait(4000);
 }
 
 void rocketLauncher(Director& d) {
     const GameVars& v = d.vars();
-    d.say("The rocket launcher: rockets fly " + num(v.g_rocketspeed) + " units a second and burst "
-          "on impact: up to " + num(v.g_rocketdamage) + " damage, less further out, none beyond " +
+    d.say("The rocket launcher: rockets fly " + num(v.g_rocketspeed) +
+          " units a second and burst "
+          "on impact: up to " +
+          num(v.g_rocketdamage) + " damage, less further out, none beyond " +
           num(v.g_rocketradius) + " units, and a hard push. Aim at the feet.");
     d.order(kDummy, pace(onFloor(1800, 0, 400), onFloor(1800, 0, 1600)));
     d.wait(1500);
@@ -67,8 +71,8 @@ void lightningGun(Director& d) {
     const uint32_t frames = (v.g_shaftreload + d.frameMillis() - 1) / d.frameMillis();
     const double hitsPerSecond = 1000.0 / double(std::max(frames, 1u) * d.frameMillis());
     d.say("The lightning gun, or shaft: " + num(v.g_shaftdamage) + " damage a hit, about " +
-          num(hitsPerSecond) + " hits a second while you hold fire, out to " +
-          num(v.g_shaftrange) + " units.");
+          num(hitsPerSecond) + " hits a second while you hold fire, out to " + num(v.g_shaftrange) +
+          " units.");
     d.order(kTutor, lookAt(d.player(kTarget).pos));
     d.wait(1500);
     d.order(kTutor, shoot(kTarget, input::kFireShaft, input::kForward));
@@ -84,7 +88,8 @@ void lightningGun(Director& d) {
 void itemsAndPad(Director& d) {
     const ItemEnt* health = itemNearest(d.state(), kHealth);
     d.say("Items: health gives +" + num(health->amount) + " and comes back " +
-          secondsOf(health->respawn_delay) + " s after it is taken. Health and armour go up "
+          secondsOf(health->respawn_delay) +
+          " s after it is taken. Health and armour go up "
           "to 200.");
     d.order(kTutor, lookAt(kHealth));
     d.wait(1500);
@@ -136,11 +141,13 @@ void teleportersAndPit(Director& d) {
     d.order(kTutor, idle());
     d.until(alive(kTutor), 3000, "the respawn");
     const GameVars& v = d.vars();
-    d.say("One second later you are back at a spawn point: " + num(v.g_start_health) +
-          " health, " + num(v.g_start_armor) + " armour and fresh ammunition.");
+    d.say("One second later you are back at a spawn point: " + num(v.g_start_health) + " health, " +
+          num(v.g_start_armor) + " armour and fresh ammunition.");
     d.wait(4000);
-    d.say("Between fights health grows back by " + num(v.g_healthregen) + " a second up to 100, "
-          "armour by " + num(v.g_armorregen) + " a second up to 50. Have fun!");
+    d.say("Between fights health grows back by " + num(v.g_healthregen) +
+          " a second up to 100, "
+          "armour by " +
+          num(v.g_armorregen) + " a second up to 50. Have fun!");
     d.wait(4000);
 }
 

@@ -37,15 +37,16 @@ void loop(Director& d) {
     d.say("The upper hall: armour +" + num(itemNearest(d.state(), kUpperArmour)->amount) +
           " by the west wall, then the east corridor down to the terrace.");
     take(d, kUpperArmour, 3000, "taking the upper hall's armour");
-    runThrough(d, {onFloor(3072, 768, 7000), onFloor(3072, 768, 4600), onFloor(3328, 768, 0)},
-               9000, "running down the east corridor to the terrace");
+    runThrough(d, {onFloor(3072, 768, 7000), onFloor(3072, 768, 4600), onFloor(3328, 768, 0)}, 9000,
+               "running down the east corridor to the terrace");
     take(d, kTerraceSlugs, 3000, "taking the terrace's slugs");
     d.say("Slugs from the terrace, then down to the atrium for its health. The armour is back "
-          "in " + backIn(d, kBigArmour) + " s.");
+          "in " +
+          backIn(d, kBigArmour) + " s.");
     take(d, kAtriumHealth, 4000, "taking the atrium's health");
     runThrough(d, {onFloor(1700, 0, 1700)}, 3000, "running round the tower");
     d.say(backIn(d, kBigArmour) + " s early. Wait off the pad, where you see the tower, and "
-          "leave in time: the pad takes two seconds.");
+                                  "leave in time: the pad takes two seconds.");
 }
 
 }  // namespace
@@ -75,13 +76,16 @@ void filmStrategy1(Director& d) {
           " s after we first took it, before anyone else could.");
     d.until(landedOn(d.world(), kTutor, 1536), 3000, "landing on the tower again");
     d.wait(1500);
-    d.say("Now the health: back in " + backIn(d, kBigHealth) + " s. Wait beside it, not on it, "
+    d.say("Now the health: back in " + backIn(d, kBigHealth) +
+          " s. Wait beside it, not on it, "
           "and take it as it appears.");
-    runThrough(d, {onFloor(0, 0, -3000), onFloor(0, 0, -6500), onFloor(-2300, 0, -6800),
-                   onFloor(-2300, 0, -9600)},
+    runThrough(d,
+               {onFloor(0, 0, -3000), onFloor(0, 0, -6500), onFloor(-2300, 0, -6800),
+                onFloor(-2300, 0, -9600)},
                12000, "running back to the pit hall");
     d.order(kTutor, lookAt(kBigHealth));
-    d.say("Back in " + backIn(d, kBigHealth) + " s. Anyone who wants it has to come here: "
+    d.say("Back in " + backIn(d, kBigHealth) +
+          " s. Anyone who wants it has to come here: "
           "a good place to wait with a loaded railgun.");
     d.until(itemBack(kBigHealth), 15000, "the +50 health coming back");
     take(d, kBigHealth, 3000, "taking the +50 health again");

@@ -47,7 +47,8 @@ void northAndEast(Director& d) {
     runThrough(d, {onFloor(kC, 384, 1500), onFloor(kC, 768, 3400)}, 4000,
                "running up the ramp to the south-east corner");
     take(d, kBigHealth, 3000, "taking the +50 health");
-    d.say("The +50 health: back in " + backIn(d, kBigHealth) + " s. This corner's teleporter "
+    d.say("The +50 health: back in " + backIn(d, kBigHealth) +
+          " s. This corner's teleporter "
           "leads to the north-west corner.");
     d.order(kTutor, runTo(kSouthEastTeleporter));
     d.until(teleported(kTutor), 4000, "the south-east teleporter");
@@ -65,8 +66,10 @@ void westSide(Director& d) {
     runThrough(d, {onFloor(-kC, 384, 1400), onFloor(-kC, 768, 3400)}, 4000,
                "running up to the south-west corner");
     take(d, kCornerArmour, 3000, "taking the south-west corner's armour");
-    d.say("Armour +" + num(itemNearest(d.state(), kCornerArmour)->amount) + ". On to the south "
-          "room: the big armour returns in " + backIn(d, kBigArmour) + " s.");
+    d.say("Armour +" + num(itemNearest(d.state(), kCornerArmour)->amount) +
+          ". On to the south "
+          "room: the big armour returns in " +
+          backIn(d, kBigArmour) + " s.");
     runThrough(d, {onFloor(-3400, 768, kC), onFloor(-1400, 384, kC)}, 4000,
                "running to the south room");
     take(d, kSouthHealth, 3000, "taking the south room's health");
@@ -91,7 +94,8 @@ void filmStrategy2(Director& d) {
     northAndEast(d);
     westSide(d);
     d.order(kTutor, lookAt(kBigArmour));
-    d.say("The big armour is back in " + backIn(d, kBigArmour) + " s. Wait here, out of sight, "
+    d.say("The big armour is back in " + backIn(d, kBigArmour) +
+          " s. Wait here, out of sight, "
           "and leave in time: the run to the tower takes two seconds.");
     d.until(itemDueWithin(kBigArmour, 2000), 12000, "the big armour being two seconds away");
     d.wait(500);

@@ -43,12 +43,13 @@ void middle(Director& d) {
     runThrough(d, {onFloor(2560, 384, -4300), onFloor(2560, 0, -2300)}, 5000,
                "running down the east stairs", 400.0f, kBot);
     take(d, kNearArmour, 3000, "taking the near armour", kBot);
-    runThrough(d, {onFloor(2800, 0, -300), onFloor(1800, 256, 0)}, 4000,
-               "running up the east ramp", 300.0f, kBot);
+    runThrough(d, {onFloor(2800, 0, -300), onFloor(1800, 256, 0)}, 4000, "running up the east ramp",
+               300.0f, kBot);
     take(d, kBigArmour, 3000, "taking the big armour", kBot);
     d.say("Armour +" + num(itemNearest(d.state(), kBigArmour)->amount) + ", back in " +
           backIn(d, kBigArmour) + " s; the +" + num(itemNearest(d.state(), kNearArmour)->amount) +
-          " is back in " + backIn(d, kNearArmour) + " s. The platform sees both ramps and both "
+          " is back in " + backIn(d, kNearArmour) +
+          " s. The platform sees both ramps and both "
           "stairs.");
     d.order(kTutor, runFighting(d.world(), onFloor(0, 512, 0), kBot));
     d.wait(3000);
@@ -62,20 +63,23 @@ void away(Director& d) {
         d.say("Got it. His base's teleporter is the quick way home.");
     else
         d.say("Too late, he has it. On through his base: its teleporter is the quick way home.");
-    runThrough(d, {onFloor(-2560, 0, 2300), onFloor(-2560, 384, 4300), onFloor(0, 384, 5600)},
-               6000, "running up into the far base", 400.0f, kBot);
+    runThrough(d, {onFloor(-2560, 0, 2300), onFloor(-2560, 384, 4300), onFloor(0, 384, 5600)}, 6000,
+               "running up into the far base", 400.0f, kBot);
     d.order(kTutor, runFighting(d.world(), kFarTeleporter, kBot));
     d.until(teleported(kTutor), 5000, "the far base's teleporter");
     d.order(kTutor, idle());
     d.wait(1000);
-    d.say("Home. The big armour is back in " + backIn(d, kBigArmour) + " s: be on the platform "
+    d.say("Home. The big armour is back in " + backIn(d, kBigArmour) +
+          " s: be on the platform "
           "when it comes.");
-    runThrough(d, {onFloor(-2560, 384, -4300), onFloor(-2560, 0, -2300), onFloor(-2800, 0, 0),
-                   onFloor(-1800, 256, 0)},
+    runThrough(d,
+               {onFloor(-2560, 384, -4300), onFloor(-2560, 0, -2300), onFloor(-2800, 0, 0),
+                onFloor(-1800, 256, 0)},
                7000, "running back to the middle", 300.0f, kBot);
     d.order(kTutor, runFighting(d.world(), onFloor(0, 512, 0), kBot));
     d.until(landedOn(d.world(), kTutor, 512), 4000, "reaching the platform");
-    d.say("On the platform with " + backIn(d, kBigArmour) + " s to go: the high ground, with the "
+    d.say("On the platform with " + backIn(d, kBigArmour) +
+          " s to go: the high ground, with the "
           "armour under your feet.");
     d.until(itemDueWithin(kBigArmour, 5000), 15000, "the big armour being five seconds away");
     d.say("Five seconds. Stay on it, whatever comes up the ramps.");
@@ -93,7 +97,8 @@ void filmStrategy3(Director& d) {
     middle(d);
     away(d);
     d.say("Ammunition, then the armours, on a " +
-          secondsOf(itemNearest(d.state(), kBigArmour)->respawn_delay) + " second clock: whoever "
+          secondsOf(itemNearest(d.state(), kBigArmour)->respawn_delay) +
+          " second clock: whoever "
           "keeps the middle wins the duel.");
     d.order(kTutor, runFighting(d.world(), onFloor(0, 512, 0), kBot));
     d.wait(4000);

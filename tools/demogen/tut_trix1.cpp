@@ -31,8 +31,10 @@ void hopping(Director& d) {
           "every hop adds speed.");
     d.order(kTutor, runTo(onFloor(-2300, 0, 1500), input::kJump));
     d.until(near(kTutor, onFloor(-2300, 0, 1500), 300), 5000, "hopping west");
-    d.say("About " + hundreds(horizontalSpeed(d.player(kTutor))) + " units a second at the end "
-          "of the hall; the limit is " + num(d.vars().g_maxspeed) + ".");
+    d.say("About " + hundreds(horizontalSpeed(d.player(kTutor))) +
+          " units a second at the end "
+          "of the hall; the limit is " +
+          num(d.vars().g_maxspeed) + ".");
     d.order(kTutor, idle());
     d.wait(2500);
 }
@@ -59,11 +61,13 @@ void rocketJump(Director& d) {
     d.until(near(kTutor, start, 100), 5000, "getting below the tower");
     d.order(kTutor, hold(yawDegrees(0), pitchDegrees(90)));
     d.say("Rocket jump: look straight down, jump and fire. The blast throws you up and hurts you "
-          "only " + fraction(v.g_selffactor) + " as much as it would hurt others.");
+          "only " +
+          fraction(v.g_selffactor) + " as much as it would hurt others.");
     d.wait(2500);
     const int cost = rocketJump(d, yawDegrees(0), onFloor(0, 1536, 0));
     d.until(landedOn(d.world(), kTutor, 1536), 3000, "landing on the tower");
-    d.say("On the tower, 1536 high, for " + num(cost) + " health and armour; the big armour up "
+    d.say("On the tower, 1536 high, for " + num(cost) +
+          " health and armour; the big armour up "
           "here makes up for it.");
     d.order(kTutor, lookAt(onFloor(0, 0, -3000)));
     d.wait(3000);
@@ -74,8 +78,10 @@ void dive(Director& d) {
           "alone would pull you.");
     d.wait(2500);
     const Fall fall = dive(d, yawDegrees(0), 1000.0f);
-    d.say("Down at " + hundreds(fall.fastest) + " units a second; a plain fall from the tower "
-          "reaches about " + hundreds(plainFall(d, fall.height)) + ".");
+    d.say("Down at " + hundreds(fall.fastest) +
+          " units a second; a plain fall from the tower "
+          "reaches about " +
+          hundreds(plainFall(d, fall.height)) + ".");
     d.wait(3000);
 }
 

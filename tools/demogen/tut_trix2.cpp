@@ -51,10 +51,12 @@ void dive(Director& d) {
     d.wait(2000);
     const Fall fall = dive(d, yawDegrees(225), 500.0f);
     d.say("Down at " + hundreds(fall.fastest) + " units a second, " +
-          hundreds(fall.fastest - plainFall(d, fall.height)) + " faster than a plain fall. Now "
+          hundreds(fall.fastest - plainFall(d, fall.height)) +
+          " faster than a plain fall. Now "
           "to the south-west corner, through the south room.");
-    runThrough(d, {onFloor(-300, 0, 1600), onFloor(0, 384, 3500), onFloor(-1400, 384, kC),
-                   onFloor(-3400, 768, kC)},
+    runThrough(d,
+               {onFloor(-300, 0, 1600), onFloor(0, 384, 3500), onFloor(-1400, 384, kC),
+                onFloor(-3400, 768, kC)},
                9000, "running to the south-west corner");
     d.order(kTutor, runTo(kBoostStart));
     d.until(near(kTutor, kBoostStart, 150), 3000, "getting to the corner's south wall");
@@ -85,7 +87,8 @@ void rocketBoost(Director& d) {
 void teleporter(Director& d) {
     d.order(kTutor, runTo(kNorthWestTeleporter));
     d.until(teleported(kTutor), 4000, "the north-west teleporter");
-    d.say("Teleporters send you out at " + num(length(d.player(kTutor).vel)) + " units a second "
+    d.say("Teleporters send you out at " + num(length(d.player(kTutor).vel)) +
+          " units a second "
           "along the exit: hop on and keep the pace.");
     hopThrough(d, {onFloor(kC, 768, 3400), onFloor(kC, 384, 1400)}, 6000,
                "hopping down to the east room");

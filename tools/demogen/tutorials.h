@@ -24,13 +24,13 @@ std::span<const Tutorial> tutorials();
 // Every tutorial lasts from kShortestMs to kLongestMs of game time.
 constexpr uint32_t kShortestMs = 30000, kLongestMs = 90000;
 
-void filmGeneral(Director& d);     // vamap1: weapons, items, jump pad, teleporters, the pit
-void filmStrategy1(Director& d);   // vamap1: routes and item timings
-void filmStrategy2(Director& d);   // vamap2: a round of the nine rooms on the armour's clock
-void filmStrategy3(Director& d);   // vamap3: a duel against a bot, holding the middle
-void filmTricks1(Director& d);     // vamap1: hops, wall jumps, a rocket jump, a dive, a pad
-void filmTricks2(Director& d);     // vamap2: rocket jump, pad bounce, dive, rocket boost
-void filmTricks3(Director& d);     // vamap3: wall jumps, dive, steered pad, rocket jump, hops
+void filmGeneral(Director& d);    // vamap1: weapons, items, jump pad, teleporters, the pit
+void filmStrategy1(Director& d);  // vamap1: routes and item timings
+void filmStrategy2(Director& d);  // vamap2: a round of the nine rooms on the armour's clock
+void filmStrategy3(Director& d);  // vamap3: a duel against a bot, holding the middle
+void filmTricks1(Director& d);    // vamap1: hops, wall jumps, a rocket jump, a dive, a pad
+void filmTricks2(Director& d);    // vamap2: rocket jump, pad bounce, dive, rocket boost
+void filmTricks3(Director& d);    // vamap3: wall jumps, dive, steered pad, rocket jump, hops
 
 // The cast. The camera follows the tutor, whose view pans instead of jumping.
 constexpr int kTutor = 0;

@@ -112,8 +112,8 @@ bool convertFace(FT_Library library, const va::FontFace& face, std::vector<uint8
         if (!required && code < 192) continue;
         if (!loadOutline(opened, code)) {
             if (!required) continue;
-            std::cerr << "va_fontgen: " << face.facePath << " has no outline for '"
-                      << char(code) << "'\n";
+            std::cerr << "va_fontgen: " << face.facePath << " has no outline for '" << char(code)
+                      << "'\n";
             return false;
         }
         if (!convertGlyph(opened, transform, symbols[code])) {
@@ -123,9 +123,8 @@ bool convertFace(FT_Library library, const va::FontFace& face, std::vector<uint8
         }
         byCode[code] = &symbols[code];
     }
-    const std::string name =
-        std::string(opened->family_name ? opened->family_name : "") + " " +
-        (opened->style_name ? opened->style_name : "");
+    const std::string name = std::string(opened->family_name ? opened->family_name : "") + " " +
+                             (opened->style_name ? opened->style_name : "");
     return va::encodeGlf(name, byCode, file);
 }
 

@@ -53,15 +53,14 @@ int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     return 0;
 }
 
-int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user) {
+int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     Flattener& f = flattener(user);
     const Point p0 = f.last, c1 = toPoint(control1), c2 = toPoint(control2), p1 = toPoint(to);
     for (int i = 1; i <= f.segments; ++i) {
         const double t = double(i) / f.segments, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        f.add({a * p0.x + b * c1.x + c * c2.x + d * p1.x,
-               a * p0.y + b * c1.y + c * c2.y + d * p1.y});
+        f.add(
+            {a * p0.x + b * c1.x + c * c2.x + d * p1.x, a * p0.y + b * c1.y + c * c2.y + d * p1.y});
     }
     return 0;
 }

@@ -33,7 +33,7 @@ void GLAPIENTRY onError(GLenum, void* user) { tessellation(user).failed = true; 
 
 // Where contours cross or touch, GLU asks for a vertex at the meeting point: reuse a vertex
 // that is already there, or add one after all contour points.
-void GLAPIENTRY onCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+void GLAPIENTRY onCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
     std::vector<GlfVertex>& vertices = tessellation(user).symbol.vertices;
     const GlfVertex v{float(coords[0]), float(coords[1])};
     for (size_t i = 0; i < vertices.size(); ++i) {

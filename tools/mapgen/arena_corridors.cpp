@@ -108,10 +108,10 @@ void drawCorridors(Layout& m) {
     m.route({"ramp up to a corner", 0, -c, 90, true, c + 900, -c, 500, 4});
     m.route({"ramps down and up through a side room", c, -c + 832, 180, true, c, c + 900, 500, 5});
     m.route({"jump pad onto the tower", 0, 1152, 0, false, 0, 0, 500, 3});
-    m.route({"teleporter to the south-east", nw.x(896), nw.z(-768), 0, false, se.x(-768),
-             se.z(896), 600, 2});
-    m.route({"teleporter to the north-west", se.x(896), se.z(-768), 0, false, nw.x(-768),
-             nw.z(896), 600, 2});
+    m.route({"teleporter to the south-east", nw.x(896), nw.z(-768), 0, false, se.x(-768), se.z(896),
+             600, 2});
+    m.route({"teleporter to the north-west", se.x(896), se.z(-768), 0, false, nw.x(-768), nw.z(896),
+             600, 2});
 }
 
 }  // namespace va

@@ -33,6 +33,6 @@ extern const Look kHall, kCorridor, kBase, kPit, kStone;
 namespace items {
 constexpr int kHealthRespawn = 20000, kMegaRespawn = 30000, kArmorRespawn = 25000;
 constexpr int kAmmoRespawn = 12000, kCellsRespawn = 10000, kSlugsRespawn = 15000;
-}
+}  // namespace items
 
 }  // namespace va

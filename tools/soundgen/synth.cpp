@@ -88,14 +88,12 @@ void Signal::modulate(float hz, float depth) {
 void Signal::lowPass(float hz) {
     const float a = onePoleCoefficient(hz);
     float low = 0.0f;
-    for (float& sample : m_samples)
-        sample = low += a * (sample - low);
+    for (float& sample : m_samples) sample = low += a * (sample - low);
 }
 
 void Signal::finish(float peak) {
     float loudest = 0.0f;
-    for (float sample : m_samples)
-        loudest = std::max(loudest, std::fabs(sample));
+    for (float sample : m_samples) loudest = std::max(loudest, std::fabs(sample));
     const float scale = loudest > 0.0f ? peak / loudest : 0.0f;
     const size_t fade = std::min(m_samples.size(), size_t(kFadeSeconds * float(kRate)));
     for (size_t i = 0; i < m_samples.size(); ++i) {

@@ -40,8 +40,7 @@ Rgb mix(Rgb a, Rgb b, float t) {
             channel(float(a.b) + (float(b.b) - float(a.b)) * t)};
 }
 
-template <typename PixelFn>
-Image paintEach(int size, PixelFn pixel) {
+template <typename PixelFn> Image paintEach(int size, PixelFn pixel) {
     Image image(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) image.set(x, y, pixel(x, y));
@@ -155,11 +154,11 @@ Image pitCrust() {
 
 std::span<const TextureRecipe> textureRecipes() {
     static const TextureRecipe list[] = {
-        {"debug.bmp", debugTexture},       {"wall_brick.bmp", brickWall},
+        {"debug.bmp", debugTexture},           {"wall_brick.bmp", brickWall},
         {"ceiling_panels.bmp", ceilingPanels}, {"trim_steps.bmp", hazardStripes},
-        {"pad_teleport.bmp", teleportPad}, {"pad_jump.bmp", jumpPad},
-        {"floor_tiles.jpg", floorTiles},   {"floor_metal.jpg", diamondPlate},
-        {"wall_panels.jpg", wallPanels},   {"pit_dark.jpg", pitCrust},
+        {"pad_teleport.bmp", teleportPad},     {"pad_jump.bmp", jumpPad},
+        {"floor_tiles.jpg", floorTiles},       {"floor_metal.jpg", diamondPlate},
+        {"wall_panels.jpg", wallPanels},       {"pit_dark.jpg", pitCrust},
     };
     return list;
 }

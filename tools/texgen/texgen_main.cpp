@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         const std::string name = recipe.name;
         const va::texgen::Image image = recipe.paint();
         const bool jpeg = name.ends_with(".jpg");
-        const std::vector<uint8_t> file = jpeg ? va::texgen::encodeJpeg(image, 90) : va::texgen::encodeBmp(image);
+        const std::vector<uint8_t> file =
+            jpeg ? va::texgen::encodeJpeg(image, 90) : va::texgen::encodeBmp(image);
         const std::string path = std::string(argv[1]) + "/" + name;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
