@@ -36,6 +36,10 @@ const VarRow kSceneRows[] = {
     {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0,
      "The colours of other players' explosions."},
     {"vid_particlesparsity", "1.0", 0, "Fewer particles as it grows: 2 draws every other one."},
+    {"notex", "0", 0, "1: walls in flat colours, without textures."},
+    {"nolight", "0", 0, "1: the maps drawn without their light."},
+    {"railcoords", "", var_flags::kNotSaved,
+     "Where your last rail shot ended: x y z (a read-out)."},
 };
 
 }  // namespace
