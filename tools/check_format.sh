@@ -3,12 +3,13 @@
 # what clang-format makes of it with the project's .clang-format. Run by ./run.sh test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-unformatted=()
-while IFS= read -r -d '' file; do
-    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done < <(find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0)
-if [ ${#unformatted[@]} -gt 0 ]; then
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# One clang-format per batch of files, two batches at a time: a process per file costs more
+# than the formatting.
+if ! find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 -n 64 -P 2 clang-format --dry-run -Werror 2>"$log"; then
     echo "not formatted as .clang-format says (clang-format -i fixes them):" >&2
-    printf '  %s\n' "${unformatted[@]}" >&2
+    grep -o '^[^:]*:[0-9]*:[0-9]*: error' "$log" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
     exit 1
 fi

@@ -60,7 +60,6 @@ bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStor
 }
 
 void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
-    m_game = &game;
     m_files = &files;
     settings.copyAll(m_vars);
     m_connection.start(files, net);

@@ -150,7 +150,6 @@ private:
     VarStore m_vars;
     Console m_console;
     std::ostringstream m_error;
-    Game* m_game = nullptr;
     FileSystem* m_files = nullptr;
 
     // The components, in the order they are built: each takes the ones before it (and the
