@@ -115,20 +115,22 @@ void DemoPlayback::playbackStep() {
     std::ostream& out = m_console.out();
     const bool debug = m_debug.on();
     if (!m_player.step(m_speed.get(), timedemo(), out, debug ? &out : nullptr)) {
-        std::string text;
-        while (m_player.takeMessage(std::numeric_limits<uint32_t>::max(),
-                                    text))  // the file's last words
-            printServerText(text);
+        printDueMessages(std::numeric_limits<uint32_t>::max());  // the file's last words
         finish();
         return;
     }
     applyDueStates();
-    std::string text;
-    while (m_player.takeMessage(m_player.time(), text)) printServerText(text);
+    printDueMessages(m_player.time());
     m_player.restartClock();
     if (debug)
         out << "  now " << m_player.clockTime() << "  seq "
             << stateGameseq(m_connection.snapshots().state().data()) << std::flush;
+}
+
+// The recorded server lines dated up to until, in the order they were recorded.
+void DemoPlayback::printDueMessages(uint32_t until) {
+    std::string text;
+    while (m_player.takeMessage(until, text)) printServerText(text);
 }
 
 void DemoPlayback::applyDueStates() {

@@ -41,6 +41,7 @@ private:
     void stopFailedRecording();
     void verificationFailed(const std::string& expression);
     void applyDueStates();
+    void printDueMessages(uint32_t until);
     void finish();
 
     Console& m_console;

@@ -47,8 +47,7 @@ bool EditorBridge::update(Vec3 eye, uint16_t yaw, uint16_t pitch) {
 
 void EditorBridge::updateReadouts(Vec3 eye, uint16_t yaw, uint16_t pitch) {
     const int localId = m_connection.localId();
-    if (localId < 0 || localId >= kMaxPlayers ||
-        m_connection.gameState().ent[localId].head.type == kEntFree)
+    if (!m_connection.validLocalId() || m_connection.gameState().ent[localId].head.type == kEntFree)
         return;
     const Vec3 me = m_connection.gameState().ent[localId].pl.pos;
     m_myCoords.set(formatFloat(me.x) + " " + formatFloat(me.y) + " " + formatFloat(me.z));

@@ -133,7 +133,7 @@ void Prediction::updatePrediction() {
     const int localId = m_connection.localId();
     const GameState& held = m_connection.gameState();
     const GameState* previous = m_connection.previousState();
-    const bool valid = localId >= 0 && localId < kMaxPlayers;
+    const bool valid = m_connection.validLocalId();
     const uint32_t lastcmd = valid ? held.input[localId].cmdseq : 0;
     const uint32_t oldcmd = valid && previous ? previous->input[localId].cmdseq : 0;
     const bool debug = m_debugResets.on();
@@ -201,7 +201,7 @@ void Prediction::computeRenderPos() {
         return;
     const GameState& held = m_connection.gameState();
     const int localId = m_connection.localId();
-    const bool ownPlaying = localId >= 0 && localId < kMaxPlayers &&
+    const bool ownPlaying = m_connection.validLocalId() &&
                             held.ent[localId].head.type == kEntPlayer &&
                             m_connection.state() != kPlayback;
     if (!ownPlaying) {
