@@ -55,7 +55,9 @@ test)
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DVARENA_SANITIZE=ON -DVARENA_TESTS=ON -DVARENA_FUZZ=ON
     cd "$ROOT/build-test"
-    exec ctest --output-on-failure -j "$JOBS" ${2:+-R "$2"}
+    # Many tests spend their time waiting on sockets and windows: one more test than cores keeps
+    # the cores busy.
+    exec ctest --output-on-failure -j "$((JOBS + 1))" ${2:+-R "$2"}
     ;;
 play)
     install_packages

@@ -19,15 +19,26 @@ if(VARENA_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "VARENA_FUZZ needs clang (libFuzzer)")
     endif()
-    # Coverage for the fuzzers: every library is instrumented, harnesses link libFuzzer itself.
-    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The standard headers most of our sources include: each library and the test programs parse
+# them once, precompiled, instead of once per file (about a third of a build's time).
+set(VARENA_COMMON_HEADERS
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+    <functional> <map> <memory> <optional> <set> <span> <sstream> <string> <string_view>
+    <unordered_map> <utility> <vector>)
 
 # varena_module(<name> SOURCES <files...> [DEPS <targets...>] [SYSTEM_LIBS <libs...>])
 # declares the static library va_<name> for the folder src/<name>.
 function(varena_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
     add_library(va_${name} STATIC ${ARG_SOURCES})
+    target_precompile_headers(va_${name} PRIVATE ${VARENA_COMMON_HEADERS})
+    if(VARENA_FUZZ)
+        # Coverage for the fuzzers: the libraries they drive are instrumented, each harness links
+        # libFuzzer itself. Tests, tools and benchmarks need none, and build faster without it.
+        target_compile_options(va_${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
     target_include_directories(va_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(va_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
 endfunction()
