@@ -145,6 +145,7 @@ void ClientApp::leftGame() {
 void ClientApp::serverText(const std::string& text, const std::string& info) {
     if (info == "chat") m_sound.queueChatBeep(m_connection.haveState() && m_connection.good2go());
     if (info == "major") m_overlay.showBigMessage(text);
+    m_overlay.noteServerText(text);
     if (info == "forceready") m_input.forceReady();
     m_demos.printServerText(text);
 }

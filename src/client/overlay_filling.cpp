@@ -1,5 +1,6 @@
 #include "client/overlay_filling.h"
 
+#include "game/death_messages.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "render/color.h"
@@ -30,7 +31,7 @@ bool inUse(const GameState& gs, int slot) {
     return type == kEntPlayer || type == kEntSpectator;
 }
 
-void fillScoreboard(const GameState& gs, std::vector<ScoreRow>& rows) {
+void fillScoreboard(const GameState& gs, int ownSlot, std::vector<ScoreRow>& rows) {
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (!inUse(gs, slot)) continue;
         const PlayerEnt& player = gs.ent[slot].pl;
@@ -41,6 +42,7 @@ void fillScoreboard(const GameState& gs, std::vector<ScoreRow>& rows) {
         row.ping = gs.player[slot].ping;
         row.timeMillis = gs.game_time - player.join_time;
         row.spectator = player.type == kEntSpectator;
+        row.own = slot == ownSlot;
         rows.push_back(row);
     }
     rows = orderScoreboard(std::move(rows));
@@ -104,6 +106,17 @@ void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
     }
 }
 
+void OverlayFilling::noteServerText(const std::string& text) {
+    const Connection& connection = m_sources.connection;
+    if (!connection.haveState() || !connection.validLocalId()) return;
+    const GameState& gs = connection.gameState();
+    const int self = connection.localId();
+    const std::string killer = killerAnnouncedIn(text, gs, self);
+    if (!killer.empty()) m_fraggedBy = killer;
+    // A death of the player's own doing names nobody.
+    if (text == deathMessage("", playerName(gs, self), true, 0)) m_fraggedBy.clear();
+}
+
 void OverlayFilling::showBigMessage(const std::string& text) {
     m_bigMessage = text;
     m_bigMessageEnd = nowMillis() + uint32_t(m_bigMessageTime.get());
@@ -161,19 +174,24 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     if (!connection.haveState()) return;
     const GameState& gs = connection.gameState();
     const int followed = m_sources.prediction.followedSlot();
+    const int localId = connection.localId();
     if (followed >= 0 && followed < kMaxPlayers) view.hud = hudValuesOf(gs, followed);
+    if (followed == localId && connection.state() == kConnected) {
+        // Only the player's own client knows what is at hand.
+        view.hud.weapon = m_weapon.get();
+        if (gs.ent[localId].pl.dead) view.hud.fraggedBy = m_fraggedBy;
+    }
     view.hud.fps = unsigned(std::max(m_fps.get(), 0));
     view.hud.bigMessage = m_bigMessage;
     const int target = crosshairTarget();
     if (target >= 0) view.crosshairName = playerName(gs, target);
-    const int localId = connection.localId();
     const bool spectating = connection.validLocalId() && gs.ent[localId].head.type == kEntSpectator;
     const int follow = m_follow.get();
     if ((spectating || connection.state() == kPlayback) && follow >= 0 && follow < kMaxPlayers &&
         inUse(gs, follow))
         view.following = playerName(gs, follow);
     view.warmupHint = warmupHint(gs);
-    if (m_scoresHeld) fillScoreboard(gs, view.scoreboard);
+    if (m_scoresHeld) fillScoreboard(gs, localId, view.scoreboard);
 }
 
 void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
@@ -194,6 +212,14 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
         const ConsoleLine& line = m_console.line(i);
         console.lines.push_back({line.text, kindOf(line)});
     }
+}
+
+void OverlayFilling::followConsole(int centreY) {
+    // A page keeps one line of the last one in view.
+    m_console.setPageLines(consoleTextRows(centreY) - 1);
+    const bool down = m_consoleDown.on();
+    if (down && !m_consoleWasDown) m_console.resetScroll();
+    m_consoleWasDown = down;
 }
 
 void OverlayFilling::fillMenu(OverlayView& view) const {
@@ -226,6 +252,13 @@ void OverlayFilling::draw(const ScreenArea& area) {
     const bool connected = connection.state() != kDisconnected;
     const bool playing = connected && connection.world().loaded() && connection.haveState();
     if (playing) traceCrosshairName();
+    followConsole(area.centreY);
+    // Who fragged the player shows until they are back in play. The line may come before the
+    // state that has them dead.
+    const bool dead = playing && connection.validLocalId() &&
+                      connection.gameState().ent[connection.localId()].pl.dead;
+    if (m_localWasDead && !dead) m_fraggedBy.clear();
+    m_localWasDead = dead;
     if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
     OverlayView view;
     fill(view, area);

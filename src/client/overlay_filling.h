@@ -38,6 +38,8 @@ public:
     // Once per frame: notify lines shown fade by one line per 3 seconds.
     void updateNotifyLevel(uint32_t frameMillis);
     double notifyLevel() const { return m_notifyLevel; }
+    // A line from the server: one that announces who fragged the player is kept for the HUD.
+    void noteServerText(const std::string& text);
     // A message in big letters, for ui_bigmsgtime.
     void showBigMessage(const std::string& text);
     const std::string& bigMessage() const { return m_bigMessage; }
@@ -57,6 +59,8 @@ private:
     void holdScores(const Tokens& tokens, bool down);
     void fillConsole(ConsoleView& console, int centreY) const;
     void fillMenu(OverlayView& view) const;
+    // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
+    void followConsole(int centreY);
 
     Console& m_console;
     VarStore& m_vars;
@@ -69,6 +73,9 @@ private:
     std::string m_bigMessage;
     uint32_t m_bigMessageEnd = 0;
     bool m_scoresHeld = false;
+    bool m_consoleWasDown = false;
+    std::string m_fraggedBy;  // who made the player's last kill announced
+    bool m_localWasDead = false;
 
     VarTable m_table;
     const IntVar& m_noPrint = m_table.add<IntVar>(
@@ -97,6 +104,7 @@ private:
     const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     const IntVar& m_fps = m_table.use<IntVar>("fps");
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
+    const IntVar& m_weapon = m_table.use<IntVar>("weapon");
     CommandSet m_commands;
 };
 

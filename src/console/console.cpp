@@ -190,10 +190,12 @@ void Console::onKey(int key, int character, bool down) {
         m_insertMode = !m_insertMode;
         break;
     case Key::kPgDn:
-        if (m_scrollOffset > 0) --m_scrollOffset;
+        m_scrollOffset = std::max(m_scrollOffset - m_pageLines, 0);
         break;
     case Key::kPgUp:
-        ++m_scrollOffset;
+        // No further back than the oldest line.
+        m_scrollOffset =
+            std::min(m_scrollOffset + m_pageLines, std::max(int(m_lines.size()) - 1, 0));
         break;
     case Key::kHome:
         m_cursor = 0;

@@ -5,6 +5,7 @@
 #include "console/command.h"
 #include "console/text_stream.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -74,6 +75,10 @@ public:
     int lineClass() const { return m_lineClass; }
     double rows() const { return m_rows; }
     int scrollOffset() const { return m_scrollOffset; }
+    // Page Up and Page Down scroll back and forth by this many lines (the rows the view shows).
+    void setPageLines(int lines) { m_pageLines = std::max(lines, 1); }
+    // Back to the newest line: the console opens there.
+    void resetScroll() { m_scrollOffset = 0; }
 
     const std::string& inputLine() const { return m_input; }
     size_t cursor() const { return m_cursor; }
@@ -104,6 +109,7 @@ private:
     int m_lineClass = 0;
     double m_rows = 0.0;
     int m_scrollOffset = 0;
+    int m_pageLines = 1;
 
     std::string m_input;
     size_t m_cursor = 0;

@@ -3,6 +3,7 @@
 // only: prediction never fires.
 #include "game/rules.h"
 
+#include "game/death_messages.h"
 #include "game/random.h"
 #include "game/world_access.h"
 
@@ -38,24 +39,6 @@ damage_t makeDamage(uint16_t amount, uint16_t kind, bool knockback, Vec3 dir) {
     d.knockback = knockback ? 1 : 0;
     d.dir = dir;
     return d;
-}
-
-std::string deathMessage(const std::string& k, const std::string& v, bool self, uint16_t kind) {
-    if (self) return "'" + v + "' just couldn't take it anymore.";
-    switch (kind) {
-    case kDamageRail:
-        return "'" + k + "' railed '" + v + "' until he died from getting railed too much.";
-    case kDamageSplash:
-        return "'" + k + "' totally devastated poor '" + v + "' with his skillful rocket spam.";
-    case kDamageRocket:
-        return "'" + k + "' fed '" + v + "' a face-full of rocket loving.";
-    case kDamageShaft:
-        return "'" + k + "' lightning gunned '" + v + "' with his shaft.";
-    case kDamageTelefrag:
-        return "'" + k + "' telefragged '" + v + "'.  And '" + v + "' was like, 'OMG!'";
-    default:
-        return "'" + k + "' killed '" + v + "'.";
-    }
 }
 
 // Spends one unit when there is any; a shot without ammunition is weak.

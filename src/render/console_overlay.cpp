@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/printable_text.h"
+#include "render/panel.h"
 
 #include <GL/gl.h>
 
@@ -34,6 +35,21 @@ void drawInput(const ConsoleView& view, int top, int row) {
     const std::string before = printableText(std::string_view(view.input).substr(0, cursor));
     const std::string after = printableText(std::string_view(view.input).substr(cursor));
     drawInputLine(top, row, before + after, before.size(), view.insertMode);
+}
+
+// Behind the notify rows and the prompt (inputColumns wide, 0 when closed): as wide as the
+// longest of them.
+void drawNotifyPanel(const std::vector<DisplayRow>& rows, size_t inputColumns,
+                     const int viewport[4], int top) {
+    size_t columns = inputColumns;
+    for (const DisplayRow& row : rows) columns = std::max(columns, row.text.size());
+    if (columns == 0) return;
+    const int count = int(rows.size()) + (inputColumns > 0 ? 1 : 0);
+    const float right = float(kConsoleTextX + kConsoleCharWidth * int(columns));
+    // The last row's letters reach 3 pixels below its y.
+    const float bottom = float(top - kConsoleRowHeight * count - 5);
+    drawPanel(ScreenBox{float(viewport[0]), bottom, right, float(top), false}.grown(4, 0),
+              kPanelColor, kPanelOpacity);
 }
 
 }  // namespace
@@ -68,21 +84,26 @@ void drawConsoleOverlay(const ConsoleView& view, const int viewport[4], int cent
     glDisable(GL_LIGHTING);
     if (view.down) {
         const int n = centreY / kConsoleRowHeight;
+        // Through the middle of the pixel row, so that it lights exactly that row.
+        const float ruleY = float(top - kConsoleRowHeight * n - kConsoleRowHeight / 2) + 0.5f;
+        drawPanel({float(viewport[0]), ruleY, float(viewport[0] + viewport[2]), float(top), false},
+                  kPanelColor, kConsolePanelOpacity);
         // The view scrolls back no further than its oldest line.
         const int skip = std::clamp(view.scrollOffset, 0, std::max(int(view.lines.size()) - 1, 0));
         drawRows(lastDisplayRows(view.lines, consoleTextRows(centreY), skip), view.colors, top, 1);
         drawInput(view, top, n);
         setColor(kRuleColor);
         glLineWidth(1.0f);
-        // Through the middle of the pixel row, so that it lights exactly that row.
-        const float y = float(top - kConsoleRowHeight * n - kConsoleRowHeight / 2) + 0.5f;
         glBegin(GL_LINES);
-        glVertex2f(float(viewport[0]), y);
-        glVertex2f(float(viewport[0] + viewport[2]), y);
+        glVertex2f(float(viewport[0]), ruleY);
+        glVertex2f(float(viewport[0] + viewport[2]), ruleY);
         glEnd();
     } else {
         const int shown = view.noPrint ? 0 : notifyRows(view.notifyLevel);
-        const int after = drawRows(lastDisplayRows(view.lines, shown, 0), view.colors, top, 1);
+        const std::vector<DisplayRow> rows = lastDisplayRows(view.lines, shown, 0);
+        drawNotifyPanel(rows, view.promptOpen ? kPromptText.size() + view.input.size() + 1 : 0,
+                        viewport, top);
+        const int after = drawRows(rows, view.colors, top, 1);
         // ui_noprint hides what the console prints, not the line being typed.
         if (view.promptOpen) drawInput(view, top, after);
     }

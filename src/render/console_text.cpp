@@ -42,15 +42,15 @@ Color3 ConsoleColors::of(LineKind kind) const {
 }
 
 void drawConsoleLine(int viewportTop, int row, const std::string& text) {
-    drawText(4, rowY(viewportTop, row), text);
+    drawText(kConsoleTextX, rowY(viewportTop, row), text);
 }
 
 void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor,
                    bool insertMode) {
     const int y = rowY(viewportTop, row);
-    drawText(4, y, "> " + text);
-    const size_t column = 2 + std::min(cursor, text.size());
-    drawText(4 + kConsoleCharWidth * int(column), y, insertMode ? "_" : "#");
+    drawText(kConsoleTextX, y, std::string(kPromptText) + text);
+    const size_t column = kPromptText.size() + std::min(cursor, text.size());
+    drawText(kConsoleTextX + kConsoleCharWidth * int(column), y, insertMode ? "_" : "#");
 }
 
 }  // namespace va

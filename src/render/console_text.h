@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace va {
 
@@ -26,8 +27,11 @@ void drawConsoleLine(int viewportTop, int row, const std::string& text);
 void drawInputLine(int viewportTop, int row, const std::string& text, size_t cursor,
                    bool insertMode);
 
-// Pixels from one character to the next.
+// Pixels from one character to the next; the left margin of every row.
 constexpr int kConsoleCharWidth = 8;
+constexpr int kConsoleTextX = 4;
+// What the input line shows before its text.
+constexpr std::string_view kPromptText = "> ";
 constexpr int kConsoleRowHeight = 16;
 
 }  // namespace va

@@ -2,7 +2,9 @@
 
 #include "console/printable_text.h"
 #include "render/hud_text.h"
+#include "render/panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,19 +28,86 @@ HudLayout currentLayout(const VarStore& vars, const char* name) {
     return parseHudLayout(vars.get(name), defaultHudLayout(name));
 }
 
+namespace {
+
+enum class LabelSide { Above, After };
+
+struct ValueLabel {
+    const char* text;
+    LabelSide side;
+};
+
+// Labels are this much of their value's glyph size, in the HUD's plainest font.
+constexpr float kAboveLabelScale = 0.3f, kAfterLabelScale = 0.6f;
+constexpr int kLabelFont = 0;
+// Glyph units of the label between it and its value.
+constexpr float kLabelGap = 0.4f;
+
+// The label's layout: above the value, on the value's side of its alignment, or after its end
+// on the value's baseline.
+HudLayout labelLayout(FontSet& fonts, const HudLayout& value, const ScreenBox& box,
+                      const ValueLabel& text) {
+    HudLayout label = value;
+    const float scale = text.side == LabelSide::Above ? kAboveLabelScale : kAfterLabelScale;
+    label.sx = value.sx * scale;
+    label.sy = value.sy * scale;
+    label.font = kLabelFont;
+    label.filled = true;
+    if (text.side == LabelSide::After) {
+        label.align = kAlignStart;
+        label.x = box.x1 / label.sx + kLabelGap;
+        label.y = value.y * value.sy / label.sy;
+        return label;
+    }
+    float anchor = box.x0;
+    if (value.align == kAlignEnd) anchor = box.x1;
+    if (value.align == kAlignCentre) anchor = (box.x0 + box.x1) / 2;
+    if (value.align != kAlignEnd && value.align != kAlignCentre) label.align = kAlignStart;
+    label.x = anchor / label.sx;
+    // The label's lowest glyph stands the gap above the value's highest.
+    label.y = 0;
+    const ScreenBox own = hudTextBox(fonts, label, text.text);
+    label.y = (box.y1 - own.y0) / label.sy + kLabelGap;
+    return label;
+}
+
+// A value with its label; a marked one (the weapon at hand) on a light bar.
+void drawLabelledValue(FontSet& fonts, const HudLayout& layout, const std::string& value,
+                       const ValueLabel& label, bool marked) {
+    const ScreenBox box = hudTextBox(fonts, layout, value);
+    if (box.empty) return;
+    const HudLayout labelPlace = labelLayout(fonts, layout, box, label);
+    if (marked) {
+        ScreenBox bar = box;
+        bar.add(hudTextBox(fonts, labelPlace, label.text));
+        drawHudPanel(bar.grown(0.5f * layout.sx, 0.3f * layout.sy), kMarkColor, kMarkOpacity);
+    }
+    drawHudText(fonts, layout, value);
+    drawHudText(fonts, labelPlace, label.text);
+}
+
+}  // namespace
+
 void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values) {
     const auto draw = [&](const char* layout, const std::string& text) {
         drawHudText(fonts, currentLayout(vars, layout), text);
     };
+    const auto labelled = [&](const char* layout, long long value, ValueLabel label,
+                              bool marked = false) {
+        drawLabelledValue(fonts, currentLayout(vars, layout), std::to_string(value), label, marked);
+    };
     draw("hud_timer", clockText(values.clockMillis));
-    draw("hud_health", std::to_string(values.health));
-    draw("hud_armor", std::to_string(values.armor));
-    draw("hud_slugs", std::to_string(values.slugs));
-    draw("hud_rockets", std::to_string(values.rockets));
-    draw("hud_cells", std::to_string(values.cells));
+    // A dead player's health may be below 0; the screen says 0.
+    labelled("hud_health", std::max(values.health, 0), {kHealthLabel, LabelSide::Above});
+    labelled("hud_armor", std::max(values.armor, 0), {kArmorLabel, LabelSide::Above});
+    labelled("hud_slugs", values.slugs, {"rail", LabelSide::After}, values.weapon == 1);
+    labelled("hud_rockets", values.rockets, {"rockets", LabelSide::After}, values.weapon == 2);
+    labelled("hud_cells", values.cells, {"lightning", LabelSide::After}, values.weapon == 3);
     draw("hud_score", scoreText(values.score, values.best));
     draw("hud_fps", std::to_string(values.fps));
     if (!values.bigMessage.empty()) draw("hud_bigmsg", printableText(values.bigMessage));
+    if (!values.fraggedBy.empty())
+        draw("hud_fragged", "fragged by " + printableText(values.fraggedBy));
 }
 
 void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,

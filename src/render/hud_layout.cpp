@@ -106,7 +106,7 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_slugs", "-12 -11 0.0625 0.0625 0.5 1.0 0.5 7 1 1", "your railgun slugs"},
         {"hud_rockets", "-12 -13 0.0625 0.0625 1.0 1.0 0.5 7 1 1", "your rockets"},
         {"hud_cells", "-12 -15 0.0625 0.0625 1.0 0.5 1.0 7 1 1", "your lightning gun cells"},
-        {"hud_score", "16.5 -13 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "your score and lead"},
+        {"hud_score", "16 -13 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "your score and lead"},
         {"hud_fps", "16 -15 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "the frame rate"},
         {"hud_crosshairnames", "0 -8 0.03125 0.03125 1 1 1 1 2 1",
          "the name of the player under the crosshair"},
@@ -116,8 +116,9 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_scoreboard_name", "-9 8 0.0625 0.0625 0 1 1 1 0 1", "the scoreboard's names"},
         {"hud_scoreboard_ping", "10 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's pings"},
         {"hud_scoreboard_time", "15 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's times"},
-        {"hud_menu", "-24 -2 0.04 0.04 1 1 1 1 0 1", "the menu"},
+        {"hud_menu", "-24 8 0.04 0.04 1 1 1 1 0 1", "the menu"},
         {"hud_bigmsg", "0 2 0.0625 0.0625 0 1 0 1 2 1", "big messages"},
+        {"hud_fragged", "0 -4 0.045 0.045 1 0.45 0.45 0 2 1", "who fragged you"},
     };
     return variables;
 }

@@ -22,15 +22,48 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
     drawHudText(fonts, layout, layout.color, text, placement);
 }
 
+namespace {
+
+// How a text sits in its layout: its bounds in glyph units, and the squeeze that fits it into the
+// placement's width.
+struct TextFit {
+    GlfBounds bounds;
+    float squeeze = 1.0f;
+};
+
+// False when there is nothing to draw: no text, or no font ever loaded.
+bool fitText(FontSet& fonts, const HudLayout& layout, std::string_view text,
+             const HudTextPlacement& placement, TextFit& fit) {
+    if (text.empty()) return false;
+    fonts.select(layout.font);  // an empty slot keeps the font drawn last
+    if (fonts.current() < 0) return false;
+    fit.bounds = fonts.stringBounds(text);
+    const float width = fit.bounds.maxX - fit.bounds.minX;
+    fit.squeeze =
+        placement.maxWidth > 0 && width > placement.maxWidth ? placement.maxWidth / width : 1.0f;
+    return true;
+}
+
+}  // namespace
+
+ScreenBox hudTextBox(FontSet& fonts, const HudLayout& layout, std::string_view text,
+                     const HudTextPlacement& placement) {
+    TextFit fit;
+    if (!fitText(fonts, layout, text, placement, fit)) return {};
+    const float offset = alignmentOffset(fit.bounds, layout.align);
+    const float baseline = layout.y - placement.rowsDown;
+    return {layout.sx * (layout.x + fit.squeeze * (offset + fit.bounds.minX)),
+            layout.sy * (baseline + fit.bounds.minY),
+            layout.sx * (layout.x + fit.squeeze * (offset + fit.bounds.maxX)),
+            layout.sy * (baseline + fit.bounds.maxY), false};
+}
+
 void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::string_view text,
                  const HudTextPlacement& placement) {
-    if (text.empty()) return;
-    fonts.select(layout.font);  // an empty slot keeps the font drawn last
-    if (fonts.current() < 0) return;
-    const GlfBounds bounds = fonts.stringBounds(text);
-    const float width = bounds.maxX - bounds.minX;
-    const float squeeze =
-        placement.maxWidth > 0 && width > placement.maxWidth ? placement.maxWidth / width : 1.0f;
+    TextFit fit;
+    if (!fitText(fonts, layout, text, placement, fit)) return;
+    const GlfBounds& bounds = fit.bounds;
+    const float squeeze = fit.squeeze;
 
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
     glDisable(GL_TEXTURE_2D);

@@ -5,6 +5,7 @@
 
 #include "render/font_set.h"
 #include "render/hud_layout.h"
+#include "render/panel.h"
 
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace va {
 
 // The x offset, in glyph units, that puts text with these bounds where the alignment wants it.
 float alignmentOffset(const GlfBounds& bounds, int align);
+
+// A text with letters as high and as deep as any: its box is the height of a row of text.
+constexpr const char* kRowExtentText = "Ajy";
 
 struct HudTextPlacement {
     float rowsDown = 0;  // glyph units below the layout's y (menu entries, scoreboard rows)
@@ -25,5 +29,9 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
 // The same with the layout's colour replaced (the menu's fixed colours).
 void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::string_view text,
                  const HudTextPlacement& placement = {});
+// Where drawHudText puts the text's glyphs, in normalised screen coordinates (-1 to 1); empty when
+// it draws nothing.
+ScreenBox hudTextBox(FontSet& fonts, const HudLayout& layout, std::string_view text,
+                     const HudTextPlacement& placement = {});
 
 }  // namespace va

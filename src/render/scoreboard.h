@@ -19,6 +19,7 @@ struct ScoreRow {
     int ping = 0;
     uint32_t timeMillis = 0;  // in the game since the player entered
     bool spectator = false;
+    bool own = false;  // the viewer's own row, marked
 };
 
 // Players first, by descending score, equal scores in slot order; then the spectators in slot

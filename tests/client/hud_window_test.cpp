@@ -71,10 +71,10 @@ TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
     startClient("screenshot menu.png\n");  // the menu is open at start
     const Picture shot = client->screenshot("menu.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
-    // hud_menu "-24 -2 0.04 0.04": the title's baseline 2 units below the centre (19 pixels),
+    // hud_menu "-24 8 0.04 0.04": the title's baseline 8 units above the centre (77 pixels),
     // the first entry 3 units lower (29 pixels), the next 1.5 units (14 pixels) further.
     const auto red = [](uint32_t c) { return (c >> 16) > 0xc0 && (c & 0xffff) < 0x4040; };
-    const int title = kHeight / 2 + 19, first = title + 29, second = first + 14;
+    const int title = kHeight / 2 - 77, first = title + 29, second = first + 14;
     EXPECT_GT(shot.count(0, title - 12, kWidth / 2, title + 2, red), 20);
     EXPECT_GT(shot.count(0, first - 12, kWidth / 2, first + 2, yellow), 20);
     // Below the first entry's descenders the other entries are white only.

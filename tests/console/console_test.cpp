@@ -107,15 +107,32 @@ TEST_F(ConsoleTest, RowsCountWrappedLinesAndClassesAreKept) {
 }
 
 TEST_F(ConsoleTest, AScrolledBackViewKeepsShowingTheSameLines) {
-    con.print("a");
+    for (const char* line : {"a", "b", "c"}) con.print(line);
     con.onKey(int(Key::kPgDn), 0, true);
     EXPECT_EQ(con.scrollOffset(), 0);
     con.onKey(int(Key::kPgUp), 0, true);
     con.onKey(int(Key::kPgUp), 0, true);
-    con.print("b");
+    con.print("d");
     EXPECT_EQ(con.scrollOffset(), 3);
     con.onKey(int(Key::kPgDn), 0, true);
     EXPECT_EQ(con.scrollOffset(), 2);
+}
+
+TEST_F(ConsoleTest, PageKeysMoveByAPageAndStopAtTheOldestLine) {
+    for (int i = 0; i < 30; ++i) con.print("line " + std::to_string(i));
+    con.setPageLines(12);
+    const struct {
+        Key key;
+        int offset;
+    } steps[] = {{Key::kPgUp, 12}, {Key::kPgUp, 24}, {Key::kPgUp, 29}, {Key::kPgUp, 29},
+                 {Key::kPgDn, 17}, {Key::kPgDn, 5},  {Key::kPgDn, 0}};
+    for (const auto& step : steps) {
+        con.onKey(int(step.key), 0, true);
+        EXPECT_EQ(con.scrollOffset(), step.offset);
+    }
+    con.onKey(int(Key::kPgUp), 0, true);
+    con.resetScroll();
+    EXPECT_EQ(con.scrollOffset(), 0);
 }
 
 class InputLineTest : public ConsoleFixture {

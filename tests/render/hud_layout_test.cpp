@@ -62,8 +62,8 @@ TEST(HudLayout, ReadsTenNumbersAndKeepsTheFallbackForWhatIsMissingOrUnusable) {
 }
 
 TEST(HudLayout, EveryVariableHasItsDefault) {
-    ASSERT_EQ(hudVariables().size(), 17u);
-    expectLayout(defaultHudLayout("hud_menu"), {-24, -2, 0.04f, 0.04f, 1, 1, 1, 1, 0, true},
+    ASSERT_EQ(hudVariables().size(), 18u);
+    expectLayout(defaultHudLayout("hud_menu"), {-24, 8, 0.04f, 0.04f, 1, 1, 1, 1, 0, true},
                  "hud_menu");
     expectLayout(defaultHudLayout("hud_crosshairnames"),
                  {0, -8, 0.03125f, 0.03125f, 1, 1, 1, 1, 2, true}, "hud_crosshairnames");

@@ -199,5 +199,193 @@ TEST_F(HudWindow, ALongNameFitsItsScoreboardColumn) {
     EXPECT_LE(pingLeft, pingEnd);
 }
 
+// A wall as bright as red brick behind the text: what it looks like bare, and under a panel.
+class HudOverWall : public HudWindow {
+protected:
+    void SetUp() override {
+        HudWindow::SetUp();
+        glClearColor(0.7f, 0.25f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bare = GlTestWindow::rgbAt(window.pixels(), kWidth, 0, 0);
+    }
+    // Bare wall pixels in the rectangle.
+    int wall(int x0, int y0, int x1, int y1) {
+        return count(x0, y0, x1, y1, [&](uint32_t c) { return c == bare; });
+    }
+    // The wall under a panel: well under half as bright.
+    int darkened(int x0, int y0, int x1, int y1) {
+        return count(x0, y0, x1, y1, [](uint32_t c) { return (c >> 16) < 0x58 && (c >> 16) > 0; });
+    }
+    uint32_t bare = 0;
+};
+
+TEST_F(HudOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardAndNotifyLines) {
+    const int area = kWidth * kHeight;
+    const struct {
+        const char* name;
+        std::function<void(OverlayView&)> show;
+        OverlayLayer layer;
+        int dark[4];  // a rectangle mostly behind the panel
+        int bare[4];  // and one left as it was
+    } cases[] = {
+        {"console",
+         [](OverlayView& v) {
+             v.console.down = true;
+             v.console.lines = {{"a line", LineKind::Text}};
+         },
+         OverlayLayer::ConsoleAndMenu,
+         {0, kHeight / 2 + 12, kWidth, kHeight},
+         {0, 0, kWidth, kHeight / 2 - 12}},
+        {"menu",
+         [](OverlayView& v) {
+             v.menuShown = true;
+             v.menu.title = "velkor arena";
+             v.menu.entries = {"multiplayer", "setup", "quit"};
+         },
+         OverlayLayer::ConsoleAndMenu,
+         // hud_menu "-24 8 0.04 0.04": from 0.04 of the width, the title 77 pixels above the
+         // centre's 120, the entries below it.
+         {10, 120, 60, 160},
+         {kWidth * 3 / 4, 0, kWidth, kHeight}},
+        {"scoreboard",
+         [](OverlayView& v) {
+             v.scoreboard = {ScoreRow{0, 5, "alpha", 10, 60000, false},
+                             ScoreRow{1, 3, "beta", 20, 60000, false}};
+         },
+         OverlayLayer::Scoreboard,
+         // From x -10 to 15 units of 10 pixels, rows from y 8 units of 7.5 pixels downward.
+         {kWidth / 2 - 80, 150, kWidth / 2 + 120, 175},
+         {0, 0, kWidth, 60}},
+        {"notify lines",
+         [](OverlayView& v) {
+             v.console.notifyLevel = 2;
+             v.console.lines = {{"newest", LineKind::Text}, {"older", LineKind::Text}};
+         },
+         OverlayLayer::ConsoleAndMenu,
+         {0, kHeight - 32, 40, kHeight},
+         {0, 0, kWidth, kHeight - 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view = OverlayView{};
+        SetUp();
+        c.show(view);
+        overlay.draw(c.layer, view);
+        const int darkArea = (c.dark[2] - c.dark[0]) * (c.dark[3] - c.dark[1]);
+        EXPECT_GT(darkened(c.dark[0], c.dark[1], c.dark[2], c.dark[3]), darkArea * 6 / 10);
+        EXPECT_EQ(wall(c.bare[0], c.bare[1], c.bare[2], c.bare[3]),
+                  (c.bare[2] - c.bare[0]) * (c.bare[3] - c.bare[1]));
+        EXPECT_LT(darkened(0, 0, kWidth, kHeight), area);
+    }
+}
+
+// What the HUD's values look like: labels beside them, the weapon at hand marked, never a
+// negative health, and who fragged the player. Found by colour, whatever the fonts' shapes.
+class HudValuesWindow : public HudWindow {
+protected:
+    // The rows, bottom-up, in which the rectangle has pixels of the colour, as runs [from, to].
+    std::vector<std::pair<int, int>> rowRuns(int x0, int x1,
+                                             const std::function<bool(uint32_t)>& test) {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < kHeight; ++y) {
+            if (count(x0, y, x1, y + 1, test) == 0) continue;
+            if (!runs.empty() && runs.back().second == y - 1)
+                runs.back().second = y;
+            else
+                runs.push_back({y, y});
+        }
+        return runs;
+    }
+    static bool healthColour(uint32_t c) {
+        return (c & 0xff) > 0xe0 && (c >> 16) > 0x60 && (c >> 16) < 0xa0;
+    }
+    static bool slugsColour(uint32_t c) {
+        return (c >> 8 & 0xff) > 0xe0 && (c >> 16) > 0x60 && (c >> 16) < 0xa0 && (c & 0xff) < 0xa0;
+    }
+    static bool cellsColour(uint32_t c) {
+        return (c >> 16) > 0xe0 && (c & 0xff) > 0xe0 && (c >> 8 & 0xff) < 0xa0;
+    }
+    // The light bar of the mark over the black of the test's screen.
+    static bool mark(uint32_t c) {
+        const int r = int(c >> 16), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 0x28 && r < 0x50 && g > 0x28 && g < 0x50 && b < r;
+    }
+
+    void SetUp() override {
+        HudWindow::SetUp();
+        view.hud.health = 100;
+        view.hud.armor = 50;
+        view.hud.slugs = 10;
+        view.hud.rockets = 5;
+        view.hud.cells = 80;
+    }
+};
+
+TEST_F(HudValuesWindow, HealthHasItsLabelAboveItAndAmmunitionBesideIt) {
+    overlay.draw(OverlayLayer::HudValues, view);
+    // hud_health starts 10 pixels right of the centre: its digits, and above them its label.
+    const auto health = rowRuns(kWidth / 2, kWidth, healthColour);
+    ASSERT_EQ(health.size(), 2u);
+    EXPECT_LT(health[1].second - health[1].first, health[0].second - health[0].first);
+    // The ammunition ends at x -12 units (40 pixels); its labels start right of it.
+    EXPECT_GT(count(44, 0, kWidth / 2, kHeight / 2, slugsColour), 8);
+    EXPECT_GT(count(44, 0, kWidth / 2, kHeight / 2, cellsColour), 8);
+}
+
+TEST_F(HudValuesWindow, TheWeaponAtHandIsMarkedAndTheMarkMovesWithIt) {
+    overlay.draw(OverlayLayer::HudValues, view);
+    const auto slugsRows = rowRuns(0, 40, slugsColour), cellsRows = rowRuns(0, 40, cellsColour);
+    ASSERT_EQ(slugsRows.size(), 1u);
+    ASSERT_EQ(cellsRows.size(), 1u);
+    EXPECT_EQ(count(0, 0, kWidth, kHeight, mark), 0);  // no weapon known: no mark
+    for (const int weapon : {1, 3}) {
+        SCOPED_TRACE(weapon);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view.hud.weapon = weapon;
+        overlay.draw(OverlayLayer::HudValues, view);
+        const int slugs = count(0, slugsRows[0].first, kWidth / 2, slugsRows[0].second + 1, mark);
+        const int cells = count(0, cellsRows[0].first, kWidth / 2, cellsRows[0].second + 1, mark);
+        EXPECT_GT(weapon == 1 ? slugs : cells, 40);
+        EXPECT_EQ(weapon == 1 ? cells : slugs, 0);
+    }
+}
+
+TEST_F(HudValuesWindow, HealthBelowZeroShowsAsZero) {
+    view.hud.health = 0;
+    overlay.draw(OverlayLayer::HudValues, view);
+    const std::vector<uint8_t> zero = window.pixels();
+    glClear(GL_COLOR_BUFFER_BIT);
+    view.hud.health = -40;
+    overlay.draw(OverlayLayer::HudValues, view);
+    EXPECT_EQ(window.pixels(), zero);
+}
+
+TEST_F(HudWindow, ThePlayerWhoFraggedYouIsNamedWhileDead) {
+    // hud_fragged "0 -4 0.045 0.045 1 0.45 0.45", centred: 22 pixels below the centre.
+    const auto pink = [](uint32_t c) {
+        return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x60 && (c >> 8 & 0xff) < 0x90;
+    };
+    const int line[4] = {kWidth / 4, kHeight / 2 - 30, kWidth * 3 / 4, kHeight / 2 - 14};
+    overlay.draw(OverlayLayer::HudValues, view);
+    EXPECT_EQ(count(line[0], line[1], line[2], line[3], pink), 0);
+    view.hud.fraggedBy = "n1ghtj4r";
+    overlay.draw(OverlayLayer::HudValues, view);
+    EXPECT_GT(count(line[0], line[1], line[2], line[3], pink), 40);
+}
+
+TEST_F(HudWindow, TheOwnScoreboardRowIsMarked) {
+    view.scoreboard = {ScoreRow{0, 9, "leader", 10, 60000, false},
+                       ScoreRow{1, 3, "me", 20, 60000, false, true}};
+    overlay.draw(OverlayLayer::Scoreboard, view);
+    const auto mark = [](uint32_t c) {
+        const int r = int(c >> 16), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 0x28 && r < 0x50 && g > 0x28 && g < 0x50 && b < r;
+    };
+    // The header at y 8 units (180 pixels), rows 3 and 4.5 units lower: 158 and 146.
+    EXPECT_EQ(count(0, 156, kWidth, 168, mark), 0);
+    EXPECT_GT(count(0, 140, kWidth, 154, mark), 200);
+}
+
 }  // namespace
 }  // namespace va::test

@@ -1,0 +1,34 @@
+// Translucent dark panels behind text, so that the console, the menu, the scoreboard and the
+// notify lines read over any wall, and lighter bars that mark one row (the own score, the weapon
+// at hand).
+#pragma once
+
+#include "render/color.h"
+
+namespace va {
+
+// A rectangle in whatever coordinates its user draws in; empty until something is added.
+struct ScreenBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+
+    void add(const ScreenBox& other);
+    // Grown by dx on the left and right, dy at the top and bottom.
+    ScreenBox grown(float dx, float dy) const;
+};
+
+// How much of the view a panel darkens (0 to 1).
+constexpr float kPanelOpacity = 0.6f;
+constexpr float kConsolePanelOpacity = 0.78f;
+constexpr Color3 kPanelColor{0.02f, 0.02f, 0.06f};
+constexpr Color3 kMarkColor{1.0f, 1.0f, 0.6f};
+constexpr float kMarkOpacity = 0.22f;
+
+// In the current projection's coordinates (the overlay's pixels). Blends; leaves the colour,
+// blending and enabled state as it found them.
+void drawPanel(const ScreenBox& box, Color3 color, float opacity);
+// In the HUD's normalised screen coordinates (-1 to 1 across each axis), with identity matrices
+// as the HUD text uses; the matrices are left as they were.
+void drawHudPanel(const ScreenBox& box, Color3 color, float opacity);
+
+}  // namespace va
