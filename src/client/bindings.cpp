@@ -18,6 +18,9 @@ void Bindings::registerCommands(HelpTable& help) {
         {"lk", 1, &Bindings::cmdListKeys, nullptr, "Usage: lk\nDisplay a list of valid keys."},
         {"msgmode", 1, &Bindings::cmdMsgMode, nullptr,
          "Usage: msgmode [prefix]?\nDisplay the chat prompt (default prefix is 'say'."},
+        {"passmode", 2, &Bindings::cmdPassMode, nullptr,
+         "Usage: passmode [prefix]+\nLike msgmode, for a secret: what you type shows as "
+         "asterisks\nand stays out of the console and its history.\ne.g., \"passmode admin\""},
         {"unbindall", 1, &Bindings::cmdUnbindAll, nullptr, "Usage: unbindall\nUnbinds all keys."},
         {"xqbind", 2, &Bindings::cmdCaptureBind, nullptr,
          "Usage: xqbind [command]+\nBinds the next key pressed to the command."},
@@ -49,8 +52,9 @@ void Bindings::onKey(int key, int unicode, bool pressed) {
     }
     if (pressed) {
         // Checked before the console line, so escape and tilde are never typed into it.
+        // With the console down escape closes it: a menu under the console takes no keys.
         if (Key(code) == Key::kEscape) {
-            m_console.execute("cycle ui_menudown", true);
+            m_console.execute(m_consoleDown.on() ? "ui_condown 0" : "cycle ui_menudown", true);
             return;
         }
         if (Key(code) == Key::kTilde || (Key(code) == Key::kF1 && m_f1Console.on())) {
@@ -135,6 +139,13 @@ void Bindings::cmdListKeys(const Tokens&) {
 void Bindings::cmdMsgMode(const Tokens& tokens) {
     m_prompt = true;
     m_console.setInputLine(tokens.size() == 1 ? "say " : joinTokens(tokens, 1) + " ");
+}
+
+void Bindings::cmdPassMode(const Tokens& tokens) {
+    const std::string prefix = joinTokens(tokens, 1) + " ";
+    m_prompt = true;
+    m_console.setInputLine(prefix);
+    m_console.hideInputFrom(prefix.size());
 }
 
 }  // namespace va

@@ -36,6 +36,7 @@ private:
     void cmdShowBinds(const Tokens& tokens);
     void cmdListKeys(const Tokens& tokens);
     void cmdMsgMode(const Tokens& tokens);
+    void cmdPassMode(const Tokens& tokens);
 
     Console& m_console;
     Menu& m_menu;

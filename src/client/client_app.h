@@ -156,6 +156,7 @@ private:
     // input takes the connection and the editor, which it reaches only once all are built).
     ServerBrowser m_browser;
     Menu m_menu{m_console, m_browser};
+    bool m_screenSizesKnown = false;
     Bindings m_bindings{m_console, m_menu};
     PlayerInput m_input{m_console, m_connection, m_editorBridge};
     Connection m_connection{m_console, m_vars, m_input.command(), *this};

@@ -16,6 +16,12 @@ namespace va {
 
 void ClientApp::onFrame(uint32_t) {
     checkStateOwner();
+    if (!m_screenSizesKnown) {  // the display answers once the window is open
+        std::vector<VideoMode> modes;
+        for (const ScreenSize& size : screenSizes()) modes.push_back({size.width, size.height});
+        m_menu.setVideoModes(std::move(modes));
+        m_screenSizesKnown = true;
+    }
     clearFrame();
     frame();
     drawScene();

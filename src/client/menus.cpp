@@ -3,6 +3,8 @@
 
 #include "client/server_browser.h"
 #include "console/console.h"
+#include "console/number_text.h"
+#include "console/printable_text.h"
 #include "platform/key_codes.h"
 
 #include <cctype>
@@ -28,126 +30,176 @@ void addEntries(MenuItem& menu, std::initializer_list<Entry> entries) {
 
 void buildMultiplayer(MenuItem& root) {
     MenuItem& menu = *subMenu(root, "multiplayer");
-    menu.add("update server list", "refresh");
-    subMenu(menu, "view server list", kServersCommand);
+    menu.add("update the server list", "refresh");
+    subMenu(menu, "view the server list", kServersCommand);
     addEntries(menu, {
-                         {"refresh server...", "help refresh; msgmode refresh"},
-                         {"connect to server...", "help connect; msgmode connect"},
-                         {"reconnect to last server", "reconnect"},
+                         {"refresh one server...", "help refresh; msgmode refresh"},
+                         {"connect to an address...", "help connect; msgmode connect"},
+                         {"reconnect to the last server", "reconnect"},
                          {"disconnect", "disconnect"},
-                         {"enter password...", settingCommand("password")},
                      });
+    addSecret(menu, "server password", "password");
 }
 
 void buildControls(MenuItem& setup) {
-    MenuItem& controls = *subMenu(setup, "customize controls");
-    MenuItem& movement = *subMenu(controls, "movement");
-    movement.add("view current binds...",
-                 "xvbind move_forward move_back move_left move_right move_jump;ui_condown 1");
-    for (const char* command :
-         {"move_forward", "move_back", "move_left", "move_right", "move_jump"})
-        movement.add(std::string("bind key to ") + command, std::string("xqbind ") + command);
+    MenuItem& controls = *subMenu(setup, "controls");
+    addChoice(controls, "mouse sensitivity", "sens",
+              {{"0.25", "0.25"},
+               {"0.5", "0.5"},
+               {"0.75", "0.75"},
+               {"1", "1.0"},
+               {"1.5", "1.5"},
+               {"2", "2.0"},
+               {"3", "3.0"},
+               {"4", "4.0"}});
+    controls.add("invert the mouse up and down",
+                 "product sens_pitch -1 $sens_pitch;sens_pitch;sens_yaw");
+    addChoice(controls, "mouse acceleration", "sens_accel",
+              {{"off", "0.0"}, {"a little", "0.5"}, {"some", "1.0"}, {"much", "2.0"}});
+    addText(controls, "up and down speed", "sens_pitch");
+    addText(controls, "sideways speed", "sens_yaw");
 
-    MenuItem& weapons = *subMenu(controls, "weapons");
+    MenuItem& movement = *subMenu(controls, "movement keys");
+    movement.add("show the keys...",
+                 "xvbind move_forward move_back move_left move_right move_jump;ui_condown 1");
+    const std::pair<const char*, const char*> moves[] = {{"forward", "move_forward"},
+                                                         {"back", "move_back"},
+                                                         {"left", "move_left"},
+                                                         {"right", "move_right"},
+                                                         {"jump", "move_jump"}};
+    for (const auto& [what, command] : moves)
+        movement.add(std::string("choose the key for ") + what, std::string("xqbind ") + command);
+
+    MenuItem& weapons = *subMenu(controls, "weapon keys");
     addEntries(weapons, {
-                            {"  - fire method #1 - ", ""},
-                            {"view current binds...", "xvbind fire1 fire2 fire3;ui_condown 1"},
-                            {"bind key to fire1 (rail)", "xqbind fire1"},
-                            {"bind key to fire2 (rocket)", "xqbind fire2"},
-                            {"bind key to fire3 (lightning)", "xqbind fire3"},
-                            {"  - fire method #2 - ", ""},
-                            {"view current binds...",
+                            {"  - a key per weapon - ", ""},
+                            {"show the keys...", "xvbind fire1 fire2 fire3;ui_condown 1"},
+                            {"choose the key that fires the railgun", "xqbind fire1"},
+                            {"choose the key that fires rockets", "xqbind fire2"},
+                            {"choose the key that fires lightning", "xqbind fire3"},
+                            {"  - one fire key, and keys to pick a weapon - ", ""},
+                            {"show the keys...",
                              "xvbind fire \"weapon 1\" \"weapon 2\" \"weapon 3\";ui_condown 1"},
-                            {"bind key to fire (selected weapon)", "xqbind fire"},
-                            {"bind key to weapon 1 (rail)", "xqbind weapon 1"},
-                            {"bind key to weapon 2 (rocket)", "xqbind weapon 2"},
-                            {"bind key to weapon 3 (lightning)", "xqbind weapon 3"},
+                            {"choose the fire key", "xqbind fire"},
+                            {"choose the key for the railgun", "xqbind weapon 1"},
+                            {"choose the key for rockets", "xqbind weapon 2"},
+                            {"choose the key for lightning", "xqbind weapon 3"},
                         });
 
-    MenuItem& misc = *subMenu(controls, "misc");
-    misc.add("view current binds...",
-             "xvbind scores msgmode ready notready spec play;ui_condown 1");
-    for (const char* command : {"scores", "msgmode", "ready", "notready", "spec", "play"})
-        misc.add(std::string("bind key to ") + command, std::string("xqbind ") + command);
+    MenuItem& misc = *subMenu(controls, "other keys");
+    misc.add("show the keys...", "xvbind scores msgmode ready notready spec play;ui_condown 1");
+    const std::pair<const char*, const char*> others[] = {
+        {"the scoreboard", "scores"}, {"chat", "msgmode"},  {"ready", "ready"},
+        {"not ready", "notready"},    {"spectate", "spec"}, {"play", "play"}};
+    for (const auto& [what, command] : others)
+        misc.add(std::string("choose the key for ") + what, std::string("xqbind ") + command);
 
     subMenu(controls, "unbind all keys")->add("confirm", "unbindall");
 }
 
-// A toggle: cycle the variable, then show its new value.
-std::string toggle(const std::string& variable) { return "cycle " + variable + ";" + variable; }
+// Colours a player can wear, named.
+std::vector<MenuChoice> palette() {
+    return {{"red", "1.0 0.3 0.3"},    {"orange", "1.0 0.6 0.2"}, {"yellow", "1.0 0.9 0.2"},
+            {"green", "0.3 1.0 0.3"},  {"cyan", "0.2 0.9 1.0"},   {"blue", "0.3 0.4 1.0"},
+            {"purple", "0.7 0.3 1.0"}, {"pink", "1.0 0.5 0.8"},   {"white", "1.0 1.0 1.0"},
+            {"silver", "0.8 0.8 0.8"}, {"grey", "0.5 0.5 0.5"},   {"black", "0.1 0.1 0.1"}};
+}
 
-void buildMoreSettings(MenuItem& setup) {
-    MenuItem& more = *subMenu(setup, "more settings");
-    addEntries(*subMenu(more, "sound settings"),
-               {
-                   {"change sound volume...", settingCommand("s_volume")},
-                   {"toggle whether sound is enabled", toggle("s_enabled")},
-                   {"toggle damage notification beeps", toggle("s_hitbeeps")},
-                   {"toggle chat notification beeps", toggle("s_chatbeeps")},
-                   {"change sound distance factor...", settingCommand("s_distancefactor")},
-                   {"change sound doppler factor...", settingCommand("s_dopplerfactor")},
-                   {"change max sound attenuation distance...", settingCommand("s_maxdistance")},
-                   {"change min sound attenuation distance...", settingCommand("s_mindistance")},
-                   {"change sound rolloff factor...", settingCommand("s_rollofffactor")},
-               });
-    addEntries(*subMenu(more, "net settings"),
-               {
-                   {"change error decay factor...", settingCommand("net_errordecay")},
-                   {"change client to server input rate...", settingCommand("net_inputrate")},
-                   {"change master server address...", settingCommand("net_master")},
-                   {"change timeout interval...", settingCommand("net_timeout")},
-                   {"change query rate...", settingCommand("net_queryrate")},
-               });
-    addEntries(*subMenu(more, "xhair settings"),
-               {
-                   {"change crosshair color...", settingCommand("crosshair_color")},
-                   {"change crosshair size...", settingCommand("crosshair_size")},
-                   {"change crosshair style...", settingCommand("crosshair_style")},
-                   {"change crosshair width...", settingCommand("crosshair_width")},
-               });
-    addEntries(*subMenu(more, "visual settings"),
-               {
-                   {"change fov...", settingCommand("fov")},
-                   {"change rail offset...", settingCommand("cg_railoffset")},
-                   {"change shaft offset...", settingCommand("cg_shaftoffset")},
-                   {"toggle shaft smoothing", toggle("cg_smoothshaft")},
-                   {"toggle force enemy colors", toggle("cg_forcecolors")},
-                   {"set forced enemy colors", settingCommand("cg_enemycolors")},
-               });
-    addEntries(*subMenu(more, "ui settings"),
-               {
-                   {"toggle scoreboard style", toggle("ui_oldscoreboard")},
-                   {"toggle condown input", toggle("ui_nocondowninput")},
-                   {"toggle printing from console", toggle("ui_noprint")},
-                   {"change big message time...", settingCommand("ui_bigmsgtime")},
-                   {"toggle auto cfg save/load", toggle("ui_autocfg")},
-                   {"toggle F1 as console key", toggle("ui_f1console")},
-               });
+void buildVideo(MenuItem& setup) {
+    MenuItem& video = *subMenu(setup, "video");
+    video.add("  - size and full screen apply at the next start - ", "");
+    subMenu(video, "screen size", kVideoModesCommand);
+    addToggle(video, "full screen", "vid_fullscreen");
+    addChoice(video, "frame rate limit", "vid_maxfps",
+              {{"60", "60"}, {"125", "125"}, {"250", "250"}, {"none", "0"}});
+    addChoice(
+        video, "field of view", "fov",
+        {{"80", "80.0"}, {"90", "90.0"}, {"100", "100.0"}, {"110", "110.0"}, {"120", "120.0"}});
+    addToggle(video, "smooth lightning beam", "cg_smoothshaft");
+    addToggle(video, "enemies in one colour", "cg_forcecolors");
+    addText(video, "enemy colours (body, eye)", "cg_enemycolors");
+    addText(video, "rail trail offset", "cg_railoffset");
+    addText(video, "lightning beam offset", "cg_shaftoffset");
+}
+
+void buildCrosshair(MenuItem& setup) {
+    MenuItem& crosshair = *subMenu(setup, "crosshair");
+    MenuItem* style = addChoice(crosshair, "style", "crosshair_style",
+                                {{"none", "0"},
+                                 {"plus", "1"},
+                                 {"diamond", "2"},
+                                 {"cross", "3"},
+                                 {"open plus", "4"},
+                                 {"open cross", "5"},
+                                 {"dot", "6"},
+                                 {"diamond and dot", "7"}});
+    style->crosshairPreview = true;
+    MenuItem* colour = addChoice(crosshair, "colour", "crosshair_color",
+                                 {{"white", "7"},
+                                  {"red", "1"},
+                                  {"green", "2"},
+                                  {"yellow", "3"},
+                                  {"blue", "4"},
+                                  {"magenta", "5"},
+                                  {"cyan", "6"}});
+    colour->colourSwatch = true;
+    addChoice(crosshair, "size", "crosshair_size",
+              {{"16", "16.0"}, {"24", "24.0"}, {"32", "32.0"}, {"48", "48.0"}, {"64", "64.0"}});
+    addChoice(crosshair, "line width", "crosshair_width",
+              {{"1", "1.0"}, {"2", "2.0"}, {"3", "3.0"}});
+}
+
+void buildSound(MenuItem& setup) {
+    MenuItem& sound = *subMenu(setup, "sound");
+    addToggle(sound, "sound", "s_enabled");
+    addChoice(sound, "volume", "s_volume",
+              {{"25%", "0.25"}, {"50%", "0.5"}, {"75%", "0.75"}, {"100%", "1.0"}});
+    addToggle(sound, "beep when you hit", "s_hitbeeps");
+    addToggle(sound, "beep on chat", "s_chatbeeps");
+    addText(sound, "distance factor", "s_distancefactor");
+    addText(sound, "doppler factor", "s_dopplerfactor");
+    addText(sound, "quietest beyond (units)", "s_maxdistance");
+    addText(sound, "loudest within (units)", "s_mindistance");
+    addText(sound, "fading with distance", "s_rollofffactor");
+}
+
+void buildNetwork(MenuItem& setup) {
+    MenuItem& network = *subMenu(setup, "network");
+    addText(network, "smoothing of corrections", "net_errordecay");
+    addText(network, "inputs sent per second", "net_inputrate");
+    addText(network, "master server", "net_master");
+    addText(network, "server list timeout (ms)", "net_timeout");
+    addText(network, "server queries per second", "net_queryrate");
+}
+
+void buildInterface(MenuItem& setup) {
+    MenuItem& ui = *subMenu(setup, "interface");
+    addToggle(ui, "classic scoreboard", "ui_oldscoreboard");
+    addToggle(ui, "let go of keys when the console opens", "ui_nocondowninput");
+    addToggle(ui, "hide console lines during play", "ui_noprint");
+    addChoice(ui, "big messages stay", "ui_bigmsgtime",
+              {{"1 s", "1000"}, {"2 s", "2000"}, {"3 s", "3000"}, {"5 s", "5000"}});
+    addToggle(ui, "F1 opens the console", "ui_f1console");
 }
 
 void buildSetup(MenuItem& root) {
     MenuItem& setup = *subMenu(root, "setup");
-    addEntries(setup, {
-                          {"exec cfg...", "help exec;msgmode exec"},
-                          {"write cfg...", "help writecfg;msgmode writecfg"},
-                          {"change name...", settingCommand("name")},
-                          {"change mouse sens...", settingCommand("sens")},
-                          {"toggle invert vertical sensitivity",
-                           "product sens_pitch -1 $sens_pitch;sens_pitch;sens_yaw"},
-                      });
+    addText(setup, "your name", "name");
+    MenuItem& colours = *subMenu(setup, "your colours");
+    addChoice(colours, "body", "cl_color_body", palette())->colourSwatch = true;
+    addChoice(colours, "eye", "cl_color_eye", palette())->colourSwatch = true;
     buildControls(setup);
-    addEntries(*subMenu(setup, "player settings"),
-               {
-                   {"change body color...", settingCommand("cl_color_body")},
-                   {"change eye color...", settingCommand("cl_color_eye")},
-               });
-    addEntries(*subMenu(setup, "input settings"),
-               {
-                   {"change mouse accel...", settingCommand("sens_accel")},
-                   {"change vertical sensitivity factor...", settingCommand("sens_pitch")},
-                   {"change horizontal sensitivity factor...", settingCommand("sens_yaw")},
-               });
-    buildMoreSettings(setup);
+    buildVideo(setup);
+    buildCrosshair(setup);
+    buildSound(setup);
+    buildNetwork(setup);
+    buildInterface(setup);
+    MenuItem& files = *subMenu(setup, "settings files");
+    addToggle(files, "save settings at quit", "ui_autocfg");
+    addEntries(files, {
+                          {"save settings to a file...", "help writecfg;msgmode writecfg"},
+                          {"load settings from a file...", "help exec;msgmode exec"},
+                      });
 }
 
 void buildTutorial(MenuItem& root) {
@@ -190,7 +242,7 @@ void buildVoting(MenuItem& root) {
 void buildAdmin(MenuItem& root) {
     MenuItem& admin = *subMenu(root, "admin");
     addEntries(admin, {
-                          {"request admin privileges...", "help admin; msgmode admin"},
+                          {"request admin privileges...", "help admin; passmode admin"},
                           {"--", ""},
                           {"check server bandwidth usage", "rc bandwidth"},
                           {"restart map", "rc maprestart"},
@@ -244,6 +296,92 @@ MenuItem* MenuItem::add(std::string label, std::string command, bool leaf) {
 std::string settingCommand(const std::string& variable) {
     return "echo Change setting '" + variable + "' to? (current value: $" + variable +
            "); msgmode set " + variable;
+}
+
+namespace {
+
+MenuItem* addSetting(MenuItem& menu, std::string label, const std::string& variable,
+                     MenuSetting setting, std::string command) {
+    MenuItem* item = menu.add(std::move(label), std::move(command));
+    item->setting = setting;
+    item->variable = variable;
+    return item;
+}
+
+// Values that read as the same numbers are the same setting: "1.0 0.3 0.3" is "1 0.3 0.3".
+bool sameValue(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    constexpr int kMost = 8;
+    float x[kMost], y[kMost];
+    const int n = parseNumbers(a.c_str(), x, kMost), m = parseNumbers(b.c_str(), y, kMost);
+    if (n == 0 || n != m) return false;
+    for (int i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+// A value as the menu shows it: printable, and cut where it would run long.
+std::string shownValue(const std::string& value) {
+    constexpr size_t kLongest = 24;
+    if (value.empty()) return "(none)";
+    const std::string text = printableText(value);
+    return text.size() > kLongest ? text.substr(0, kLongest - 3) + "..." : text;
+}
+
+}  // namespace
+
+MenuItem* addToggle(MenuItem& menu, std::string label, const std::string& variable) {
+    return addSetting(menu, std::move(label), variable, MenuSetting::Toggle, "cycle " + variable);
+}
+
+MenuItem* addChoice(MenuItem& menu, std::string label, const std::string& variable,
+                    std::vector<MenuChoice> choices) {
+    MenuItem* item = addSetting(menu, std::move(label), variable, MenuSetting::Choice, "");
+    item->choices = std::move(choices);
+    item->command = choiceCommand(*item, false);
+    return item;
+}
+
+MenuItem* addText(MenuItem& menu, std::string label, const std::string& variable) {
+    return addSetting(menu, std::move(label), variable, MenuSetting::Text,
+                      "msgmode set " + variable);
+}
+
+MenuItem* addSecret(MenuItem& menu, std::string label, const std::string& variable) {
+    return addSetting(menu, std::move(label), variable, MenuSetting::Secret,
+                      "passmode set " + variable);
+}
+
+std::string choiceCommand(const MenuItem& item, bool backwards) {
+    std::string line = "cycle " + item.variable;
+    const size_t count = item.choices.size();
+    for (size_t i = 0; i < count; ++i)
+        line += " \"" + item.choices[backwards ? count - 1 - i : i].value + "\"";
+    return line;
+}
+
+std::string entryText(const MenuItem& item,
+                      const std::function<std::string(const std::string&)>& read) {
+    if (item.setting == MenuSetting::None) return item.label;
+    const std::string value = read(item.variable);
+    std::string shown;
+    switch (item.setting) {
+    case MenuSetting::Toggle:
+        shown = parseFloatPrefix(value) != 0.0 ? "on" : "off";
+        break;
+    case MenuSetting::Choice:
+        shown = shownValue(value);
+        for (const MenuChoice& choice : item.choices)
+            if (sameValue(choice.value, value)) shown = choice.label;
+        break;
+    case MenuSetting::Secret:
+        shown = value.empty() ? "(none)" : "********";  // not even its length
+        break;
+    default:
+        shown = shownValue(value);
+        break;
+    }
+    return item.label + ": " + shown;
 }
 
 void buildMenuTree(MenuItem& root) {
@@ -314,6 +452,16 @@ void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
     }
 }
 
+void fillVideoModes(MenuItem& menu, const std::vector<VideoMode>& modes) {
+    menu.children.clear();
+    for (const VideoMode& mode : modes) {
+        const std::string width = std::to_string(mode.width), height = std::to_string(mode.height);
+        menu.add(width + " x " + height, "vid_width " + width + "; vid_height " + height +
+                                             "; echo The game starts at " + width + " x " + height +
+                                             " next time.");
+    }
+}
+
 Menu::Menu(Console& console, const ServerBrowser& browser)
     : m_console(console), m_browser(browser) {
     buildMenuTree(m_root);
@@ -333,15 +481,29 @@ void Menu::key(int code) {
     case Key::kDownArrow:
         m_cursor.down();
         break;
+    case Key::kLeftArrow:
+    case Key::kRightArrow:
+        stepChoice(Key(code) == Key::kLeftArrow);
+        break;
     default:
         break;
     }
+}
+
+void Menu::stepChoice(bool backwards) {
+    const MenuItem& menu = m_cursor.current();
+    if (m_cursor.selected() >= menu.children.size()) return;
+    const MenuItem& entry = *menu.children[m_cursor.selected()];
+    if (entry.setting == MenuSetting::Choice)
+        m_console.execute(choiceCommand(entry, backwards), true);
 }
 
 void Menu::activateEntry() {
     const std::string command = m_cursor.activate();
     if (command == kServersCommand)
         fillServerPages(m_cursor.current(), m_browser);
+    else if (command == kVideoModesCommand)
+        fillVideoModes(m_cursor.current(), m_videoModes);
     else if (!command.empty())
         m_console.execute(command, true);
 }

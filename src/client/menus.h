@@ -3,6 +3,7 @@
 // once and moves the cursor from the menu keys; the overlay draws the cursor's menu.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,18 +13,44 @@ namespace va {
 class Console;
 class ServerBrowser;
 
+// What a setting's entry shows after its label and how it changes.
+enum class MenuSetting {
+    None,    // a plain entry: its command runs as typed
+    Toggle,  // on or off: enter flips it
+    Choice,  // one of a few values: enter and right pick the next, left the one before
+    Text,    // typed: enter opens the prompt "set <variable> "
+    Secret,  // typed like Text, shown and echoed as asterisks (passwords)
+};
+
+// One value a Choice offers, with what the menu calls it.
+struct MenuChoice {
+    std::string label;
+    std::string value;
+};
+
 struct MenuItem {
     std::string label;
     std::string command;  // run when activated; may be empty
     MenuItem* parent = nullptr;
     bool leaf = true;  // false: a sub-menu, which activating opens
     std::vector<std::unique_ptr<MenuItem>> children;
+    MenuSetting setting = MenuSetting::None;
+    std::string variable;             // the setting's variable
+    std::vector<MenuChoice> choices;  // a Choice's values, in the order enter walks them
+    bool crosshairPreview = false;    // a Choice of crosshair styles, each drawn as it will look
+    bool colourSwatch = false;        // a Choice of colours, each shown as a swatch
 
     MenuItem* add(std::string label, std::string command, bool leaf = true);
 };
 
-// The command that fills the current menu with the server list instead of running.
+// The commands that fill the current menu instead of running: the server list, and the screen
+// sizes to pick from.
 constexpr const char* kServersCommand = "*servers";
+constexpr const char* kVideoModesCommand = "*videomodes";
+
+struct VideoMode {
+    int width = 0, height = 0;
+};
 
 class MenuCursor {
 public:
@@ -53,16 +80,21 @@ public:
     Menu(Console& console, const ServerBrowser& browser);
     const MenuItem& root() const { return m_root; }
     const MenuCursor& cursor() const { return m_cursor; }
-    // The menu's keys: back, enter, up and down; it ignores every other key.
+    // The screen sizes the video menu offers (the window's modes, largest first).
+    void setVideoModes(std::vector<VideoMode> modes) { m_videoModes = std::move(modes); }
+    // The menu's keys: back, enter, up and down, and left and right on a Choice; it ignores every
+    // other key.
     void key(int code);
 
 private:
     void activateEntry();
+    void stepChoice(bool backwards);
 
     Console& m_console;
     const ServerBrowser& m_browser;
     MenuItem m_root;
     MenuCursor m_cursor{&m_root};
+    std::vector<VideoMode> m_videoModes;
 };
 
 // Fills root (labelled "velkor arena") with the client's menu tree.
@@ -72,8 +104,25 @@ void buildMenuTree(MenuItem& root);
 // last refresh and, while more remain, a "more servers" sub-menu holding the next page.
 void fillServerPages(MenuItem& menu, const ServerBrowser& browser);
 
+// Replaces the menu's entries with one per screen size, each setting vid_width and vid_height.
+void fillVideoModes(MenuItem& menu, const std::vector<VideoMode>& modes);
+
 // The command an entry runs for a setting: the question with the current value, then the prompt
 // opened with "set <variable> ".
 std::string settingCommand(const std::string& variable);
+
+// Setting entries: each runs a console line like any entry, and shows the setting's value.
+MenuItem* addToggle(MenuItem& menu, std::string label, const std::string& variable);
+MenuItem* addChoice(MenuItem& menu, std::string label, const std::string& variable,
+                    std::vector<MenuChoice> choices);
+MenuItem* addText(MenuItem& menu, std::string label, const std::string& variable);
+MenuItem* addSecret(MenuItem& menu, std::string label, const std::string& variable);
+
+// The line that picks the Choice's next value (or, backwards, the one before).
+std::string choiceCommand(const MenuItem& item, bool backwards);
+// What an entry shows: its label and, for a setting, ": " and the value as the menu names it.
+// read gives a variable's text.
+std::string entryText(const MenuItem& item,
+                      const std::function<std::string(const std::string&)>& read);
 
 }  // namespace va

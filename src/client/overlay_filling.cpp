@@ -200,7 +200,7 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
     console.notifyLevel = m_notifyLevel;
     console.promptOpen = m_sources.bindings.promptOpen();
     console.scrollOffset = std::max(m_console.scrollOffset(), 0);
-    console.input = m_console.inputLine();
+    console.input = m_console.shownInputLine();
     console.cursor = m_console.cursor();
     console.insertMode = m_console.insertMode();
     console.colors = {parseColor(m_textColour.get()), parseColor(m_chatColour.get()),
@@ -222,12 +222,32 @@ void OverlayFilling::followConsole(int centreY) {
     m_consoleWasDown = down;
 }
 
+// A crosshair style shows its figure in the crosshair's colour, a colour its swatch.
+MenuEntryMark OverlayFilling::entryMark(const MenuItem& entry) const {
+    MenuEntryMark mark;
+    mark.crosshairColor = m_crosshairColour.get();
+    if (entry.crosshairPreview) mark.crosshairStyle = m_crosshairStyle.get();
+    if (entry.colourSwatch && entry.variable == "crosshair_color") {
+        const int bits = m_crosshairColour.get();
+        mark.swatch = true;
+        mark.swatchColor = {float(bits & 1), float(bits >> 1 & 1), float(bits >> 2 & 1)};
+    } else if (entry.colourSwatch) {
+        mark.swatch = true;
+        mark.swatchColor = parseColor(m_vars.get(entry.variable));
+    }
+    return mark;
+}
+
 void OverlayFilling::fillMenu(OverlayView& view) const {
     view.menuShown = m_menuDown.on();
     const MenuCursor& cursor = m_sources.menu.cursor();
     const MenuItem& menu = cursor.current();
     view.menu.title = menu.label;
-    for (const auto& entry : menu.children) view.menu.entries.push_back(entry->label);
+    const auto read = [this](const std::string& name) { return m_vars.get(name); };
+    for (const auto& entry : menu.children) {
+        view.menu.entries.push_back(entryText(*entry, read));
+        view.menu.marks.push_back(entryMark(*entry));
+    }
     view.menu.selected = int(cursor.selected());
     view.menu.hasParent = menu.parent != nullptr;
     if (menu.parent) view.menu.parentTitle = menu.parent->label;

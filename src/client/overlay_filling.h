@@ -59,6 +59,7 @@ private:
     void holdScores(const Tokens& tokens, bool down);
     void fillConsole(ConsoleView& console, int centreY) const;
     void fillMenu(OverlayView& view) const;
+    MenuEntryMark entryMark(const MenuItem& entry) const;
     // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
     void followConsole(int centreY);
 

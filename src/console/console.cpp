@@ -150,6 +150,12 @@ void Console::addLine(const std::string& text, bool input) {
 void Console::setInputLine(const std::string& text) {
     m_input = text;
     m_cursor = m_input.size();
+    m_hiddenFrom = std::string::npos;
+}
+
+std::string Console::shownInputLine() const {
+    if (m_hiddenFrom >= m_input.size()) return m_input;
+    return m_input.substr(0, m_hiddenFrom) + std::string(m_input.size() - m_hiddenFrom, '*');
 }
 
 void Console::onKey(int key, int character, bool down) {
@@ -220,8 +226,8 @@ void Console::typeCharacter(char c) {
 
 void Console::enterInputLine() {
     const std::string line = m_input;
-    addLine(line, true);
-    m_history.insert(m_history.begin(), line);
+    addLine(shownInputLine(), true);
+    if (m_hiddenFrom == std::string::npos) m_history.insert(m_history.begin(), line);
     m_historyShown = -1;
     execute(line, true);
     setInputLine("");

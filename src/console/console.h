@@ -82,7 +82,12 @@ public:
 
     const std::string& inputLine() const { return m_input; }
     size_t cursor() const { return m_cursor; }
-    void setInputLine(const std::string& text);  // cursor at the end
+    void setInputLine(const std::string& text);  // cursor at the end; shown whole again
+    // What is typed from this column on is a secret (a password): shown and echoed as asterisks,
+    // never kept in the history. Lasts until the line is entered or replaced.
+    void hideInputFrom(size_t column) { m_hiddenFrom = column; }
+    // The input line as it may be shown.
+    std::string shownInputLine() const;
     bool insertMode() const { return m_insertMode; }
 
     // Every printed line is also handed to this sink (the server mirrors its console to
@@ -113,6 +118,7 @@ private:
 
     std::string m_input;
     size_t m_cursor = 0;
+    size_t m_hiddenFrom = std::string::npos;
     bool m_insertMode = true;
     std::vector<std::string> m_history;  // most recent first
     int m_historyShown = -1;             // index last shown by the arrows, -1 since enter

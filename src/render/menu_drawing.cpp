@@ -1,8 +1,13 @@
 #include "render/menu_drawing.h"
 
 #include "console/printable_text.h"
+#include "render/crosshair.h"
 #include "render/hud_text.h"
 #include "render/panel.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
 
 namespace va {
 namespace {
@@ -32,6 +37,28 @@ std::vector<MenuLine> menuLines(const MenuView& menu) {
     return lines;
 }
 
+// After the entry's text, a row high: a colour swatch, or the crosshair figure in the overlay's
+// pixels.
+void drawEntryMark(const MenuEntryMark& mark, const ScreenBox& text, const ScreenBox& row) {
+    if (text.empty || row.empty) return;
+    const float height = row.y1 - row.y0;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float widthPerHeight = float(viewport[3]) / float(std::max(viewport[2], 1));
+    const float side = height * widthPerHeight;  // as wide as it is high on screen
+    const ScreenBox square{text.x1 + side, row.y0, text.x1 + 2 * side, row.y1, false};
+    if (mark.swatch) drawHudPanel(square, mark.swatchColor, 1.0f);
+    if (mark.crosshairStyle < 0) return;
+    CrosshairStyle figure;
+    figure.style = mark.crosshairStyle;
+    figure.color = mark.crosshairColor;
+    figure.size = height * float(viewport[3]) / 2;
+    figure.width = 2;
+    const int x = viewport[0] + int((square.x0 + square.x1 + 2) / 4 * float(viewport[2]));
+    const int y = viewport[1] + int((square.y0 + square.y1 + 2) / 4 * float(viewport[3]));
+    drawCrosshair(figure, x, y);
+}
+
 }  // namespace
 
 void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
@@ -52,6 +79,11 @@ void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
     }
     for (const MenuLine& line : lines)
         drawHudText(fonts, layout, line.color, line.text, {line.rowsDown, 0});
+    for (size_t i = 0; i < menu.marks.size() && i < menu.entries.size(); ++i) {
+        const float rowsDown = kMenuFirstEntry + kMenuEntryStep * float(i);
+        drawEntryMark(menu.marks[i], hudTextBox(fonts, layout, lines[i + 1].text, {rowsDown, 0}),
+                      hudTextBox(fonts, layout, kRowExtentText, {rowsDown, 0}));
+    }
 }
 
 }  // namespace va

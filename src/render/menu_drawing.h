@@ -2,6 +2,7 @@
 // back to the menu above. Placed by the hud_menu layout, whose colours it does not use.
 #pragma once
 
+#include "render/color.h"
 #include "render/font_set.h"
 #include "render/hud_layout.h"
 
@@ -10,9 +11,18 @@
 
 namespace va {
 
+// What an entry shows after its text: the crosshair figure a style will draw, or a colour.
+struct MenuEntryMark {
+    int crosshairStyle = -1;  // none when negative
+    int crosshairColor = 7;
+    bool swatch = false;
+    Color3 swatchColor;
+};
+
 struct MenuView {
     std::string title;
     std::vector<std::string> entries;
+    std::vector<MenuEntryMark> marks;  // by entry; entries past its end show none
     int selected = 0;
     bool hasParent = false;
     std::string parentTitle;

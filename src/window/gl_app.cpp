@@ -117,6 +117,20 @@ bool GlApp::openWindow(int width, int height, bool fullscreen, bool grab) {
     return true;
 }
 
+std::vector<GlApp::ScreenSize> GlApp::screenSizes() {
+    std::vector<ScreenSize> sizes;
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
+    if (modes == reinterpret_cast<SDL_Rect**>(-1) || modes == nullptr) {
+        // Any size goes (a window system without modes): the sizes most screens have.
+        return {{2560, 1440}, {1920, 1080}, {1600, 900}, {1366, 768}, {1280, 1024},
+                {1280, 800},  {1280, 720},  {1024, 768}, {800, 600}};
+    }
+    constexpr int kMostModes = 64;
+    for (int i = 0; modes[i] && i < kMostModes; ++i)
+        sizes.push_back({int(modes[i]->w), int(modes[i]->h)});
+    return sizes;
+}
+
 // One pass of the loop; false when the loop ends.
 bool GlApp::runFrame(uint32_t& last) {
     const uint32_t start = nowMillis();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 struct GLUquadric;
 
@@ -72,6 +73,12 @@ public:
     uint32_t statFrames() const { return m_statFrames; }
     // Takes an fps sample when a full second has accumulated; returns the current fps.
     uint32_t sampleFps();
+
+    // The full-screen sizes the display offers, largest first; common sizes when it takes any.
+    struct ScreenSize {
+        int width, height;
+    };
+    static std::vector<ScreenSize> screenSizes();
 
     // The GLU quadric the sphere drawing uses, made at first use.
     GLUquadric* quadric();

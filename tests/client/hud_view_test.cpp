@@ -67,7 +67,7 @@ TEST_F(HudView, MenuViewFollowsTheCursor) {
     v = view();
     EXPECT_EQ(v.menu.title, "multiplayer");
     EXPECT_EQ(v.menu.selected, 6);
-    EXPECT_EQ(v.menu.entries[6], "enter password...");
+    EXPECT_EQ(v.menu.entries[6], "server password: (none)");  // a setting shows its value
     EXPECT_TRUE(v.menu.hasParent);
     EXPECT_EQ(v.menu.parentTitle, "velkor arena");
 }

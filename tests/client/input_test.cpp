@@ -81,14 +81,18 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");
     tap(Key::kEscape);
     EXPECT_EQ(client.vars().get("ui_menudown"), "1");
-    // Console over the menu: typing goes to the line; escape still toggles the menu and is not
-    // typed, nor is the tilde that opened the console.
+    // Console over the menu: typing goes to the line; the menu under it takes no key. Escape
+    // closes the console, is not typed, nor is the tilde that opened the console.
     tap(Key::kTilde, '`');
     EXPECT_EQ(client.vars().get("ui_condown"), "1");
     type("echo typed");
+    tap(Key::kDownArrow);
+    EXPECT_EQ(client.menuCursor().selected(), 0u);
     tap(Key::kEscape);
-    EXPECT_EQ(client.vars().get("ui_menudown"), "0");
+    EXPECT_EQ(client.vars().get("ui_condown"), "0");
+    EXPECT_EQ(client.vars().get("ui_menudown"), "1");
     EXPECT_EQ(client.console().inputLine(), "echo typed");
+    tap(Key::kTilde, '`');
     const uint64_t before = client.console().linesAdded();
     tap(13, 13);
     EXPECT_EQ(linesSince(before), (Strings{"echo typed", "typed"}));
@@ -96,6 +100,8 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
     EXPECT_EQ(held(), 0u);
     tap(Key::kTilde, '`');
     EXPECT_EQ(client.vars().get("ui_condown"), "0");
+    tap(Key::kEscape);
+    EXPECT_EQ(client.vars().get("ui_menudown"), "0");
     press('w', 'w');
     EXPECT_EQ(held(), input::kForward);
 }

@@ -74,7 +74,9 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
                         << label << ": " << statement;
                 }
                 const Tokens tokens = tokenize(statement);
-                if (tokens.empty() || tokens[0] == kServersCommand) continue;
+                if (tokens.empty() || tokens[0] == kServersCommand ||
+                    tokens[0] == kVideoModesCommand)
+                    continue;
                 const std::string& first = tokens[0];
                 EXPECT_TRUE(known(first)) << label << ": " << statement;
                 if (tokens.size() < 2 || first == "rc" || first == "vote" || first == "demo")
@@ -82,7 +84,7 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
                 if (first == "set" || first == "cycle" || first == "sum" || first == "product")
                     EXPECT_TRUE(vars.exists(tokens[1])) << label << ": " << statement;
                 if (first == "help") EXPECT_TRUE(known(tokens[1])) << label << ": " << statement;
-                if (first == "msgmode" || first == "xqbind")
+                if (first == "msgmode" || first == "passmode" || first == "xqbind")
                     checkLine(joinTokens(tokens, 1), label);
                 if (first == "xvbind")
                     for (size_t i = 1; i < tokens.size(); ++i) checkLine(tokens[i], label);
@@ -144,28 +146,78 @@ TEST_F(Menu, ActivatingRunsTheEntrysLine) {
                        "Use escape to toggle the menu, and ~ (tilde) to toggle the console."}));
     select("setup");
     tap(kEnter);
-    select("toggle invert vertical sensitivity");
+    select("controls");
+    tap(kEnter);
+    select("invert the mouse up and down");
     const uint64_t toggled = client.console().linesAdded();
     tap(kEnter);
     EXPECT_EQ(linesSince(toggled), (Strings{"'sens_pitch' -> '-27'", "'sens_yaw' -> '27.0'"}));
-    select("customize controls");
-    tap(kEnter);
-    select("weapons");
+    select("weapon keys");
     tap(kEnter);
     const uint64_t label = client.console().linesAdded();
-    tap(kEnter);  // "  - fire method #1 - " runs nothing
+    tap(kEnter);  // "  - a key per weapon - " runs nothing
     EXPECT_EQ(linesSince(label), Strings{});
-    EXPECT_EQ(current().label, "weapons");
+    EXPECT_EQ(current().label, "weapon keys");
 }
 
-TEST_F(Menu, SettingPromptShowsTheCurrentValueAndOpensTheLine) {
+// Finds the entry for a variable anywhere in the tree.
+const MenuItem* settingOf(const MenuItem& menu, const std::string& variable) {
+    for (const auto& child : menu.children) {
+        if (child->variable == variable) return child.get();
+        if (const MenuItem* found = settingOf(*child, variable)) return found;
+    }
+    return nullptr;
+}
+
+// Settings show their value in words beside the label; enter flips a toggle and steps a choice,
+// left and right step a choice either way.
+TEST_F(Menu, SettingsShowTheirValuesAndEnterChangesThem) {
+    const auto read = [&](const std::string& name) { return client.vars().get(name); };
+    const struct {
+        std::string variable;
+        std::vector<std::pair<Key, std::string>> steps;  // key, then the entry's text
+    } cases[] = {
+        {"vid_fullscreen", {{kEnter, "full screen: off"}, {kEnter, "full screen: on"}}},
+        {"crosshair_style",
+         {{kEnter, "style: diamond"},
+          {kRightArrow, "style: cross"},
+          {kLeftArrow, "style: diamond"},
+          {kLeftArrow, "style: plus"},
+          {kLeftArrow, "style: none"},
+          {kLeftArrow, "style: diamond and dot"}}},
+        {"cl_color_body", {{kEnter, "body: orange"}, {kLeftArrow, "body: red"}}},
+        {"vid_maxfps", {{kEnter, "frame rate limit: 250"}, {kEnter, "frame rate limit: none"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const MenuItem* entry = settingOf(client.menuRoot(), c.variable);
+        ASSERT_NE(entry, nullptr);
+        // Walk the cursor there: down from the root through the entry's parents.
+        std::vector<const MenuItem*> path;
+        for (const MenuItem* at = entry; at->parent; at = at->parent) path.insert(path.begin(), at);
+        while (current().parent) tap(kBackspace);
+        for (const MenuItem* step : path) {
+            select(step->label);
+            if (step != entry) tap(kEnter);
+        }
+        for (const auto& [key, text] : c.steps) {
+            tap(key);
+            EXPECT_EQ(entryText(*entry, read), text);
+        }
+    }
+    client.vars().set("cl_color_body", "0.33 0.2 0.9");  // a colour of the user's own
+    EXPECT_EQ(entryText(*settingOf(client.menuRoot(), "cl_color_body"), read),
+              "body: 0.33 0.2 0.9");
+}
+
+TEST_F(Menu, ATypedSettingOpensItsPromptAndShowsItsValue) {
     run("name Bouncer");
     select("setup");
     tap(kEnter);
-    select("change name...");
-    const uint64_t before = client.console().linesAdded();
+    select("your name");
+    const auto read = [&](const std::string& name) { return client.vars().get(name); };
+    EXPECT_EQ(entryText(*current().children[selected()], read), "your name: Bouncer");
     tap(kEnter);
-    EXPECT_EQ(linesSince(before), Strings{"Change setting 'name' to? (current value: Bouncer)"});
     EXPECT_TRUE(client.promptOpen());
     EXPECT_EQ(client.console().inputLine(), "set name ");
     type("Rolling");
@@ -173,6 +225,27 @@ TEST_F(Menu, SettingPromptShowsTheCurrentValueAndOpensTheLine) {
     EXPECT_EQ(client.vars().get("name"), "Rolling");
     EXPECT_FALSE(client.promptOpen());
     EXPECT_EQ(current().label, "setup");  // the menu stays where it was
+}
+
+// A password is typed and echoed as asterisks and stays out of the history.
+TEST_F(Menu, APasswordNeverShowsWhileTypedNorAfter) {
+    select("multiplayer");
+    tap(kEnter);
+    select("server password");
+    const auto read = [&](const std::string& name) { return client.vars().get(name); };
+    EXPECT_EQ(entryText(*current().children[selected()], read), "server password: (none)");
+    tap(kEnter);
+    EXPECT_EQ(client.console().inputLine(), "set password ");
+    type("hunter2");
+    EXPECT_EQ(client.console().shownInputLine(), "set password *******");
+    const uint64_t before = client.console().linesAdded();
+    tap(kEnter);
+    EXPECT_EQ(client.vars().get("password"), "hunter2");
+    EXPECT_EQ(linesSince(before), Strings{"set password *******"});
+    EXPECT_EQ(entryText(*current().children[selected()], read), "server password: ********");
+    run("ui_menudown 0; ui_condown 1");
+    tap(kUpArrow);  // the history has no password to show
+    EXPECT_EQ(client.console().inputLine().find("hunter2"), std::string::npos);
 }
 
 TEST_F(Menu, ServerListPagesOfEight) {
@@ -200,9 +273,9 @@ TEST_F(Menu, ServerListPagesOfEight) {
         };
         key(kEnter);  // multiplayer
         key(kDownArrow);
-        key(kEnter);  // view server list
+        key(kEnter);  // view the server list
         const MenuItem* page = &app.menuCursor().current();
-        ASSERT_EQ(page->label, "view server list");
+        ASSERT_EQ(page->label, "view the server list");
         EXPECT_EQ(page->children[0]->label, "localhost");
         EXPECT_EQ(page->children[0]->command, "connect localhost");
         int server = 0;
@@ -233,7 +306,7 @@ TEST_F(Menu, ServerListIsRebuiltOnEveryEntryAndShowsTheLabelFormat) {
     addServers(2);
     select("multiplayer");
     tap(kEnter);
-    select("view server list");
+    select("view the server list");
     tap(kEnter);
     ASSERT_EQ(current().children.size(), 3u);
     EXPECT_EQ(current().children[1]->label, "server num 20ms  vamap1 1/8 10.0.0.0:15050        ");
@@ -250,7 +323,7 @@ TEST_F(Menu, AServerEntryRunsNothingForAnAddressThatIsNotPlain) {
     client.browser().addServer(std::move(block));
     select("multiplayer");
     tap(kEnter);
-    select("view server list");
+    select("view the server list");
     tap(kEnter);
     ASSERT_EQ(current().children.size(), 2u);
     EXPECT_EQ(current().children[1]->command, "");

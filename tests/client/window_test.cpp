@@ -141,16 +141,21 @@ TEST_F(Window, EscapeTogglesTheMenuAndTildeTheConsole) {
     EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
     typeLine("ui_condown");
     EXPECT_TRUE(client->waitForLog("'ui_condown' -> '1'")) << client->log();
-    ASSERT_TRUE(x({"key", "Escape"}));  // reaches the menu with the console open
-    typeLine("ui_menudown", false);
-    EXPECT_TRUE(client->waitForLog("'ui_menudown' -> '1'")) << client->log();
-    ASSERT_TRUE(x({"key", "grave"}));
+    const auto runsReach = [&](int n) {
+        for (int i = 0; i < 50 && count("w runs") < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return count("w runs") >= n;
+    };
+    ASSERT_TRUE(x({"key", "Escape"}));  // closes the console; the menu stays closed
+    ASSERT_TRUE(x({"key", "w"}));
+    ASSERT_TRUE(runsReach(2)) << client->log();
+    ASSERT_TRUE(x({"key", "Escape"}));  // opens the menu
     ASSERT_TRUE(x({"key", "w"}));
     ASSERT_TRUE(x({"key", "Escape"}));
     ASSERT_TRUE(x({"key", "w"}));
-    ASSERT_TRUE(client->waitForLog("w runs\n")) << client->log();
+    ASSERT_TRUE(runsReach(3)) << client->log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(count("w runs"), 2) << client->log();  // not while the menu was down
+    EXPECT_EQ(count("w runs"), 3) << client->log();  // not while the menu was down
     EXPECT_EQ(count("`"), 0) << client->log();       // tilde is never typed
 }
 
