@@ -3,10 +3,12 @@
 #include "game/angles.h"
 #include "render/effect_geometry.h"
 #include "render/glut_init.h"
+#include "render/item_shapes.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -18,6 +20,41 @@ constexpr Color3 kItemColors[] = {
     {1.0f, 0.2f, 0.2f}, {1.0f, 0.6f, 0.1f}, {0.2f, 1.0f, 0.2f},
     {0.3f, 0.6f, 1.0f}, {1.0f, 1.0f, 0.3f},
 };
+static_assert(std::size(kItemColors) == 5, "one colour per kind of the item table");
+
+// Maps put an item at about the height of a rolling ball's centre, where the pickup reaches
+// from. It is drawn lower, floating and turning where a ball's lower half passes; even at the
+// bottom of its bob it reaches no lower than 92 units under its position, as far as the sphere
+// of the older items did, so it never sinks into a floor the maps made for that sphere.
+constexpr float kItemDrop = 36.0f;
+constexpr float kItemBob = 8.0f;
+constexpr double kItemBobPerMs = 0.003;   // radians: one bob in about two seconds
+constexpr double kItemTurnPerMs = 0.072;  // degrees: one turn in five seconds
+constexpr double kPi = 3.14159265358979323846;
+
+// Items are shaded by a light from above, in front and to the right of the map's axes, that
+// stays put while they turn, so their faces read as a solid.
+constexpr Vec3 kItemLight{0.32f, 0.82f, 0.47f};
+
+void drawFace(const ItemFace& face) {
+    glBegin(GL_POLYGON);
+    for (const Vec3& c : face.corners) glVertex3f(c.x, c.y, c.z);
+    glEnd();
+}
+
+// turnDegrees is the item's turn about y, so that the light is not turned with it.
+void drawShadedShape(const ItemShape& shape, Color3 color, float turnDegrees) {
+    const float a = turnDegrees * float(kPi / 180.0);
+    const float c = std::cos(a), s = std::sin(a);
+    for (const ItemFace& face : shape) {
+        const Vec3 n = face.normal;
+        const Vec3 turned{c * n.x + s * n.z, n.y, -s * n.x + c * n.z};
+        const float shade = 0.35f + 0.65f * std::max(0.0f, dot(turned, kItemLight));
+        const Color3 lit = shade * color;
+        glColor3f(lit.r, lit.g, lit.b);
+        drawFace(face);
+    }
+}
 
 Color3 fromBytes(const uint8_t rgb[3]) {
     return {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
@@ -81,26 +118,27 @@ void drawPlayer(const EffectFrame& frame, int slot) {
 }
 
 void drawItem(const EffectFrame& frame, const ItemEnt& item) {
-    if (!isFinite(item.pos) || item.item_kind >= std::size(kItemColors)) return;
-    const float dim = item.present == 0 ? 0.25f : 1.0f;
-    const Color3 color = dim * kItemColors[item.item_kind];
+    const ItemShape* shape = itemShape(item.item_kind);
+    if (!shape || !isFinite(item.pos)) return;
     const double clock = frame.view.clock;
-    glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
+    const float turn = float(std::fmod(clock * kItemTurnPerMs, 360.0));
+    const float bob = kItemBob * float(std::sin(std::fmod(clock * kItemBobPerMs, 2 * kPi)));
+    glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT);
     glDisable(GL_LIGHTING);
     glPushMatrix();
-    glTranslatef(item.pos.x, item.pos.y, item.pos.z);
-    glColor3f(color.r, color.g, color.b);
-    frame.shapes.itemSphere();
-    // Three rings around the sphere, turning with the clock.
-    glColor3f(0.9f, 0.9f, 0.1f);
-    glRotatef(90.0f, 1, 0, 0);
-    glRotated(std::fmod(clock * 0.1, 360.0), 0, 0, 1);
-    glRotated(std::fmod(clock / 30.0, 360.0), 0, 1, 0);
-    frame.shapes.itemRing();
-    glRotatef(90.0f, 1, 0, 0);
-    frame.shapes.itemRing();
-    glRotatef(90.0f, 0, 1, 0);
-    frame.shapes.itemRing();
+    glTranslatef(item.pos.x, item.pos.y - kItemDrop + bob, item.pos.z);
+    glRotatef(turn, 0, 1, 0);
+    const Color3 color = kItemColors[item.item_kind];
+    if (item.present) {
+        drawShadedShape(*shape, color, turn);
+    } else {
+        // A taken item is only a faint outline of half its size until it comes back.
+        glScalef(0.5f, 0.5f, 0.5f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        const Color3 faint = 0.35f * color;
+        glColor3f(faint.r, faint.g, faint.b);
+        for (const ItemFace& face : *shape) drawFace(face);
+    }
     glPopMatrix();
     glPopAttrib();
 }

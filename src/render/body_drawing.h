@@ -1,5 +1,5 @@
 // The solid entities: player balls (alive with an eye, dead as a shrinking wire ball) and
-// items (a sphere in the item's colour inside three turning rings).
+// items (a small turning solid of their kind's shape and colour, a faint outline while taken).
 #pragma once
 
 #include "render/weapon_effects.h"

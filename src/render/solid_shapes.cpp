@@ -48,30 +48,6 @@ void sphereTriangles(double radius, int slices, int stacks) {
     glEnd();
 }
 
-// GLUT's solid torus: the ring lies in the xy plane around the z axis.
-void torusTriangles(double tube, double ring, int sides, int rings) {
-    const auto corner = [&](int r, int s, double(&out)[6]) {
-        const double theta = 2.0 * kPi * r / rings, phi = 2.0 * kPi * s / sides;
-        const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
-                             std::sin(phi)};
-        const double reach = ring + tube * std::cos(phi);
-        const double p[3] = {reach * std::cos(theta), reach * std::sin(theta),
-                             tube * std::sin(phi)};
-        for (int k = 0; k < 3; ++k) out[k] = n[k], out[k + 3] = p[k];
-    };
-    glBegin(GL_TRIANGLES);
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < sides; ++s) {
-            double c[4][6];
-            corner(r, s, c[0]);
-            corner(r + 1, s, c[1]);
-            corner(r + 1, s + 1, c[2]);
-            corner(r, s + 1, c[3]);
-            quad(c);
-        }
-    glEnd();
-}
-
 }  // namespace
 
 SolidShapes::~SolidShapes() {
@@ -95,10 +71,6 @@ void SolidShapes::prepare(float playerRadius) {
         };
         sphere(kRocketHead, 24.0, 16);
         sphere(kRocketFin, 12.0, 16);
-        sphere(kItemSphere, 92.0, 8);
-        glNewList(m_lists + kItemRing, GL_COMPILE);
-        torusTriangles(2.0, 96.0, 8, 16);
-        glEndList();
     }
     if (m_lists && playerRadius != m_playerRadius) buildPlayer(playerRadius);
 }
@@ -119,8 +91,6 @@ void SolidShapes::call(List list) const {
 
 void SolidShapes::rocketHead() const { call(kRocketHead); }
 void SolidShapes::rocketFin() const { call(kRocketFin); }
-void SolidShapes::itemSphere() const { call(kItemSphere); }
-void SolidShapes::itemRing() const { call(kItemRing); }
 void SolidShapes::playerBody() const { call(kPlayerBody); }
 void SolidShapes::playerEye() const { call(kPlayerEye); }
 

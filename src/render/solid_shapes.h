@@ -1,9 +1,8 @@
-// The solid shapes of the entities compiled once into display lists: the rocket's spheres, the
-// item's sphere and ring, and the player's body and eye for the current player radius. Calling a
-// list costs far less than building the same sphere vertex by vertex every frame. Lists belong
-// to the GL context: build, draw and destroy with the same context current. The spheres are
-// those of GLU and GLUT (poles on the z axis), the ring GLUT's solid torus, each sent as one
-// batch of triangles instead of a strip per stack.
+// The solid shapes of the entities compiled once into display lists: the rocket's spheres and
+// the player's body and eye for the current player radius. Calling a list costs far less than
+// building the same sphere vertex by vertex every frame. Lists belong to the GL context: build,
+// draw and destroy with the same context current. The spheres are those of GLU and GLUT (poles
+// on the z axis), each sent as one batch of triangles instead of a strip per stack.
 #pragma once
 
 namespace va {
@@ -21,13 +20,11 @@ public:
 
     void rocketHead() const;  // radius 24
     void rocketFin() const;   // radius 12
-    void itemSphere() const;  // radius 92
-    void itemRing() const;    // torus: tube 2, ring 96, around the z axis
     void playerBody() const;  // the player radius given to prepare
     void playerEye() const;   // an eighth of it
 
 private:
-    enum List { kRocketHead, kRocketFin, kItemSphere, kItemRing, kPlayerBody, kPlayerEye, kCount };
+    enum List { kRocketHead, kRocketFin, kPlayerBody, kPlayerEye, kCount };
     void call(List list) const;
     void buildPlayer(float radius);
 

@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -287,26 +288,115 @@ TEST_F(EntityDrawing, ARocketIsDrawnWhereItHasFlownSinceTheState) {
     EXPECT_EQ(ink(project({0, 0, -600}), 6, near(255, 191, 0)).inside, 0);
 }
 
-TEST_F(EntityDrawing, ItemsAreDimmedWhileTakenAndUnknownKindsDrawNothing) {
-    const Vec3 at{0, 0, -3000};
-    ItemEnt& item = slot(40).it;
-    item.type = kEntItem;
-    item.pos = at;
-    item.present = 1;
-    const auto brightest = [&] {
+// The ink of one item drawn alone: how many pixels, their box, and how full the box's top rows
+// are (a pointed top fills little of them, a flat one most).
+struct Silhouette {
+    int count = 0;
+    int left = kSize, right = -1, bottom = kSize, top = -1;
+    double topFill = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return top - bottom + 1; }
+    double aspect() const { return double(width()) / height(); }
+    double fill() const { return double(count) / (width() * height()); }
+};
+
+Silhouette silhouette(const std::vector<uint8_t>& pixels) {
+    Silhouette s;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (GlTestWindow::rgbAt(pixels, kSize, x, y) != 0) {
+                ++s.count;
+                s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+                s.bottom = std::min(s.bottom, y), s.top = std::max(s.top, y);
+            }
+    if (s.count == 0) return s;
+    const int band = std::max(1, s.height() / 10);
+    int topInk = 0;
+    for (int y = s.top - band + 1; y <= s.top; ++y)
+        for (int x = s.left; x <= s.right; ++x)
+            topInk += GlTestWindow::rgbAt(pixels, kSize, x, y) != 0;
+    s.topFill = double(topInk) / (band * s.width());
+    return s;
+}
+
+class ItemDrawing : public EntityDrawing {
+protected:
+    ItemEnt& addItem(uint16_t kind, Vec3 at, uint8_t present) {
+        ItemEnt& item = slot(40).it;
+        item.type = kEntItem;
+        item.pos = at;
+        item.item_kind = kind;
+        item.present = present;
+        return item;
+    }
+
+    Silhouette drawn() {
         clearFrame();
         renderer.draw(view);
-        const std::vector<uint8_t> pixels = window.pixels();
-        const Pixel c = project(at);
-        const uint32_t rgb = GlTestWindow::rgbAt(pixels, kSize, int(c.x), int(c.y));
-        return std::max({rgb >> 16, rgb >> 8 & 255, rgb & 255});
-    };
-    const uint32_t present = brightest();
-    EXPECT_GT(present, 200u);
-    item.present = 0;
-    EXPECT_NEAR(double(brightest()), present * 0.25, 2.0);
-    item.item_kind = 99;
-    EXPECT_EQ(brightest(), 0u);
+        return silhouette(window.pixels());
+    }
+
+    static uint32_t brightest(const std::vector<uint8_t>& pixels) {
+        uint32_t most = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint32_t rgb = GlTestWindow::rgbAt(pixels, kSize, x, y);
+                most = std::max({most, rgb >> 16, rgb >> 8 & 255, rgb & 255});
+            }
+        return most;
+    }
+};
+
+constexpr uint16_t kItemKinds = 5;  // health, rockets, slugs, cells, armour
+
+// Items are small beside a ball (radius 200), float under their position where a rolling ball's
+// lower half passes, and are shaded; a taken one is a faint, smaller outline.
+TEST_F(ItemDrawing, ItemsAreSmallShadedSolidsAndFaintOutlinesWhileTaken) {
+    const Vec3 at{0, 0, -600};
+    const double pixelsPer100Units = project({100, 0, -600}).x - project(at).x;
+    for (uint16_t kind = 0; kind < kItemKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        ItemEnt& item = addItem(kind, at, 1);
+        const Silhouette present = drawn();
+        ASSERT_GT(present.count, 40);
+        // No more than about 100 units across or high, where a ball is 400 across.
+        EXPECT_LT(present.width(), 1.1 * pixelsPer100Units);
+        EXPECT_LT(present.height(), 1.1 * pixelsPer100Units);
+        // Below the item's position: its middle is under the screen row of at.
+        EXPECT_LT((present.top + present.bottom) / 2.0, project(at).y);
+        EXPECT_GT(brightest(window.pixels()), 150u);
+        item.present = 0;
+        const Silhouette taken = drawn();
+        EXPECT_GT(taken.count, 0);
+        EXPECT_LT(taken.count, present.count / 3);
+        EXPECT_LE(brightest(window.pixels()), 0.35 * 255 + 2);
+    }
+    addItem(99, at, 1);
+    EXPECT_EQ(drawn().count, 0);
+}
+
+// Seen face on, every kind has its own outline: tall or wide, full or hollow, pointed or flat
+// at the top, whatever its colour.
+TEST_F(ItemDrawing, EachKindHasAShapeOfItsOwn) {
+    view.clock = 5000;  // the items' turn is back at 0: they face the camera
+    std::vector<Silhouette> shapes;
+    for (uint16_t kind = 0; kind < kItemKinds; ++kind) {
+        addItem(kind, {0, 36, -400}, 1);
+        shapes.push_back(drawn());
+        ASSERT_GT(shapes.back().count, 300) << kind;
+    }
+    for (uint16_t a = 0; a < kItemKinds; ++a)
+        for (uint16_t b = a + 1; b < kItemKinds; ++b) {
+            const Silhouette &one = shapes[a], &other = shapes[b];
+            const double aspects =
+                std::max(one.aspect(), other.aspect()) / std::min(one.aspect(), other.aspect());
+            const bool distinct = aspects > 1.15 || std::fabs(one.fill() - other.fill()) > 0.1 ||
+                                  std::fabs(one.topFill - other.topFill) > 0.2;
+            EXPECT_TRUE(distinct) << "kinds " << a << " and " << b << ": aspect " << one.aspect()
+                                  << " / " << other.aspect() << ", fill " << one.fill() << " / "
+                                  << other.fill() << ", top " << one.topFill << " / "
+                                  << other.topFill;
+        }
 }
 
 // A game state full of the worst a server could send.

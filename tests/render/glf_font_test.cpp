@@ -311,7 +311,41 @@ TEST_F(ShippedFonts, EveryFontHoldsAllPrintableCharactersWithinTheFormat) {
     }
 }
 
-TEST_F(ShippedFonts, CapitalsAndLinesAreOfSimilarHeightInEveryFont) {
+// HUD rows are 1.5 units apart: letters, digits, bars and accents of every font keep within
+// about 1.3 units, centred on the y the text is drawn at, so that rows never touch.
+TEST_F(ShippedFonts, EveryLineFitsItsBandCentredOnItsY) {
+    constexpr float kBand = 1.3f + 1e-3f;
+    const char* lines[] = {"Ag|9jy", "0123456789", "Hdgy[]{}()",
+                           "\xc0\xc5\xc7\xc9\xd1\xdc\xe7\xff"};
+    for (const char* name : FontSet::kFileNames) {
+        SCOPED_TRACE(name);
+        GlfFont font;
+        std::ostringstream messages;
+        ASSERT_TRUE(font.load(path(name), messages));
+        for (const char* line : lines) {
+            SCOPED_TRACE(line);
+            const GlfBounds bounds = font.stringBounds(line);
+            EXPECT_LE(bounds.maxY - bounds.minY, kBand);
+            EXPECT_LE(bounds.maxY, kBand / 2);
+            EXPECT_GE(bounds.minY, -kBand / 2);
+        }
+        for (int code = 0; code < 256; ++code) {
+            const GlfSymbol* symbol = font.symbol(uint8_t(code));
+            if (!symbol) continue;
+            EXPECT_LE(symbol->maxY, kBand / 2) << "code " << code;
+            EXPECT_GE(symbol->minY, -kBand / 2) << "code " << code;
+        }
+        // Capitals and digits stand around the line's middle: neither hangs below nor floats
+        // above the y the text is drawn at.
+        const GlfBounds capitals = font.stringBounds("H0");
+        EXPECT_GT(capitals.maxY, 0.2f);
+        EXPECT_LT(capitals.minY, -0.2f);
+    }
+}
+
+// Every font looks about as big as the others: capitals of comparable height, whatever the
+// face's design.
+TEST_F(ShippedFonts, CapitalsAreOfComparableHeightInEveryFont) {
     float lowest = 100, highest = 0;
     for (const char* name : FontSet::kFileNames) {
         SCOPED_TRACE(name);
@@ -323,16 +357,10 @@ TEST_F(ShippedFonts, CapitalsAndLinesAreOfSimilarHeightInEveryFont) {
         const float capital = h->maxY - h->minY;
         lowest = std::min(lowest, capital);
         highest = std::max(highest, capital);
-        // A line with ascenders and descenders fits the 1.5 units between HUD rows, roughly
-        // centred on its y.
-        const GlfBounds line = font.stringBounds("Hdgy");
-        EXPECT_LT(line.maxY - line.minY, 2.5f);
-        EXPECT_GT(line.maxY, 0.5f);
-        EXPECT_LT(line.minY, -0.5f);
     }
-    EXPECT_GT(lowest, 1.0f);
-    EXPECT_LT(highest, 2.0f);
-    EXPECT_LT(highest / lowest, 1.2f);
+    EXPECT_GT(lowest, 0.6f);
+    EXPECT_LT(highest, 0.9f);
+    EXPECT_LT(highest / lowest, 1.25f);
 }
 
 TEST_F(ShippedFonts, TheSetFillsAllElevenSlotsFromTheGameDirectory) {

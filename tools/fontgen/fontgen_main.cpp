@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +23,13 @@ namespace {
 
 using va::GlfSymbol;
 
-// Capital letters are this tall in glyph units and centred on y = 0: a HUD line 1.5 units below
-// the last one clears it, and the text drawn at y sits centred on y.
-constexpr double kCapHeight = 1.4;
-// The HUD's column layouts leave about a glyph unit per character: the faces are drawn narrower
-// than designed so that "ping" and "time" headers, and columns of numbers, keep apart.
-constexpr double kNarrowing = 0.75;
+// Every symbol of a font, descender to ascender and accents included, fits a band this tall
+// centred on y = 0: HUD rows 1.5 units apart never touch, and text drawn at y sits centred on y.
+constexpr double kBandHeight = 1.3;
+// Capital letters are this tall in every font whose band allows it, so that all fonts look alike
+// in size whatever their design's em square; faces with tall accents or bars come out a little
+// smaller.
+constexpr double kCapHeight = 0.8;
 
 // Finest first; a glyph takes the first one whose symbol fits the GLF limits.
 constexpr va::OutlineDetail kDetails[] = {
@@ -48,15 +50,35 @@ bool loadOutline(FT_Face face, unsigned code) {
            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0;
 }
 
-// The transform that makes the face's 'H' kCapHeight units tall, standing on y = -kCapHeight/2.
-bool capTransform(FT_Face face, va::GlyphTransform& transform) {
-    if (!loadOutline(face, 'H')) return false;
+// Printable ASCII must all be there (a blank has no symbol: it is drawn as the space width);
+// Latin-1 letters are taken where the face has them.
+bool requiredCode(unsigned code) { return code >= 33 && code < 127; }
+bool wantedCode(unsigned code) { return requiredCode(code) || (code >= 192 && code < 256); }
+
+// The lowest and highest point of all the face's symbols we convert, in font units.
+bool faceBand(FT_Face face, double& low, double& high) {
+    low = 0;
+    high = 0;
+    for (unsigned code = 0; code < 256; ++code) {
+        if (!wantedCode(code) || !loadOutline(face, code)) continue;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        low = std::min(low, double(box.yMin));
+        high = std::max(high, double(box.yMax));
+    }
+    return high > low;
+}
+
+// The transform that makes the face's 'H' kCapHeight units tall, or less where its band would
+// not fit kBandHeight, with the band centred on y = 0.
+bool faceTransform(FT_Face face, va::GlyphTransform& transform) {
+    double low = 0, high = 0;
+    if (!faceBand(face, low, high) || !loadOutline(face, 'H')) return false;
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
     if (box.yMax <= 0) return false;
-    transform.scale = kCapHeight / double(box.yMax);
-    transform.narrowing = kNarrowing;
-    transform.offsetY = -kCapHeight / 2;
+    transform.scale = std::min(kCapHeight / double(box.yMax), kBandHeight / (high - low));
+    transform.offsetY = -(high + low) / 2 * transform.scale;
     return true;
 }
 
@@ -91,8 +113,6 @@ bool convertGlyph(FT_Face face, const va::GlyphTransform& transform, GlfSymbol& 
     return false;
 }
 
-// Printable ASCII must all be there (a blank has no symbol: it is drawn as the space width);
-// Latin-1 letters are taken where the face has them.
 bool convertFace(FT_Library library, const va::FontFace& face, std::vector<uint8_t>& file) {
     FT_Face opened = nullptr;
     if (FT_New_Face(library, face.facePath, 0, &opened) != 0) {
@@ -101,17 +121,16 @@ bool convertFace(FT_Library library, const va::FontFace& face, std::vector<uint8
     }
     FacePtr owner(opened);
     va::GlyphTransform transform;
-    if (FT_Select_Charmap(opened, FT_ENCODING_UNICODE) != 0 || !capTransform(opened, transform)) {
+    if (FT_Select_Charmap(opened, FT_ENCODING_UNICODE) != 0 || !faceTransform(opened, transform)) {
         std::cerr << "va_fontgen: " << face.facePath << " has no Unicode 'H'\n";
         return false;
     }
     std::vector<GlfSymbol> symbols(256);
     std::array<const GlfSymbol*, 256> byCode{};
-    for (unsigned code = 33; code < 256; ++code) {
-        const bool required = code < 127;
-        if (!required && code < 192) continue;
+    for (unsigned code = 0; code < 256; ++code) {
+        if (!wantedCode(code)) continue;
         if (!loadOutline(opened, code)) {
-            if (!required) continue;
+            if (!requiredCode(code)) continue;
             std::cerr << "va_fontgen: " << face.facePath << " has no outline for '" << char(code)
                       << "'\n";
             return false;

@@ -23,8 +23,8 @@ struct Flattener {
 
     void add(Point p) {
         if (contours.empty()) contours.emplace_back();
-        contours.back().push_back({float(p.x * transform.scale * transform.narrowing),
-                                   float(p.y * transform.scale + transform.offsetY)});
+        contours.back().push_back(
+            {float(p.x * transform.scale), float(p.y * transform.scale + transform.offsetY)});
         last = p;
     }
 };

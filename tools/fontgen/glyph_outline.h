@@ -14,10 +14,9 @@ namespace va {
 // Each closed contour without its closing point (the last point joins the first).
 using Contour = std::vector<GlfVertex>;
 
-// Font units to glyph units: x scaled, y scaled then moved.
+// Font units to glyph units: both axes scaled, y then moved.
 struct GlyphTransform {
     double scale = 1;
-    double narrowing = 1;  // x is scaled by scale times this
     double offsetY = 0;
 };
 
