@@ -63,9 +63,10 @@ constexpr size_t kGlfMaxFileSize =
     sizeof(GlfHeader) + kGlfMaxElements * (sizeof(GlfSymbolHead) + kGlfMaxElements * (8 + 3 + 1));
 
 // Drawing parameters, in glyph units: the gap after every symbol, and the advance of a blank or
-// of a character the font has no symbol for.
+// of a character the font has no symbol for. Our fonts' capitals are 0.8 units high and their
+// symbols centred on x 0: a blank after a letter leaves about 0.6 units between the two words.
 constexpr float kGlfSymbolSpacing = 0.2f;
-constexpr float kGlfSpaceWidth = 2.0f;
+constexpr float kGlfSpaceWidth = 1.0f;
 
 struct GlfVertex {
     float x, y;

@@ -38,7 +38,7 @@ struct ValueLabel {
 };
 
 // Labels are this much of their value's glyph size, in the HUD's plainest font.
-constexpr float kAboveLabelScale = 0.3f, kAfterLabelScale = 0.6f;
+constexpr float kAboveLabelScale = 0.45f, kAfterLabelScale = 0.8f;
 constexpr int kLabelFont = 0;
 // Glyph units of the label between it and its value.
 constexpr float kLabelGap = 0.4f;

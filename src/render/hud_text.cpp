@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace va {
 
 float alignmentOffset(const GlfBounds& bounds, int align) {
@@ -23,6 +25,8 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, std::string_view text,
 }
 
 namespace {
+
+constexpr float kShadowPixels = 2.0f, kShadowOpacity = 0.7f;
 
 // How a text sits in its layout: its bounds in glyph units, and the squeeze that fits it into the
 // placement's width.
@@ -65,7 +69,7 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     const GlfBounds& bounds = fit.bounds;
     const float squeeze = fit.squeeze;
 
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -78,13 +82,28 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glScalef(layout.sx, layout.sy, 1.0f);
-    glTranslatef(layout.x, layout.y - placement.rowsDown, 0.0f);
-    glScalef(squeeze, 1.0f, 1.0f);
-    glTranslatef(alignmentOffset(bounds, layout.align), 0.0f, 0.0f);
+    const auto drawAt = [&](float dx, float dy) {
+        glLoadIdentity();
+        glTranslatef(dx, dy, 0.0f);
+        glScalef(layout.sx, layout.sy, 1.0f);
+        glTranslatef(layout.x, layout.y - placement.rowsDown, 0.0f);
+        glScalef(squeeze, 1.0f, 1.0f);
+        glTranslatef(alignmentOffset(bounds, layout.align), 0.0f, 0.0f);
+        fonts.drawString(text, layout.filled);
+    };
+    if (layout.filled) {
+        // A shadow down and right, so that text reads on a wall of its own colour.
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(0, 0, 0, kShadowOpacity);
+        drawAt(2.0f * kShadowPixels / float(std::max(viewport[2], 1)),
+               -2.0f * kShadowPixels / float(std::max(viewport[3], 1)));
+        glDisable(GL_BLEND);
+    }
     glColor3f(color.r, color.g, color.b);
-    fonts.drawString(text, layout.filled);
+    drawAt(0, 0);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);
     glMatrixMode(GL_MODELVIEW);

@@ -113,15 +113,15 @@ struct BoundsCase {
     GlfBounds expected;
 };
 
-// Worked out from the boxes of letterH and letterI, spacing 0.2 and space width 2.0.
+// Worked out from the boxes of letterH and letterI, spacing 0.2 and space width 1.0.
 const BoundsCase kBoundsCases[] = {
     // min x of 'H'; widths 1.0 + 0.2 and 0.2 + 0.2.
     {"Hi", {-0.5f, -0.7f, 1.1f, 0.9f}},
     // Blanks advance the space width each and have no box.
-    {"   ", {0.0f, 10.0f, 6.0f, -10.0f}},
+    {"   ", {0.0f, 10.0f, 3.0f, -10.0f}},
     // A code without a symbol counts as a blank, but a symbol after it still sets y.
-    {"?H", {0.0f, -0.7f, 3.2f, 0.7f}},
-    {"H i", {-0.5f, -0.7f, 3.1f, 0.9f}},
+    {"?H", {0.0f, -0.7f, 2.2f, 0.7f}},
+    {"H i", {-0.5f, -0.7f, 2.1f, 0.9f}},
     {"", {0.0f, 10.0f, 0.0f, -10.0f}},
 };
 

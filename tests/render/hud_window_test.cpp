@@ -387,5 +387,35 @@ TEST_F(HudWindow, TheOwnScoreboardRowIsMarked) {
     EXPECT_GT(count(0, 140, kWidth, 154, mark), 200);
 }
 
+// Letters as tall and as deep as the fonts have, in rows 1.5 glyph units apart: every row of
+// text stands apart from the next, in the menu and on the scoreboard.
+TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
+    const auto rowRunsOf = [&](const std::function<bool(uint32_t)>& test) {
+        int runs = 0;
+        bool inRun = false;
+        for (int y = 0; y < kHeight; ++y) {
+            const bool lit = count(0, y, kWidth, y + 1, test) > 0;
+            runs += lit && !inRun;
+            inRun = lit;
+        }
+        return runs;
+    };
+    vars.set("hud_menu", "-15 10 0.0625 0.0625 1 1 1 1 0 1");
+    view.menuShown = true;
+    view.menu.title = "title";
+    view.menu.entries = {"Agjy|", "Hqp[]", "(Qg)", "Wy{}", "Éjg@", "0123456789"};
+    view.menu.selected = -1;
+    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    EXPECT_EQ(rowRunsOf(white), int(view.menu.entries.size()));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    view = OverlayView{};
+    SetUp();
+    for (const char* name : {"Agjy|", "Hqp[]", "(Qg)", "Wy{}"})
+        view.scoreboard.push_back(ScoreRow{0, 10, name, 100, 60000, false});
+    overlay.draw(OverlayLayer::Scoreboard, view);
+    EXPECT_EQ(rowRunsOf(cyan), 1 + int(view.scoreboard.size()));  // the header and each row
+}
+
 }  // namespace
 }  // namespace va::test
