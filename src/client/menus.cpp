@@ -437,12 +437,25 @@ std::string MenuCursor::activate() {
 
 void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
     menu.children.clear();
-    menu.add("localhost", "connect localhost");
+    menu.tabulated = true;
+    menu.add(kServerListHeader, "");
+    if (browser.refreshing()) {
+        menu.add("searching... enter the list again in a moment", "");
+        return;
+    }
+    if (!browser.listed()) {
+        menu.add("update the server list", "refresh");
+        return;
+    }
+    if (browser.masterSilent()) menu.add("no answer from the master", "");
+    if (browser.serverCount() == 0) menu.add("no servers found", "");
     MenuItem* page = &menu;
     size_t onPage = 0;
     for (size_t i = 0; i < browser.serverCount(); ++i) {
         if (onPage == kServersPerPage) {
             page = page->add("more servers", "", false);
+            page->tabulated = true;
+            page->add(kServerListHeader, "");
             onPage = 0;
         }
         const std::string address = browser.server(i).get("hostname");

@@ -39,6 +39,7 @@ struct MenuItem {
     std::vector<MenuChoice> choices;  // a Choice's values, in the order enter walks them
     bool crosshairPreview = false;    // a Choice of crosshair styles, each drawn as it will look
     bool colourSwatch = false;        // a Choice of colours, each shown as a swatch
+    bool tabulated = false;           // entries are rows of columns apart by tabs (servers)
 
     MenuItem* add(std::string label, std::string command, bool leaf = true);
 };
@@ -100,8 +101,12 @@ private:
 // Fills root (labelled "velkor arena") with the client's menu tree.
 void buildMenuTree(MenuItem& root);
 
-// Replaces the menu's entries with the server list: "localhost", then up to 8 servers of the
-// last refresh and, while more remain, a "more servers" sub-menu holding the next page.
+// The server list's column headings, apart by tabs as its rows are.
+constexpr const char* kServerListHeader = "name\tmap\tplayers\tping";
+
+// Replaces the menu's entries with the server list: the headings, what the last refresh found
+// (or why nothing: still searching, never asked, no answer from the master, no servers), then
+// up to 8 servers and, while more remain, a "more servers" sub-menu holding the next page.
 void fillServerPages(MenuItem& menu, const ServerBrowser& browser);
 
 // Replaces the menu's entries with one per screen size, each setting vid_width and vid_height.

@@ -249,6 +249,7 @@ void OverlayFilling::fillMenu(OverlayView& view) const {
         view.menu.marks.push_back(entryMark(*entry));
     }
     view.menu.selected = int(cursor.selected());
+    if (menu.tabulated) view.menu.columns = {0, 18, 28, 35};  // name, map, players, ping
     view.menu.hasParent = menu.parent != nullptr;
     if (menu.parent) view.menu.parentTitle = menu.parent->label;
 }

@@ -1,5 +1,7 @@
 #include "client/server_browser.h"
 
+#include "console/printable_text.h"
+
 #include "net/host_port.h"
 #include "net/messages.h"
 
@@ -145,6 +147,8 @@ void ServerBrowser::queryMaster(const std::string& master, uint32_t now, uint32_
     }
     out << "Sent query to master." << std::flush;
     m_masterDeadline = now + timeout;
+    m_masterSilent = false;
+    m_servers.clear();
 }
 
 void ServerBrowser::refreshServer(const std::string& address) {
@@ -188,6 +192,10 @@ void ServerBrowser::pollMaster(uint32_t now, std::ostream& out) {
         if (m_shortList) {
             const std::vector<uint8_t> shortList = std::move(*m_shortList);
             takeMasterReply(shortList.data(), int32_t(shortList.size()), out);
+        } else if (m_masterDeadline != 0) {
+            out << "No answer from the master." << std::flush;
+            m_masterSilent = true;
+            m_listed = true;
         }
         m_master.reset();
         return;
@@ -299,6 +307,8 @@ void ServerBrowser::finishRefresh(std::ostream& out) {
         return a->getInt("ping") < b->getInt("ping");
     });
     for (size_t i = 0; i < m_servers.size(); ++i) out << consoleLine(i) << std::flush;
+    if (m_servers.empty()) out << "No servers found." << std::flush;
+    m_listed = true;
 }
 
 std::string ServerBrowser::consoleLine(size_t index) const {
@@ -313,11 +323,10 @@ std::string ServerBrowser::consoleLine(size_t index) const {
 
 std::string ServerBrowser::menuLabel(size_t index) const {
     const VarStore& s = server(index);
-    char line[512];
-    std::snprintf(line, sizeof line, "%10s%3dms %7s %d/%d %-22s",
-                  s.get("name").substr(0, 10).c_str(), s.getInt("ping"), s.get("map").c_str(),
-                  s.getInt("players"), s.getInt("maxplayers"), s.get("hostname").c_str());
-    return line;
+    return printableText(s.get("name")).substr(0, 32) + "\t" +
+           printableText(s.get("map")).substr(0, 16) + "\t" + std::to_string(s.getInt("players")) +
+           "/" + std::to_string(s.getInt("maxplayers")) + "\t" + std::to_string(s.getInt("ping")) +
+           " ms";
 }
 
 }  // namespace va

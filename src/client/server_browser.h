@@ -69,10 +69,16 @@ public:
     const VarStore& server(size_t index) const { return *m_servers[index]; }
     // The console's line for a server: "%20s %3dms %8s %d/%d v%d %-22s".
     std::string consoleLine(size_t index) const;
-    // The menu's line for a server: "%10s%3dms %7s %d/%d %-22s".
+    // The menu's row for a server: name, map, players and ping, apart by tabs (its columns).
     std::string menuLabel(size_t index) const;
+    // A refresh has finished since the client started; the master did not answer the last one.
+    bool listed() const { return m_listed; }
+    bool masterSilent() const { return m_masterSilent; }
     // Appends a server's reply block (the reply handler, and tests that stand in for one).
-    void addServer(std::unique_ptr<VarStore> block) { m_servers.push_back(std::move(block)); }
+    void addServer(std::unique_ptr<VarStore> block) {
+        m_servers.push_back(std::move(block));
+        m_listed = true;
+    }
 
 private:
     struct Pending {
@@ -105,6 +111,8 @@ private:
     std::vector<Pending> m_pending;
     std::vector<std::unique_ptr<VarStore>> m_servers;
     bool m_refreshing = false;
+    bool m_listed = false;
+    bool m_masterSilent = false;
 };
 
 }  // namespace va

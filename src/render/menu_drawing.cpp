@@ -14,27 +14,57 @@ namespace {
 
 constexpr Color3 kTitleColor{1, 0, 0}, kSelectedColor{1, 1, 0}, kEntryColor{1, 1, 1};
 constexpr Color3 kWayBackColor{0.7f, 0.7f, 0.7f};
-// Glyph units of panel around the text.
+// Glyph units of panel around the text; between columns, and the last column's width.
 constexpr float kPanelMargin = 0.8f;
+constexpr float kColumnGap = 0.8f, kLastColumnWidth = 8.0f;
 
 struct MenuLine {
     std::string text;
     Color3 color;
-    float rowsDown;
+    HudTextPlacement place;
+    float x = 0;     // glyph units right of the layout's x: the column
+    int entry = -1;  // the entry it shows (its first column), or -1
 };
 
-std::vector<MenuLine> menuLines(const MenuView& menu) {
-    std::vector<MenuLine> lines = {{printableText(menu.title), kTitleColor, 0}};
-    float rowsDown = kMenuFirstEntry;
-    for (size_t i = 0; i < menu.entries.size(); ++i, rowsDown += kMenuEntryStep) {
-        const Color3 color = int(i) == menu.selected ? kSelectedColor : kEntryColor;
-        lines.push_back({printableText(menu.entries[i]), color, rowsDown});
+// An entry's line, or with columns one line per cell, each squeezed to end before the next.
+void addEntry(std::vector<MenuLine>& lines, const MenuView& menu, size_t i, float rowsDown) {
+    const Color3 color = int(i) == menu.selected ? kSelectedColor : kEntryColor;
+    if (menu.columns.empty()) {
+        lines.push_back({printableText(menu.entries[i]), color, {rowsDown, 0}, 0, int(i)});
+        return;
     }
+    const std::string& text = menu.entries[i];
+    size_t start = 0;
+    for (size_t column = 0; column < menu.columns.size() && start <= text.size(); ++column) {
+        const size_t tab = std::min(text.find('\t', start), text.size());
+        const float width = column + 1 < menu.columns.size()
+                                ? menu.columns[column + 1] - menu.columns[column] - kColumnGap
+                                : kLastColumnWidth;
+        lines.push_back({printableText(text.substr(start, tab - start)),
+                         color,
+                         {rowsDown, width},
+                         menu.columns[column],
+                         column == 0 ? int(i) : -1});
+        start = tab + 1;
+    }
+}
+
+std::vector<MenuLine> menuLines(const MenuView& menu) {
+    std::vector<MenuLine> lines = {{printableText(menu.title), kTitleColor, {0, 0}}};
+    float rowsDown = kMenuFirstEntry;
+    for (size_t i = 0; i < menu.entries.size(); ++i, rowsDown += kMenuEntryStep)
+        addEntry(lines, menu, i, rowsDown);
     if (menu.hasParent) {
-        lines.push_back({"return to " + printableText(menu.parentTitle), kWayBackColor, rowsDown});
-        lines.push_back({"(backspace)", kWayBackColor, rowsDown + kMenuEntryStep});
+        lines.push_back(
+            {"return to " + printableText(menu.parentTitle), kWayBackColor, {rowsDown, 0}});
+        lines.push_back({"(backspace)", kWayBackColor, {rowsDown + kMenuEntryStep, 0}});
     }
     return lines;
+}
+
+HudLayout atColumn(HudLayout layout, float x) {
+    layout.x += x;
+    return layout;
 }
 
 // After the entry's text, a row high: a colour swatch, or the crosshair figure in the overlay's
@@ -65,8 +95,8 @@ void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
     const std::vector<MenuLine> lines = menuLines(menu);
     ScreenBox panel;
     for (const MenuLine& line : lines) {
-        panel.add(hudTextBox(fonts, layout, line.text, {line.rowsDown, 0}));
-        panel.add(hudTextBox(fonts, layout, kRowExtentText, {line.rowsDown, 0}));
+        panel.add(hudTextBox(fonts, atColumn(layout, line.x), line.text, line.place));
+        panel.add(hudTextBox(fonts, layout, kRowExtentText, line.place));
     }
     panel = panel.grown(kPanelMargin * layout.sx, kPanelMargin * layout.sy);
     drawHudPanel(panel, kPanelColor, kPanelOpacity);
@@ -77,12 +107,13 @@ void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
         bar.x1 = panel.x1;
         drawHudPanel(bar, kMarkColor, kMarkOpacity);
     }
-    for (const MenuLine& line : lines)
-        drawHudText(fonts, layout, line.color, line.text, {line.rowsDown, 0});
-    for (size_t i = 0; i < menu.marks.size() && i < menu.entries.size(); ++i) {
-        const float rowsDown = kMenuFirstEntry + kMenuEntryStep * float(i);
-        drawEntryMark(menu.marks[i], hudTextBox(fonts, layout, lines[i + 1].text, {rowsDown, 0}),
-                      hudTextBox(fonts, layout, kRowExtentText, {rowsDown, 0}));
+    for (const MenuLine& line : lines) {
+        const HudLayout place = atColumn(layout, line.x);
+        drawHudText(fonts, place, line.color, line.text, line.place);
+        if (line.entry >= 0 && size_t(line.entry) < menu.marks.size())
+            drawEntryMark(menu.marks[size_t(line.entry)],
+                          hudTextBox(fonts, place, line.text, line.place),
+                          hudTextBox(fonts, layout, kRowExtentText, line.place));
     }
 }
 

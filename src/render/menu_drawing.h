@@ -23,6 +23,9 @@ struct MenuView {
     std::string title;
     std::vector<std::string> entries;
     std::vector<MenuEntryMark> marks;  // by entry; entries past its end show none
+    // When given: entries are rows of cells apart by tabs, each cell starting this many glyph
+    // units right of the layout's x (the server list's columns).
+    std::vector<float> columns;
     int selected = 0;
     bool hasParent = false;
     std::string parentTitle;

@@ -252,7 +252,7 @@ TEST_F(Menu, ServerListPagesOfEight) {
     const struct {
         int servers;
         std::vector<size_t> pageSizes;  // entries per page, "more servers" included
-    } cases[] = {{0, {1}}, {8, {9}}, {9, {10, 1}}, {20, {10, 9, 4}}};
+    } cases[] = {{0, {2}}, {8, {9}}, {9, {10, 2}}, {20, {10, 10, 5}}};  // headings on each
     for (const auto& c : cases) {
         ClientApp app;
         ClientSurroundings surroundings;
@@ -276,14 +276,15 @@ TEST_F(Menu, ServerListPagesOfEight) {
         key(kEnter);  // view the server list
         const MenuItem* page = &app.menuCursor().current();
         ASSERT_EQ(page->label, "view the server list");
-        EXPECT_EQ(page->children[0]->label, "localhost");
-        EXPECT_EQ(page->children[0]->command, "connect localhost");
+        EXPECT_EQ(page->children[0]->label, kServerListHeader);
+        EXPECT_EQ(page->children[0]->command, "");
+        if (c.servers == 0) EXPECT_EQ(page->children[1]->command, "refresh");  // never refreshed
         int server = 0;
         for (size_t p = 0; p < c.pageSizes.size(); ++p) {
             ASSERT_NE(page, nullptr);
             ASSERT_EQ(page->children.size(), c.pageSizes[p]) << c.servers << " servers, page " << p;
             for (const auto& entry : page->children) {
-                if (entry->label == "localhost") continue;
+                if (entry->label == kServerListHeader || entry->command == "refresh") continue;
                 if (entry->label == "more servers") {
                     EXPECT_FALSE(entry->leaf);
                     EXPECT_EQ(entry->command, "");
@@ -309,7 +310,7 @@ TEST_F(Menu, ServerListIsRebuiltOnEveryEntryAndShowsTheLabelFormat) {
     select("view the server list");
     tap(kEnter);
     ASSERT_EQ(current().children.size(), 3u);
-    EXPECT_EQ(current().children[1]->label, "server num 20ms  vamap1 1/8 10.0.0.0:15050        ");
+    EXPECT_EQ(current().children[1]->label, "server number 0\tvamap1\t1/8\t20 ms");
     tap(kBackspace);
     addServers(1);
     tap(kEnter);

@@ -245,9 +245,7 @@ TEST_F(Browser, TheListIsSortedByPingAndSilentServersTimeOut) {
     ASSERT_EQ(browser.serverCount(), 3u);
     EXPECT_EQ(browser.server(0).getInt("ping"), 20);
     EXPECT_EQ(browser.server(2).get("hostname"), slow.address());
-    std::snprintf(expected, sizeof expected, "%10s%3dms %7s %d/%d %-22s", "middle", 45, "vamap1", 2,
-                  6, middle.address().c_str());
-    EXPECT_EQ(browser.menuLabel(1), expected);
+    EXPECT_EQ(browser.menuLabel(1), "middle\tvamap1\t2/6\t45 ms");  // the menu's columns
 }
 
 TEST_F(Browser, OneServerIsRefreshedInPlaceAndHostileTextIsCleaned) {
@@ -281,7 +279,7 @@ TEST_F(Browser, UnreadableAndUnexpectedAnswersLeaveTheServerOut) {
         ASSERT_EQ(server.receive(), C2S_QUERY);
         server.reply(c.payload);
         ASSERT_TRUE(stepUntil([&] { return !browser.refreshing(); }));
-        EXPECT_EQ(printed(), Strings{c.line});
+        EXPECT_EQ(printed(), (Strings{c.line, "No servers found."}));
         EXPECT_EQ(browser.serverCount(), 0u);
     }
 }
