@@ -6,8 +6,10 @@
 #include "client/bindings.h"
 #include "client/connection.h"
 #include "client/menus.h"
+#include "client/narration.h"
 #include "client/player_input.h"
 #include "client/prediction.h"
+#include "client/question.h"
 #include "console/command_table.h"
 #include "render/overlay_renderer.h"
 
@@ -29,6 +31,8 @@ public:
         const PlayerInput& input;
         const Bindings& bindings;
         const Menu& menu;
+        const Narration& narration;
+        const Question& question;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
 
@@ -57,6 +61,7 @@ private:
     void holdScores(const Tokens& tokens, bool down);
     void fillConsole(ConsoleView& console, int centreY) const;
     void fillMenu(OverlayView& view) const;
+    void fillNarration(OverlayView& view) const;
 
     Console& m_console;
     VarStore& m_vars;
