@@ -40,6 +40,10 @@ Order pace(Vec3 a, Vec3 b);
 // Keeps the view and holds nothing.
 Order idle();
 
+// The move keys that carry the player out of the item nearest it when its centre is within
+// clearance of that item's centre (away from it); 0 when it is clear of every item.
+uint32_t stepOffItems(const GameState& gs, int slot, float clearance);
+
 // The item whose position is nearest the point (nullptr on a map without items).
 const ItemEnt* itemNearest(const GameState& gs, Vec3 point);
 
