@@ -11,14 +11,15 @@ namespace va {
 namespace {
 
 // In normalised screen coordinates (-1 to 1) and glyph units. At 768 pixels a glyph unit is
-// about 17 pixels: letters as tall as the HUD's name labels are wide, readable at a glance.
+// about 17 pixels: capitals about 20 pixels tall, half as tall again as the console's letters.
 constexpr float kGlyphUnit = 0.045f;      // of the half screen height
-constexpr float kPanelHalfWidth = 0.78f;  // of the half screen width
-constexpr float kPanelBottom = -0.64f;    // above the health and armour figures
-constexpr float kRowPitch = 1.75f;        // glyph units from one row to the next
+constexpr float kPanelHalfWidth = 0.70f;  // of the half screen width: clear of the ammunition
+constexpr float kPanelBottom = -0.72f;    // just above the health, armour and score
+constexpr float kRowPitch = 2.1f;         // glyph units from one row to the next
 constexpr float kLineGap = 0.5f;          // glyph units between two narration lines
 constexpr float kPadding = 0.6f;          // glyph units around the text
-constexpr float kAscent = 1.2f;           // glyph units above a row's baseline
+constexpr float kAscent = 1.4f;           // glyph units above a row's baseline
+constexpr float kDescent = 0.5f;          // and below it
 // The font's own blank is two glyph units, wide enough to read words as separate items; rows are
 // laid out word by word with a blank of this width instead.
 constexpr float kBlank = 0.8f;
@@ -69,15 +70,14 @@ std::vector<PanelRow> panelRows(const FontSet& fonts, const std::vector<std::str
     return out;
 }
 
-// The panel's box in normalised coordinates, drawn with identity matrices that are restored.
-void drawBox(float x0, float y0, float x1, float y1) {
-    GLfloat projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+// The panel's box, given in normalised coordinates, drawn in the overlay's pixel projection.
+void drawBox(const int viewport[4], float x0, float y0, float x1, float y1) {
+    const auto px = [viewport](float x) {
+        return float(viewport[0]) + (x + 1.0f) * 0.5f * float(viewport[2]);
+    };
+    const auto py = [viewport](float y) {
+        return float(viewport[1]) + (y + 1.0f) * 0.5f * float(viewport[3]);
+    };
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -87,16 +87,12 @@ void drawBox(float x0, float y0, float x1, float y1) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.02f, 0.62f);
     glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
+    glVertex2f(px(x0), py(y0));
+    glVertex2f(px(x1), py(y0));
+    glVertex2f(px(x1), py(y1));
+    glVertex2f(px(x0), py(y1));
     glEnd();
     glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(modelview);
 }
 
 // One row centred on the panel, word by word. A lone word wider than the panel is squeezed.
@@ -132,10 +128,10 @@ void drawNarrationPanel(FontSet& fonts, const std::vector<std::string>& lines,
     const std::vector<PanelRow> rows = panelRows(fonts, lines, maxWidth);
     if (rows.empty()) return;
 
-    float height = 2.0f * kPadding + kAscent + kRowPitch * float(rows.size() - 1);
+    float height = 2.0f * kPadding + kAscent + kDescent + kRowPitch * float(rows.size() - 1);
     for (size_t i = 1; i < rows.size(); ++i) height += rows[i].startsLine ? kLineGap : 0.0f;
     const float top = kPanelBottom + height * layout.sy;
-    drawBox(-kPanelHalfWidth, kPanelBottom, kPanelHalfWidth, top);
+    drawBox(viewport, -kPanelHalfWidth, kPanelBottom, kPanelHalfWidth, top);
 
     float baseline = top / layout.sy - kPadding - kAscent;
     for (size_t i = 0; i < rows.size(); ++i) {
