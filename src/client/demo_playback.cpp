@@ -93,11 +93,7 @@ void DemoPlayback::verificationFailed(const std::string& expression) {
 void DemoPlayback::cmdDemo(const Tokens& tokens) {
     const std::string name = tokens[1];
     if (m_connection.state() != kConnected) return play(name);
-    std::unique_ptr<std::istream> file = m_files->openReadBinary(name);
-    if (!file || file->fail()) {
-        m_console.out() << "error: couldn't play '" << name << "'." << std::flush;
-        return;
-    }
+    if (!openDemo(name)) return;
     m_question.ask("Leave the game on " + m_lastConnect.get() + " to watch '" + name + "'?",
                    [this, name] { play(name); });
 }
@@ -107,11 +103,8 @@ void DemoPlayback::play(const std::string& name) {
     // From one demo to the next, the game left before the first is still the way back.
     if (m_connection.state() != kPlayback) m_leftAGame = m_connection.state() == kConnected;
     m_connection.setState(kDisconnected);
-    std::unique_ptr<std::istream> file = m_files->openReadBinary(name);
-    if (!file || file->fail()) {
-        m_console.out() << "error: couldn't play '" << name << "'." << std::flush;
-        return;
-    }
+    std::unique_ptr<std::istream> file = openDemo(name);
+    if (!file) return;
     m_console.out() << "Playing demo '" << name << "'." << std::flush;
     DemoPlayer::Header header;
     std::string failedCheck;
@@ -125,6 +118,14 @@ void DemoPlayback::play(const std::string& name) {
     m_timedemoStart = nowMillis();
     m_connection.startPlayback(int(header.slot));
     m_menuDown.set(0);  // the menu is back when the demo ends
+}
+
+// The demo file, or nullptr once the player has been told it cannot be played.
+std::unique_ptr<std::istream> DemoPlayback::openDemo(const std::string& name) {
+    std::unique_ptr<std::istream> file = m_files->openReadBinary(name);
+    if (file && !file->fail()) return file;
+    m_console.out() << "error: couldn't play '" << name << "'." << std::flush;
+    return nullptr;
 }
 
 void DemoPlayback::playbackStep() {

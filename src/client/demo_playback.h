@@ -44,6 +44,7 @@ private:
     void cmdRecord(const Tokens& tokens);
     void cmdDemo(const Tokens& tokens);
     void play(const std::string& name);
+    std::unique_ptr<std::istream> openDemo(const std::string& name);
     void narrate(const std::string& text);
     void offerTheWayBack();
     void cmdStop(const Tokens& tokens);

@@ -21,7 +21,8 @@ public:
     void ask(const std::string& question, std::function<void()> onYes,
              std::function<void()> onNo = {});
     bool pending() const { return static_cast<bool>(m_onYes); }
-    const std::string& text() const { return m_text; }
+    // The question as the narration panel shows it, with how to answer.
+    std::string text() const { return m_text + " Type y or n, then enter."; }
     void drop();
 
 private:
