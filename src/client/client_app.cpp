@@ -121,6 +121,7 @@ void ClientApp::registerCommands(FileSystem& files) {
     m_overlay.registerCommands(help);
     m_editorBridge.registerCommands(help);
     m_demos.registerCommands(help);
+    m_question.registerCommands(help);
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
     if (m_autoConfig.on()) m_deferred.push_back(kRunSavedConfig);

@@ -7,7 +7,8 @@
 //   Menu           the menu tree and its cursor
 //   OverlayFilling what the 2D overlay shows: console, menu, HUD, names, scores, crosshair
 //   EditorBridge   the map editor on the connection's world, its read-outs and map files
-//   DemoPlayback   record, demo and timedemo
+//   DemoPlayback   record, demo and timedemo; a demo's narration for its panel
+//   Question       a yes-or-no question and its answer in the prompt
 //   ClientSound    the sound layer's settings and view
 // frame() runs the steps of a frame that draw nothing, which is also how the tests drive the
 // client without a window. The window's worker thread pumps only during the buffer swap; every
@@ -162,10 +163,14 @@ private:
     Connection m_connection{m_console, m_vars, m_input.command(), *this};
     EditorBridge m_editorBridge{m_console, m_connection};
     Prediction m_prediction{m_console, m_connection, m_input};
-    DemoPlayback m_demos{m_console, m_connection};
+    Narration m_narration;
+    Question m_question{m_console};
+    DemoPlayback m_demos{m_console, m_connection, m_narration, m_question};
     ClientSound m_sound{m_console};
     OverlayFilling m_overlay{
-        m_console, m_vars, {m_connection, m_prediction, m_input, m_bindings, m_menu}};
+        m_console,
+        m_vars,
+        {m_connection, m_prediction, m_input, m_bindings, m_menu, m_narration, m_question}};
 
     // Frame bookkeeping.
     Stopwatch m_frameClock, m_queryClock;

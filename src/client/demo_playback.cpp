@@ -10,8 +10,9 @@
 #include <limits>
 
 namespace va {
-DemoPlayback::DemoPlayback(Console& console, Connection& connection)
-    : m_console(console), m_connection(connection) {}
+DemoPlayback::DemoPlayback(Console& console, Connection& connection, Narration& narration,
+                           Question& question)
+    : m_console(console), m_connection(connection), m_narration(narration), m_question(question) {}
 
 void DemoPlayback::registerCommands(HelpTable& help) {
     static const CommandRow<DemoPlayback> kRows[] = {
@@ -88,15 +89,22 @@ void DemoPlayback::verificationFailed(const std::string& expression) {
     m_connection.leaveAll();
 }
 
-// The version, the world and the whole first state are each checked before they are used.
+// A player in a game is asked first; a file that cannot be read is no reason to leave.
 void DemoPlayback::cmdDemo(const Tokens& tokens) {
+    const std::string name = tokens[1];
+    if (m_connection.state() != kConnected) return play(name);
+    if (!openDemo(name)) return;
+    m_question.ask("Leave the game on " + m_lastConnect.get() + " to watch '" + name + "'?",
+                   [this, name] { play(name); });
+}
+
+// The version, the world and the whole first state are each checked before they are used.
+void DemoPlayback::play(const std::string& name) {
+    // From one demo to the next, the game left before the first is still the way back.
+    if (m_connection.state() != kPlayback) m_leftAGame = m_connection.state() == kConnected;
     m_connection.setState(kDisconnected);
-    const std::string& name = tokens[1];
-    std::unique_ptr<std::istream> file = m_files->openReadBinary(name);
-    if (!file || file->fail()) {
-        m_console.out() << "error: couldn't play '" << name << "'." << std::flush;
-        return;
-    }
+    std::unique_ptr<std::istream> file = openDemo(name);
+    if (!file) return;
     m_console.out() << "Playing demo '" << name << "'." << std::flush;
     DemoPlayer::Header header;
     std::string failedCheck;
@@ -109,6 +117,15 @@ void DemoPlayback::cmdDemo(const Tokens& tokens) {
     m_timedemoFrames = 0;
     m_timedemoStart = nowMillis();
     m_connection.startPlayback(int(header.slot));
+    m_menuDown.set(0);  // the menu is back when the demo ends
+}
+
+// The demo file, or nullptr once the player has been told it cannot be played.
+std::unique_ptr<std::istream> DemoPlayback::openDemo(const std::string& name) {
+    std::unique_ptr<std::istream> file = m_files->openReadBinary(name);
+    if (file && !file->fail()) return file;
+    m_console.out() << "error: couldn't play '" << name << "'." << std::flush;
+    return nullptr;
 }
 
 void DemoPlayback::playbackStep() {
@@ -127,10 +144,29 @@ void DemoPlayback::playbackStep() {
             << stateGameseq(m_connection.snapshots().state().data()) << std::flush;
 }
 
-// The recorded server lines dated up to until, in the order they were recorded.
+// The recorded server lines dated up to until, in the order they were recorded; narration goes
+// to its panel.
 void DemoPlayback::printDueMessages(uint32_t until) {
     std::string text;
-    while (m_player.takeMessage(until, text)) printServerText(text);
+    while (m_player.takeMessage(until, text)) {
+        if (!text.empty() && text[0] == kDemoNarrationMark)
+            narrate(text.substr(1));
+        else
+            printServerText(text);
+    }
+}
+
+// Narration is shown on its panel, and kept in the console's scroll-back to be read again, but
+// not repeated among the notify lines.
+void DemoPlayback::narrate(const std::string& text) {
+    const std::string line = Narration::cleanLine(text);
+    m_narration.add(line, nowMillis());
+    m_console.setQuiet(true);
+    m_console.setLineClass(1);
+    m_console.out() << line << std::flush;
+    m_console.setLineClass(0);
+    m_console.setQuiet(false);
+    recordMessage(kDemoNarrationMark + line);
 }
 
 void DemoPlayback::applyDueStates() {
@@ -162,6 +198,17 @@ void DemoPlayback::finish() {
         std::cout << line << std::endl;
     }
     m_connection.setState(kDisconnected);
+    offerTheWayBack();
+}
+
+// After a demo the player is asked back into the game they left for it, or finds the menu.
+void DemoPlayback::offerTheWayBack() {
+    m_menuDown.set(1);
+    if (!m_leftAGame || timedemo()) return;
+    m_leftAGame = false;
+    // reconnect goes to net_lastconnect: the server left, unless the player set it since.
+    m_question.ask("The demo is over. Back to the game on " + m_lastConnect.get() + "?",
+                   [this] { m_console.execute("reconnect", true); });
 }
 
 }  // namespace va

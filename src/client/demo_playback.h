@@ -1,10 +1,13 @@
 // Demos on the client: record writes what the connection delivers, demo plays a file back
 // through the held state at the speed of demoscale, and timedemo plays one recorded state per
 // frame to measure the client. The file logic is the recorder's and the player's (net); this
-// component ties them to the connection and the console.
+// component ties them to the connection, the console and the narration panel. A player in a game
+// is asked before a demo takes them out of it, and offered the way back when it ends.
 #pragma once
 
 #include "client/connection.h"
+#include "client/narration.h"
+#include "client/question.h"
 #include "console/command_table.h"
 #include "net/demo_file.h"
 #include "net/demo_player.h"
@@ -13,7 +16,8 @@ namespace va {
 
 class DemoPlayback {
 public:
-    DemoPlayback(Console& console, Connection& connection);
+    DemoPlayback(Console& console, Connection& connection, Narration& narration,
+                 Question& question);
 
     void start(FileSystem& files) { m_files = &files; }
     VarTable& varTable() { return m_table; }
@@ -26,7 +30,10 @@ public:
     // due server lines are printed; the end of the file ends playback.
     void playbackStep();
     // Leaving a game or demo: playback stops (a recording goes on into the next game).
-    void reset() { m_player.close(); }
+    void reset() {
+        m_player.close();
+        m_narration.clear();
+    }
 
     // What the connection delivers goes into a recording.
     void recordState(const uint8_t* state);
@@ -36,6 +43,10 @@ public:
 private:
     void cmdRecord(const Tokens& tokens);
     void cmdDemo(const Tokens& tokens);
+    void play(const std::string& name);
+    std::unique_ptr<std::istream> openDemo(const std::string& name);
+    void narrate(const std::string& text);
+    void offerTheWayBack();
     void cmdStop(const Tokens& tokens);
     void recordMessage(const std::string& text);
     void stopFailedRecording();
@@ -46,7 +57,10 @@ private:
 
     Console& m_console;
     Connection& m_connection;
+    Narration& m_narration;
+    Question& m_question;
     FileSystem* m_files = nullptr;
+    bool m_leftAGame = false;  // a game was left for this demo: its end offers the way back
     DemoRecorder m_recorder;
     std::string m_recordName;
     DemoPlayer m_player;
@@ -62,6 +76,8 @@ private:
     const IntVar& m_debug = m_table.add<IntVar>(
         {"debugdemo", "0", var_flags::kNotSaved, "1: prints every record a demo plays."});
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
+    const TextVar& m_lastConnect = m_table.use<TextVar>("net_lastconnect");
+    const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     CommandSet m_commands;
 };
 

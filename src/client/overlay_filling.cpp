@@ -169,6 +169,7 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     view.crosshair.style = m_crosshairStyle.get();
     fillConsole(view.console, view.centreY);
     fillMenu(view);
+    fillNarration(view);
 
     const Connection& connection = m_sources.connection;
     if (!connection.haveState()) return;
@@ -208,8 +209,10 @@ void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
     // Every line fills at least one row: no more lines than rows can show.
     const size_t rows = size_t(std::max(consoleTextRows(centreY), kMaxNotifyLines));
     const size_t wanted = std::min(m_console.lineCount(), size_t(console.scrollOffset) + rows);
-    for (size_t i = 0; i < wanted; ++i) {
+    for (size_t i = 0; i < m_console.lineCount() && console.lines.size() < wanted; ++i) {
         const ConsoleLine& line = m_console.line(i);
+        // Quiet lines (a demo's narration) are shown on a panel of their own over the game.
+        if (line.quiet && !console.down) continue;
         console.lines.push_back({line.text, kindOf(line)});
     }
 }
@@ -254,6 +257,14 @@ void OverlayFilling::fillMenu(OverlayView& view) const {
     if (menu.parent) view.menu.parentTitle = menu.parent->label;
 }
 
+// The narration read now, and under it a question waiting for its answer in the prompt.
+void OverlayFilling::fillNarration(OverlayView& view) const {
+    view.narration = m_sources.narration.shown(nowMillis());
+    const Question& question = m_sources.question;
+    if (question.pending() && m_sources.bindings.promptOpen())
+        view.narration.push_back(question.text());
+}
+
 // In warm-up a match waits for every player to declare ready: a player who has not is told how,
 // by the key bound to it.
 std::string OverlayFilling::warmupHint(const GameState& gs) const {
@@ -296,6 +307,7 @@ void OverlayFilling::draw(const ScreenArea& area) {
         m_renderer->draw(OverlayLayer::Following, view);
         m_renderer->draw(OverlayLayer::WarmupHint, view);
     }
+    if (!view.narration.empty()) m_renderer->draw(OverlayLayer::Narration, view);
     if (m_scoresHeld && connection.haveState()) m_renderer->draw(OverlayLayer::Scoreboard, view);
 }
 

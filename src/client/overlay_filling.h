@@ -6,8 +6,10 @@
 #include "client/bindings.h"
 #include "client/connection.h"
 #include "client/menus.h"
+#include "client/narration.h"
 #include "client/player_input.h"
 #include "client/prediction.h"
+#include "client/question.h"
 #include "console/command_table.h"
 #include "render/overlay_renderer.h"
 
@@ -29,6 +31,8 @@ public:
         const PlayerInput& input;
         const Bindings& bindings;
         const Menu& menu;
+        const Narration& narration;
+        const Question& question;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
 
@@ -62,6 +66,7 @@ private:
     MenuEntryMark entryMark(const MenuItem& entry) const;
     // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
     void followConsole(int centreY);
+    void fillNarration(OverlayView& view) const;
 
     Console& m_console;
     VarStore& m_vars;

@@ -138,10 +138,10 @@ void Console::print(const std::string& text) {
 }
 
 void Console::addLine(const std::string& text, bool input) {
-    m_lines.push_front(ConsoleLine{text, input, m_lineClass});
+    m_lines.push_front(ConsoleLine{text, input, m_lineClass, m_quiet});
     ++m_linesAdded;
     if (m_scrollOffset != 0) ++m_scrollOffset;  // a scrolled-back view keeps its lines
-    m_rows += double(text.size() / kWrapWidth + 1);
+    if (!m_quiet) m_rows += double(text.size() / kWrapWidth + 1);
     while (m_lines.size() >= m_maxLines) m_lines.pop_back();
     // The log is often a terminal: servers' and demos' text must not reach it as escapes.
     if (m_mirror) *m_mirror << printableText(text) << '\n' << std::flush;

@@ -22,6 +22,7 @@ struct ConsoleLine {
     std::string text;
     bool input = false;  // the echo of a line entered at the input line
     int lineClass = 0;
+    bool quiet = false;  // for the scroll-back only: never shown over the game as a notify line
 };
 
 class Console {
@@ -73,6 +74,10 @@ public:
     uint64_t linesAdded() const { return m_linesAdded; }
     void setLineClass(int lineClass) { m_lineClass = lineClass; }
     int lineClass() const { return m_lineClass; }
+    // Lines printed while quiet are kept in the scroll-back but add no rows: what the client
+    // shows elsewhere (a demo's narration) is not repeated in the notify lines.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    // Rows (76-column pieces) of the lines printed so far, quiet lines left out.
     double rows() const { return m_rows; }
     int scrollOffset() const { return m_scrollOffset; }
     // Page Up and Page Down scroll back and forth by this many lines (the rows the view shows).
@@ -112,6 +117,7 @@ private:
     size_t m_maxLines;
     uint64_t m_linesAdded = 0;
     int m_lineClass = 0;
+    bool m_quiet = false;
     double m_rows = 0.0;
     int m_scrollOffset = 0;
     int m_pageLines = 1;

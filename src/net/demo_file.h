@@ -12,6 +12,9 @@
 //        3 DEMOH_GSDELTA  tag2 the state's game time run-length code of (state XOR previous state)
 //        4 DEMOH_MSG      tag2 the game time         a console line printed from a server message
 //
+// A MSG whose text starts with the byte 0x01 is narration (the tutorials' voice): the client shows
+// it large on a panel of its own instead of among the notify lines.
+//
 // A file starts with one VERSION, one WORLD and one GS record; then GSDELTA and MSG records in
 // the order they arrived. The client records and plays demos through this file, and the
 // tutorial maker writes them.
@@ -38,6 +41,7 @@ enum DemoRecordKind : uint32_t {
     DEMOH_MSG = 4,
 };
 constexpr uint32_t DEMO_VERSION = 1;
+constexpr char kDemoNarrationMark = '\x01';
 constexpr size_t kDemoRecordHeaderSize = 12;
 // The longest legitimate payload: the delta code of a whole state that changed everywhere.
 constexpr size_t kMaxDemoPayload = runLengthMaxEncodedSize(kGameStateSize);

@@ -1,6 +1,7 @@
 #include "render/overlay_renderer.h"
 
 #include "render/hud_text.h"
+#include "render/narration_panel.h"
 #include "render/title_backdrop.h"
 
 namespace va {
@@ -31,6 +32,9 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
         break;
     case OverlayLayer::WarmupHint:
         if (!view.warmupHint.empty()) drawHudName(m_fonts, vars, "hud_warmup", view.warmupHint);
+        break;
+    case OverlayLayer::Narration:
+        drawNarrationPanel(m_fonts, view.narration, view.viewport);
         break;
     case OverlayLayer::Scoreboard:
         drawScoreboard(m_fonts, vars, view.scoreboard, view.viewport, view.centreX, view.centreY);

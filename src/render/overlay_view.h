@@ -28,6 +28,8 @@ struct OverlayView {
     std::string following;             // the followed player's name, or empty
     std::string warmupHint;            // how to declare ready, while the player has not
     std::vector<ScoreRow> scoreboard;  // in the order shown
+    // A demo's narration on screen, oldest first, and a question waiting for its answer.
+    std::vector<std::string> narration;
 };
 
 // The overlay's layers, in the order the frame draws them.
@@ -39,6 +41,7 @@ enum class OverlayLayer {
     CrosshairName,
     Following,
     WarmupHint,
+    Narration,  // over the game, or over the title when a demo has ended
     Scoreboard
 };
 

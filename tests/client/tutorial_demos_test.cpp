@@ -62,6 +62,7 @@ struct Summary {
     uint32_t followed = 0;
     uint32_t firstTime = 0, lastTime = 0;
     std::vector<std::pair<uint32_t, std::string>> messages;  // game time, text
+    int narrations = 0;  // messages marked as narration (the mark left out of their text)
     float travel = 0.0f;
     float lowest = 1e30f, highest = -1e30f;
     std::set<uint16_t> types;
@@ -106,8 +107,12 @@ Summary summarize(const std::string& path) {
     StateBytes difference;
     while (reader.read(record)) {
         if (record.tag1 == DEMOH_MSG) {
-            s.messages.emplace_back(record.tag2,
-                                    std::string(record.payload.begin(), record.payload.end()));
+            std::string text(record.payload.begin(), record.payload.end());
+            if (!text.empty() && text[0] == kDemoNarrationMark) {
+                text.erase(0, 1);
+                ++s.narrations;
+            }
+            s.messages.emplace_back(record.tag2, text);
             continue;
         }
         size_t written = 0;
@@ -180,6 +185,7 @@ TEST_F(TutorialDemos, EachLastsHalfAMinuteToAMinuteAndAHalfAndShowsItsSubject) {
         EXPECT_LE(length, 90000u);
         // A line of narration every few seconds, the first one at the start.
         EXPECT_EQ(s.messages.front().first, s.firstTime);
+        EXPECT_GE(s.narrations, 4);
         uint32_t last = s.firstTime;
         for (const auto& [time, text] : s.messages) {
             EXPECT_LE(time - last, 12000u) << "a long silence before: " << text;

@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
             wanted.insert(argv[i]);
     }
     bool allFilmed = true;
+    const bool all = wanted.empty();
     for (const va::demogen::Tutorial& tutorial : va::demogen::tutorials()) {
-        if (!wanted.empty() && !wanted.erase(tutorial.name)) continue;
+        if (!all && !wanted.erase(tutorial.name)) continue;
         if (story) *story << "== " << tutorial.name << " on " << tutorial.map << "\n";
         allFilmed = film(tutorial, dir, story) && allFilmed;
     }

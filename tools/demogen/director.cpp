@@ -1,7 +1,10 @@
 #include "demogen/director.h"
 
+#include "demogen/orders.h"
+
 #include "console/builtins.h"
 #include "game/game_vars.h"
+#include "game/input_cmd.h"
 #include "game/random.h"
 #include "world/world.h"
 
@@ -16,6 +19,15 @@ namespace {
 
 // A scripted player fires only when its view is this close to where it wants to look.
 constexpr int kAimTolerance = 60;  // angle units, about a third of a degree
+
+// The camera looks out of the followed ball's centre. An item is drawn as a sphere of radius 92
+// in rings a little wider; a camera inside one sees a flat dim colour and nothing else. The
+// followed player, whenever it holds no move key, steps off an item it is that close to; passing
+// through one takes a few frames.
+constexpr float kItemDrawnRadius = 100.0f;
+constexpr float kCameraClearance = kItemDrawnRadius + 60.0f;
+constexpr int kMostFramesInItem = 12;  // 0.4 s at 30 frames a second
+constexpr uint32_t kMoveKeys = input::kForward | input::kBack | input::kLeft | input::kRight;
 
 int clampTurn(int wanted, int rate) { return std::clamp(wanted, -rate, rate); }
 
@@ -111,7 +123,8 @@ void Director::order(int slot, Order order) { m_actors[size_t(slot)].order = std
 void Director::say(const std::string& line) {
     if (!ok()) return;
     tell("\"" + line + "\"");
-    if (!m_recorder.addMessage(line, m_gs.game_time)) fail("couldn't write the demo");
+    if (!m_recorder.addMessage(kDemoNarrationMark + line, m_gs.game_time))
+        fail("couldn't write the demo");
 }
 
 void Director::until(const Condition& done, uint32_t timeoutMs, const std::string& what) {
@@ -168,6 +181,18 @@ void Director::frame() {
     if (m_recorder.isRecording() && !m_recorder.addState(reinterpret_cast<const uint8_t*>(&m_gs)))
         fail("couldn't write the demo");
     passOnGameMessages();
+    watchTheCamera();
+}
+
+// A tutorial whose camera sits inside an item shows nothing: such a film fails.
+void Director::watchTheCamera() {
+    if (!m_recorder.isRecording()) return;
+    const Vec3 camera = m_gs.ent[m_followed].pl.pos;
+    const ItemEnt* item = itemNearest(m_gs, camera);
+    const bool inside =
+        item && lengthSquared(item->pos - camera) < kItemDrawnRadius * kItemDrawnRadius;
+    m_framesInItem = inside ? m_framesInItem + 1 : 0;
+    if (m_framesInItem > kMostFramesInItem) fail("the camera is inside an item");
 }
 
 // The view turns at most turnRate a frame towards the intent; fire waits until it is there.
@@ -183,6 +208,8 @@ void Director::act(int slot) {
     const bool aimed = std::abs(int(int16_t(uint16_t(want.yaw - cmd.yaw)))) <= kAimTolerance &&
                        std::abs(int(want.pitch) - int(cmd.pitch)) <= kAimTolerance;
     cmd.flags = want.buttons | (aimed ? want.fire : 0u);
+    if (slot == m_followed && (cmd.flags & kMoveKeys) == 0)
+        cmd.flags |= stepOffItems(m_gs, slot, kCameraClearance);
     cmd.time = m_gs.game_time;
 }
 

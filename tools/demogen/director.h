@@ -95,6 +95,7 @@ private:
 
     void place(int slot, Vec3 at, uint16_t yaw);
     void frame();
+    void watchTheCamera();
     void act(int slot);
     void passOnGameMessages();
     void tell(const std::string& what);
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<std::ostream> m_out;  // until the recording starts
     DemoRecorder m_recorder;
     int m_followed = 0;
+    int m_framesInItem = 0;  // frames in a row the camera has been inside an item
     uint32_t m_startTime = 0;
     std::ostream* m_story = nullptr;
     std::string m_failure;

@@ -14,6 +14,8 @@ constexpr float kUnitsPerRadian = 65535.0f / (2.0f * std::numbers::pi_v<float>);
 constexpr float kUnitsPerDegree = 65535.0f / 360.0f;
 // Running stops this close to the goal (horizontally), instead of circling round it.
 constexpr float kArrived = 120.0f;
+// Steering in the air stops this close to the goal (horizontally).
+constexpr float kSteeredNear = 200.0f;
 // The events of a pickup (ammunition, armour, health), at the item, naming the player.
 constexpr uint32_t kPickupEventFirst = 275, kPickupEventLast = 277;
 
@@ -81,6 +83,17 @@ int16_t pitchDegrees(float degrees) { return int16_t(std::lround(degrees * kUnit
 
 Vec3 onFloor(float x, float y, float z) { return {x, y + 216.0f, z}; }
 
+uint32_t stepOffItems(const GameState& gs, int slot, float clearance) {
+    const Vec3 pos = gs.ent[slot].pl.pos;
+    const int item = itemNear(gs, pos);
+    if (item < 0) return 0;
+    const Vec3 away = pos - gs.ent[item].it.pos;
+    if (lengthSquared(away) > clearance * clearance) return 0;
+    // Straight above or below it, any way off will do.
+    const bool level = std::hypot(away.x, away.z) > 1.0f;
+    return moveKeysTowards(level ? away : Vec3{0.0f, 0.0f, 1.0f}, gs.input[slot].yaw);
+}
+
 Order runTo(Vec3 goal, uint32_t extra) {
     return [goal, extra](const GameState& gs, int slot) {
         const Vec3 pos = gs.ent[slot].pl.pos;
@@ -137,6 +150,9 @@ Order steerTo(Vec3 goal, int16_t pitch) {
     return [=](const GameState& gs, int slot) {
         const PlayerEnt& me = gs.ent[slot].pl;
         const Vec3 offset{goal.x - me.pos.x, 0.0f, goal.z - me.pos.z};
+        // Close enough: the keys are left to the director, which keeps the camera out of an
+        // item the goal may be.
+        if (length(offset) < kSteeredNear) return Intent{gs.input[slot].yaw, pitch, 0, 0};
         // The wanted velocity: twice the distance per second, at most a run's speed.
         Vec3 wanted = offset * 2.0f;
         if (length(wanted) > 2500.0f) wanted = normalizeByReciprocal(wanted) * 2500.0f;

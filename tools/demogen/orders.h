@@ -33,12 +33,16 @@ Order shoot(int target, uint32_t fire, uint32_t buttons = 0);
 // weapon it has ammunition for, strafing towards the goal.
 Order runFighting(const World& world, Vec3 goal, int enemy);
 // In the air: steers towards the goal with the move keys (air control), slowing down as it
-// gets there, looking towards it at the given pitch.
+// gets there and letting go of the keys 200 units from it, looking towards it at the given pitch.
 Order steerTo(Vec3 goal, int16_t pitch = 0);
 // Runs back and forth between two points, turning at each.
 Order pace(Vec3 a, Vec3 b);
 // Keeps the view and holds nothing.
 Order idle();
+
+// The move keys that carry the player out of the item nearest it when its centre is within
+// clearance of that item's centre (away from it); 0 when it is clear of every item.
+uint32_t stepOffItems(const GameState& gs, int slot, float clearance);
 
 // The item whose position is nearest the point (nullptr on a map without items).
 const ItemEnt* itemNearest(const GameState& gs, Vec3 point);

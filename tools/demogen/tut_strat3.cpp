@@ -72,10 +72,11 @@ void away(Director& d) {
     d.say("Home. The big armour is back in " + backIn(d, kBigArmour) +
           " s: be on the platform "
           "when it comes.");
-    runThrough(d,
-               {onFloor(-2560, 384, -4300), onFloor(-2560, 0, -2300), onFloor(-2800, 0, 0),
-                onFloor(-1800, 256, 0)},
-               7000, "running back to the middle", 300.0f, kBot);
+    runThrough(d, {onFloor(-2560, 384, -4300), onFloor(-2560, 0, -2300), onFloor(-2800, 0, 0)},
+               6000, "running back to the middle", 300.0f, kBot);
+    // From the ramp's foot, without strafing: a fight on the way can throw the tutor off its side.
+    runThrough(d, {onFloor(-3000, 0, 0), onFloor(-1800, 256, 0)}, 5000, "running up the west ramp",
+               150.0f);
     d.order(kTutor, runFighting(d.world(), onFloor(0, 512, 0), kBot));
     d.until(landedOn(d.world(), kTutor, 512), 4000, "reaching the platform");
     d.say("On the platform with " + backIn(d, kBigArmour) +
