@@ -15,6 +15,10 @@ GlTestWindow::GlTestWindow(int width, int height) : m_width(width), m_height(hei
     }
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // llvmpipe draws in this thread: its worker threads, still winding down at exit, can make
+    // LeakSanitizer's thread-stopping tracer crash, and a small test window gains nothing from
+    // them.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) < 0) {
         m_missing = std::string("no SDL video: ") + SDL_GetError();
         return;
