@@ -98,8 +98,8 @@ void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values
     };
     draw("hud_timer", clockText(values.clockMillis));
     // A dead player's health may be below 0; the screen says 0.
-    labelled("hud_health", std::max(values.health, 0), {kHealthLabel, LabelSide::Above});
-    labelled("hud_armor", std::max(values.armor, 0), {kArmorLabel, LabelSide::Above});
+    labelled("hud_health", std::max(values.health, 0), {"health", LabelSide::Above});
+    labelled("hud_armor", std::max(values.armor, 0), {"armour", LabelSide::Above});
     labelled("hud_slugs", values.slugs, {"rail", LabelSide::After}, values.weapon == 1);
     labelled("hud_rockets", values.rockets, {"rockets", LabelSide::After}, values.weapon == 2);
     labelled("hud_cells", values.cells, {"lightning", LabelSide::After}, values.weapon == 3);

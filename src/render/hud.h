@@ -23,10 +23,6 @@ struct HudValues {
     std::string fraggedBy;  // while dead: the player who made the kill
 };
 
-// What each value is called on screen, beside or above it.
-constexpr const char* kHealthLabel = "health";
-constexpr const char* kArmorLabel = "armour";
-
 // "h:mm:ss", hours without a leading zero: 247000 ms -> "0:04:07".
 std::string clockText(uint32_t millis);
 // The score and, in parentheses, how far it leads (+) or trails (-) the best: "12 (+3)", "5 (-2)".

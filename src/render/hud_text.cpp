@@ -74,14 +74,7 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    // The matrices are kept and loaded back rather than pushed: the projection stack may be only
-    // two deep, and the overlay pass has pushed it once already.
-    GLfloat projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    const HudCoordinates hud;
     const auto drawAt = [&](float dx, float dy) {
         glLoadIdentity();
         glTranslatef(dx, dy, 0.0f);
@@ -104,10 +97,6 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     }
     glColor3f(color.r, color.g, color.b);
     drawAt(0, 0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(modelview);
     glPopAttrib();
 }
 

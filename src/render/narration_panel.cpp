@@ -1,6 +1,7 @@
 #include "render/narration_panel.h"
 
 #include "render/hud_text.h"
+#include "render/panel.h"
 #include "render/word_wrap.h"
 
 #include <GL/gl.h>
@@ -14,12 +15,13 @@ namespace {
 // about 17 pixels: capitals about 20 pixels tall, half as tall again as the console's letters.
 constexpr float kGlyphUnit = 0.045f;      // of the half screen height
 constexpr float kPanelHalfWidth = 0.70f;  // of the half screen width: clear of the ammunition
-constexpr float kPanelBottom = -0.72f;    // just above the health, armour and score
-constexpr float kRowPitch = 2.1f;         // glyph units from one row to the next
-constexpr float kLineGap = 0.5f;          // glyph units between two narration lines
-constexpr float kPadding = 0.6f;          // glyph units around the text
-constexpr float kAscent = 1.4f;           // glyph units above a row's baseline
-constexpr float kDescent = 0.5f;          // and below it
+// Above the ammunition rows and the health and armour labels.
+constexpr float kPanelBottom = -0.62f;
+constexpr float kRowPitch = 2.1f;  // glyph units from one row to the next
+constexpr float kLineGap = 0.5f;   // glyph units between two narration lines
+constexpr float kPadding = 0.6f;   // glyph units around the text
+constexpr float kAscent = 1.4f;    // glyph units above a row's baseline
+constexpr float kDescent = 0.5f;   // and below it
 // The font's own blank is two glyph units, wide enough to read words as separate items; rows are
 // laid out word by word with a blank of this width instead.
 constexpr float kBlank = 0.8f;
@@ -70,31 +72,6 @@ std::vector<PanelRow> panelRows(const FontSet& fonts, const std::vector<std::str
     return out;
 }
 
-// The panel's box, given in normalised coordinates, drawn in the overlay's pixel projection.
-void drawBox(const int viewport[4], float x0, float y0, float x1, float y1) {
-    const auto px = [viewport](float x) {
-        return float(viewport[0]) + (x + 1.0f) * 0.5f * float(viewport[2]);
-    };
-    const auto py = [viewport](float y) {
-        return float(viewport[1]) + (y + 1.0f) * 0.5f * float(viewport[3]);
-    };
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.02f, 0.62f);
-    glBegin(GL_QUADS);
-    glVertex2f(px(x0), py(y0));
-    glVertex2f(px(x1), py(y0));
-    glVertex2f(px(x1), py(y1));
-    glVertex2f(px(x0), py(y1));
-    glEnd();
-    glPopAttrib();
-}
-
 // One row centred on the panel, word by word. A lone word wider than the panel is squeezed.
 void drawRow(FontSet& fonts, HudLayout layout, const std::string& row, float maxWidth) {
     const float width = rowWidth(fonts, row);
@@ -131,7 +108,8 @@ void drawNarrationPanel(FontSet& fonts, const std::vector<std::string>& lines,
     float height = 2.0f * kPadding + kAscent + kDescent + kRowPitch * float(rows.size() - 1);
     for (size_t i = 1; i < rows.size(); ++i) height += rows[i].startsLine ? kLineGap : 0.0f;
     const float top = kPanelBottom + height * layout.sy;
-    drawBox(viewport, -kPanelHalfWidth, kPanelBottom, kPanelHalfWidth, top);
+    drawHudPanel({-kPanelHalfWidth, kPanelBottom, kPanelHalfWidth, top, false}, kPanelColor,
+                 kPanelOpacity);
 
     float baseline = top / layout.sy - kPadding - kAscent;
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -42,22 +42,26 @@ void drawPanel(const ScreenBox& box, Color3 color, float opacity) {
     glPopAttrib();
 }
 
+HudCoordinates::HudCoordinates() {
+    glGetFloatv(GL_PROJECTION_MATRIX, m_projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_modelview);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+HudCoordinates::~HudCoordinates() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m_projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m_modelview);
+}
+
 void drawHudPanel(const ScreenBox& box, Color3 color, float opacity) {
     if (box.empty) return;
-    // Kept and loaded back rather than pushed, as the HUD text does: the projection stack may be
-    // only two deep.
-    GLfloat projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    const HudCoordinates hud;
     drawPanel(box, color, opacity);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(modelview);
 }
 
 }  // namespace va

@@ -24,6 +24,21 @@ constexpr Color3 kPanelColor{0.02f, 0.02f, 0.06f};
 constexpr Color3 kMarkColor{1.0f, 1.0f, 0.6f};
 constexpr float kMarkOpacity = 0.22f;
 
+// The HUD's normalised screen coordinates (-1 to 1 across each axis) while it lives: identity
+// projection and model-view, the matrices before it loaded back at its end. They are kept rather
+// than pushed: the projection stack may be only two deep, and the overlay pass has pushed it
+// once already. The model-view is current meanwhile.
+class HudCoordinates {
+public:
+    HudCoordinates();
+    ~HudCoordinates();
+    HudCoordinates(const HudCoordinates&) = delete;
+    HudCoordinates& operator=(const HudCoordinates&) = delete;
+
+private:
+    float m_projection[16], m_modelview[16];
+};
+
 // In the current projection's coordinates (the overlay's pixels). Blends; leaves the colour,
 // blending and enabled state as it found them.
 void drawPanel(const ScreenBox& box, Color3 color, float opacity);
