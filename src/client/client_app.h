@@ -133,6 +133,7 @@ private:
     ScreenArea screenArea() const;
 
     // Frame steps (frame.cpp).
+    void followPointer();
     void pump();
     void updateFrameStats();
     void runDeferredCommands();
@@ -158,6 +159,10 @@ private:
     ServerBrowser m_browser;
     Menu m_menu{m_console, m_browser};
     bool m_screenSizesKnown = false;
+    struct Pointer {
+        int x = 0, y = 0;   // window pixels from the top left
+        bool seen = false;  // moved since the menu opened
+    } m_pointer;
     Bindings m_bindings{m_console, m_menu};
     PlayerInput m_input{m_console, m_connection, m_editorBridge};
     Connection m_connection{m_console, m_vars, m_input.command(), *this};

@@ -24,6 +24,7 @@ void ClientApp::onFrame(uint32_t) {
     }
     clearFrame();
     frame();
+    followPointer();  // after the frame's commands, which may open or close the menu
     drawScene();
     if (m_sound.started()) {
         const bool held = m_connection.state() != kDisconnected && m_connection.haveState();
@@ -216,7 +217,24 @@ void ClientApp::onMouseMotion(int x, int y, int dx, int dy) {
     checkStateOwner();
     if (m_debugMotion.on())
         m_console.out() << "x:" << x << " y:" << y << " dx:" << dx << " dy:" << dy << std::flush;
+    // An open menu has the pointer: it points at entries instead of turning the view.
+    if (m_menuDown.on() && !m_consoleDown.on()) {
+        m_pointer = {x, y, true};
+        m_menu.pointerMoved(m_overlay.menuEntryAt(screenArea(), x, y));
+        return;
+    }
     m_input.look(dx, dy);
+}
+
+// The pointer is free while the menu is open. What lies under it is found again each frame, as
+// a click or a key may have changed the menu since it last moved.
+void ClientApp::followPointer() {
+    const bool menuOpen = m_menuDown.on();
+    setPointerFree(menuOpen);
+    if (!menuOpen) m_pointer.seen = false;
+    m_menu.setUnderPointer(m_pointer.seen
+                               ? m_overlay.menuEntryAt(screenArea(), m_pointer.x, m_pointer.y)
+                               : kMenuNothing);
 }
 
 }  // namespace va

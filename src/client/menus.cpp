@@ -1,11 +1,13 @@
 // The menu tree as the client ships it, its cursor, and the server-list pages.
 #include "client/menus.h"
 
+#include "client/key_names.h"
 #include "client/server_browser.h"
 #include "console/console.h"
 #include "console/number_text.h"
 #include "console/printable_text.h"
 #include "platform/key_codes.h"
+#include "render/menu_drawing.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -416,6 +418,10 @@ void MenuCursor::down() {
     if (count > 0) m_selected = (m_selected + 1) % count;
 }
 
+void MenuCursor::select(size_t entry) {
+    if (entry < m_current->children.size()) m_selected = entry;
+}
+
 void MenuCursor::back() {
     MenuItem* left = m_current;
     if (!left->parent) return;
@@ -481,6 +487,11 @@ Menu::Menu(Console& console, const ServerBrowser& browser)
 }
 
 void Menu::key(int code) {
+    // Keys arrive by their canonical code, the left button as mouse1's.
+    if (code == canonicalKey(int(Key::kMouseLeft))) {
+        click();
+        return;
+    }
     switch (Key(code)) {
     case Key::kBackspace:
         m_cursor.back();
@@ -489,9 +500,11 @@ void Menu::key(int code) {
         activateEntry();
         break;
     case Key::kUpArrow:
+    case Key::kWheelUp:
         m_cursor.up();
         break;
     case Key::kDownArrow:
+    case Key::kWheelDown:
         m_cursor.down();
         break;
     case Key::kLeftArrow:
@@ -500,6 +513,22 @@ void Menu::key(int code) {
         break;
     default:
         break;
+    }
+}
+
+void Menu::pointerMoved(int entry) {
+    m_underPointer = entry;
+    if (entry >= 0) m_cursor.select(size_t(entry));
+}
+
+void Menu::click() {
+    const int entry = m_underPointer;
+    m_underPointer = kMenuNothing;  // until the frame looks again at the changed menu
+    if (entry == kMenuWayBack) {
+        m_cursor.back();
+    } else if (entry >= 0 && size_t(entry) < m_cursor.current().children.size()) {
+        m_cursor.select(size_t(entry));
+        activateEntry();
     }
 }
 

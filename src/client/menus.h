@@ -63,6 +63,8 @@ public:
     // Up and down wrap around; an empty menu stays as it is.
     void up();
     void down();
+    // Selects an entry of the current menu; nothing when it has no such entry.
+    void select(size_t entry);
     // Back to the parent, with the menu just left selected; nothing at the root.
     void back();
     // Opens the selected entry when it is a sub-menu, and returns the command to run ("*servers"
@@ -83,19 +85,26 @@ public:
     const MenuCursor& cursor() const { return m_cursor; }
     // The screen sizes the video menu offers (the window's modes, largest first).
     void setVideoModes(std::vector<VideoMode> modes) { m_videoModes = std::move(modes); }
-    // The menu's keys: back, enter, up and down, and left and right on a Choice; it ignores every
-    // other key.
+    // The menu's keys: back, enter, up and down (and the wheel), and left and right on a Choice;
+    // it ignores every other key.
     void key(int code);
+    // The pointer, as menuEntryAt finds it: an entry's index, kMenuWayBack or kMenuNothing.
+    // Moving over an entry selects it; the left button activates what lies under the pointer,
+    // or on the way back goes back. The frame tells what lies there after the menu changed.
+    void pointerMoved(int entry);
+    void setUnderPointer(int entry) { m_underPointer = entry; }
 
 private:
     void activateEntry();
     void stepChoice(bool backwards);
+    void click();
 
     Console& m_console;
     const ServerBrowser& m_browser;
     MenuItem m_root;
     MenuCursor m_cursor{&m_root};
     std::vector<VideoMode> m_videoModes;
+    int m_underPointer = -1;  // kMenuNothing
 };
 
 // Fills root (labelled "velkor arena") with the client's menu tree.

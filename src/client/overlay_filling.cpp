@@ -279,6 +279,19 @@ std::string OverlayFilling::warmupHint(const GameState& gs) const {
     return "Warm-up: press " + key + " when you are ready.";
 }
 
+int OverlayFilling::menuEntryAt(const ScreenArea& area, int x, int y) {
+    const int width = area.viewport[2], height = area.viewport[3];
+    if (width <= 0 || height <= 0) return kMenuNothing;
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
+    OverlayView view;
+    view.vars = &m_vars;
+    fillMenu(view);
+    const int windowHeight = area.viewport[1] + height;  // GL counts rows from the bottom
+    const float ndcX = float(x - area.viewport[0]) / float(width) * 2 - 1;
+    const float ndcY = float(windowHeight - y - area.viewport[1]) / float(height) * 2 - 1;
+    return m_renderer->menuEntryAt(view, ndcX, ndcY);
+}
+
 void OverlayFilling::draw(const ScreenArea& area) {
     const Connection& connection = m_sources.connection;
     const bool connected = connection.state() != kDisconnected;

@@ -58,6 +58,9 @@ public:
     std::string warmupHint(const GameState& gs) const;
     // Every layer, in the order of OverlayLayer.
     void draw(const ScreenArea& area);
+    // What of the open menu lies under the pointer at (x, y), in window pixels from the top left
+    // of a window the viewport fills: an entry, the way back, or nothing (menuEntryAt).
+    int menuEntryAt(const ScreenArea& area, int x, int y);
 
 private:
     void holdScores(const Tokens& tokens, bool down);

@@ -130,7 +130,7 @@ void PlayerInput::settleLatchedInputs() {
 }
 
 void PlayerInput::look(int dx, int dy) {
-    if (m_consoleDown.on()) return;  // an open menu still lets the view turn
+    if (m_consoleDown.on()) return;  // (an open menu keeps the motion: it moves the pointer)
     const double speed = std::sqrt(double(dx) * dx + double(dy) * dy);
     // Before the first full second fps reads 0: counted as 1, so acceleration stays a number.
     const double fps = std::max(m_fps.get(), 1);

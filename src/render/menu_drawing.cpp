@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace va {
 namespace {
@@ -89,16 +90,38 @@ void drawEntryMark(const MenuEntryMark& mark, const ScreenBox& text, const Scree
     drawCrosshair(figure, x, y);
 }
 
-}  // namespace
-
-void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
-    const std::vector<MenuLine> lines = menuLines(menu);
+ScreenBox menuPanel(FontSet& fonts, const HudLayout& layout, const std::vector<MenuLine>& lines) {
     ScreenBox panel;
     for (const MenuLine& line : lines) {
         panel.add(hudTextBox(fonts, atColumn(layout, line.x), line.text, line.place));
         panel.add(hudTextBox(fonts, layout, kRowExtentText, line.place));
     }
-    panel = panel.grown(kPanelMargin * layout.sx, kPanelMargin * layout.sy);
+    return panel.grown(kPanelMargin * layout.sx, kPanelMargin * layout.sy);
+}
+
+}  // namespace
+
+int menuEntryAt(FontSet& fonts, const HudLayout& layout, const MenuView& menu, float x, float y) {
+    const ScreenBox panel = menuPanel(fonts, layout, menuLines(menu));
+    if (panel.empty || x < std::min(panel.x0, panel.x1) || x > std::max(panel.x0, panel.x1))
+        return kMenuNothing;
+    // The way back takes two rows: "return to ..." and "(backspace)".
+    const size_t rows = menu.entries.size() + (menu.hasParent ? 2 : 0);
+    for (size_t i = 0; i < rows; ++i) {
+        const float rowsDown = kMenuFirstEntry + kMenuEntryStep * float(i);
+        const ScreenBox row = hudTextBox(fonts, layout, kRowExtentText, {rowsDown, 0});
+        if (row.empty) return kMenuNothing;
+        // Rows are kMenuEntryStep apart: each takes half the step above and below its middle.
+        const float middle = (row.y0 + row.y1) / 2, half = std::abs(layout.sy) * kMenuEntryStep / 2;
+        if (y >= middle - half && y < middle + half)
+            return i < menu.entries.size() ? int(i) : kMenuWayBack;
+    }
+    return kMenuNothing;
+}
+
+void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu) {
+    const std::vector<MenuLine> lines = menuLines(menu);
+    const ScreenBox panel = menuPanel(fonts, layout, lines);
     drawHudPanel(panel, kPanelColor, kPanelOpacity);
     if (menu.selected >= 0 && size_t(menu.selected) < menu.entries.size()) {
         const float rowsDown = kMenuFirstEntry + kMenuEntryStep * float(menu.selected);

@@ -37,4 +37,10 @@ constexpr float kMenuEntryStep = 1.5f;
 
 void drawMenu(FontSet& fonts, const HudLayout& layout, const MenuView& menu);
 
+// What lies at a point of the drawn menu, in normalised screen coordinates (-1 to 1): an entry's
+// index, kMenuWayBack for the way back to the menu above, or kMenuNothing. A row reaches halfway
+// to the next, so the pointer is never between entries; the panel's width bounds it.
+constexpr int kMenuNothing = -1, kMenuWayBack = -2;
+int menuEntryAt(FontSet& fonts, const HudLayout& layout, const MenuView& menu, float x, float y);
+
 }  // namespace va

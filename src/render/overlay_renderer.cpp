@@ -42,4 +42,10 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     }
 }
 
+int OverlayRenderer::menuEntryAt(const OverlayView& view, float x, float y) {
+    static const VarStore kNoVars;
+    const VarStore& vars = view.vars ? *view.vars : kNoVars;
+    return va::menuEntryAt(m_fonts, currentLayout(vars, "hud_menu"), view.menu, x, y);
+}
+
 }  // namespace va

@@ -21,6 +21,8 @@ public:
         : m_fonts(std::move(directory), messages) {}
 
     void draw(OverlayLayer layer, const OverlayView& view);
+    // What of the view's menu lies at a point in normalised screen coordinates (menuEntryAt).
+    int menuEntryAt(const OverlayView& view, float x, float y);
 
 private:
     FontSet m_fonts;

@@ -224,6 +224,14 @@ bool GlApp::dispatchEvents() {
     return true;
 }
 
+void GlApp::setPointerFree(bool free) {
+    if (!m_grab || free == m_pointerFree) return;
+    m_pointerFree = free;
+    SDL_ShowCursor(free ? SDL_ENABLE : SDL_DISABLE);
+    SDL_WM_GrabInput(free ? SDL_GRAB_OFF : SDL_GRAB_ON);
+    m_skipWarp = !free;  // grabbing again warps the pointer to the centre
+}
+
 // SDL tells minimising and focus changes as active events; its own record of them is the
 // state after every event read so far.
 void GlApp::readAppState() {

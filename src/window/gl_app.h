@@ -52,6 +52,10 @@ public:
     // loop runs, as tests drive the application without one).
     bool ownsAppState() const;
 
+    // A window opened with its input grabbed lets the pointer go while it is free (a menu is
+    // open), and shows it; grabs it back and hides it when it is not.
+    void setPointerFree(bool free);
+
     // Ends the loop after the current frame's events.
     void requestQuit() { m_quit = true; }
 
@@ -94,6 +98,7 @@ private:
     int m_viewport[4] = {0, 0, 0, 0};
     int m_centerX = 0, m_centerY = 0;
     uint8_t m_fullscreen = 0, m_grab = 0;
+    bool m_pointerFree = false;
     uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
     std::atomic<int32_t> m_workerStop{0};     // 0 while the worker may run, -1 when it must stop
     std::atomic<bool> m_workerIdling{false};  // from the worker's start until it was joined

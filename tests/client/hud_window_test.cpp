@@ -109,6 +109,26 @@ TEST_F(ClientHud, MenuKeysReachConnectToServerAndTheTypedAddressConnects) {
     EXPECT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
 }
 
+// The menu frees the pointer: moving it over an entry selects that entry, a click activates it,
+// and a click on the way back goes back.
+TEST_F(ClientHud, ThePointerWalksTheMenuAndClicksConnect) {
+    start();
+    startClient("");
+    // Entry i's baseline is 192 + 14.4 i pixels down (as above), its letters' middle 3 pixels
+    // higher.
+    const auto pointAt = [&](int row) {
+        return x({"mousemove", "60", std::to_string(192 + row * 144 / 10 - 3)});
+    };
+    ASSERT_TRUE(pointAt(1));
+    ASSERT_TRUE(x({"key", "Return"}));             // the pointed entry is selected: setup opens
+    ASSERT_TRUE(pointAt(9) && x({"click", "1"}));  // "return to velkor arena", below 9 entries
+    ASSERT_TRUE(pointAt(0) && x({"click", "1"}));  // multiplayer
+    ASSERT_TRUE(pointAt(3) && x({"click", "1"}));  // connect to an address...
+    ASSERT_TRUE(x({"type", "--delay", "20", "127.0.0.1:" + std::to_string(server->port())}));
+    ASSERT_TRUE(x({"key", "Return"}));
+    EXPECT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+}
+
 class ClientHudGame : public ClientHud {
 protected:
     void startPlaying(const std::string& autoexec) {

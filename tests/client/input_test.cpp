@@ -174,6 +174,7 @@ TEST_F(Input, ThePromptTakesKeysUntilItsLineIsEmpty) {
 }
 
 TEST_F(Input, MouseMotionTurnsTheViewAndStopsAtThePitchLimit) {
+    client.vars().set("ui_menudown", "0");
     client.onMouseMotion(0, 0, 3, 0);
     EXPECT_EQ(client.outgoing().yaw, 3 * 108);
     client.onMouseMotion(0, 0, -5, 0);
@@ -185,17 +186,21 @@ TEST_F(Input, MouseMotionTurnsTheViewAndStopsAtThePitchLimit) {
     for (int i = 0; i < 400; ++i) client.onMouseMotion(0, 0, 0, -10);
     EXPECT_EQ(client.outgoing().pitch, -16384);
 
-    // The console stops the view; a menu does not.
-    client.vars().set("ui_condown", "1");
-    client.onMouseMotion(0, 0, 50, 50);
-    EXPECT_EQ(client.outgoing().pitch, -16384);
-    client.vars().set("ui_condown", "0");
+    // The console stops the view, and so does the menu, which has the pointer.
+    for (const char* open : {"ui_condown", "ui_menudown"}) {
+        client.vars().set(open, "1");
+        client.onMouseMotion(0, 0, 50, 50);
+        EXPECT_EQ(client.outgoing().pitch, -16384) << open;
+        EXPECT_EQ(client.outgoing().yaw, uint16_t(-2 * 108)) << open;
+        client.vars().set(open, "0");
+    }
     client.vars().set("sens_pitch", "-27");
     client.onMouseMotion(0, 0, 0, -1);
     EXPECT_EQ(client.outgoing().pitch, -16384 + 108);
 }
 
 TEST_F(Input, AccelerationBeforeTheFirstFpsSampleStillTurns) {
+    client.vars().set("ui_menudown", "0");
     client.vars().set("sens_accel", "1");
     client.onMouseMotion(0, 0, 4, 3);  // speed 5, fps 0 counted as 1: factor 4 + 5
     EXPECT_EQ(client.outgoing().yaw, 4 * 9 * 27);

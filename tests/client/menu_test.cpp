@@ -102,12 +102,18 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
     EXPECT_GT(entries, 40);
 }
 
-TEST_F(Menu, ArrowsWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
+TEST_F(Menu, ArrowsAndTheWheelWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
     EXPECT_EQ(&current(), &client.menuRoot());
     tap(kUpArrow);
     EXPECT_EQ(selected(), 8u);  // from the first entry to the last
     tap(kDownArrow);
     EXPECT_EQ(selected(), 0u);
+    tap(kWheelUp);  // the wheel walks as the arrows do
+    EXPECT_EQ(selected(), 8u);
+    tap(kWheelDown);
+    EXPECT_EQ(selected(), 0u);
+    tap(kMouseLeft);  // a click with the pointer over no entry activates nothing
+    EXPECT_EQ(&current(), &client.menuRoot());
     tap(kBackspace);  // at the root: nothing
     EXPECT_EQ(&current(), &client.menuRoot());
     select("voting");
