@@ -6,6 +6,7 @@
 #include "console/config_text.h"
 #include "console/file_system.h"
 #include "console/printable_text.h"
+#include "net/messages.h"
 #include "platform/clock.h"
 #include "render/screenshot.h"
 
@@ -21,7 +22,8 @@ void ClientApp::cmdQuit(const Tokens&) {
     requestQuit();
 }
 
-// refresh: the whole list from the master, or one server.
+// refresh: the whole list from the master and a server on this machine when one answers, or
+// one server.
 void ClientApp::cmdRefresh(const Tokens& tokens) {
     if (tokens.size() > 1) {
         m_browser.refreshServer(tokens[1]);
@@ -29,6 +31,7 @@ void ClientApp::cmdRefresh(const Tokens& tokens) {
     }
     m_browser.queryMaster(m_master.get(), nowMillis(),
                           uint32_t(std::max(m_connectTimeout.get(), 0)), m_console.out());
+    m_browser.probeServer("127.0.0.1:" + std::to_string(kDefaultServerPort));
 }
 
 void ClientApp::cmdScreenshot(const Tokens& tokens) {

@@ -152,7 +152,12 @@ void ServerBrowser::queryMaster(const std::string& master, uint32_t now, uint32_
 }
 
 void ServerBrowser::refreshServer(const std::string& address) {
-    if (m_queue.size() < kMaxQueued) m_queue.push_back(address);
+    if (m_queue.size() < kMaxQueued) m_queue.push_back({address, false});
+    m_refreshing = true;
+}
+
+void ServerBrowser::probeServer(const std::string& address) {
+    if (m_queue.size() < kMaxQueued) m_queue.push_back({address, true});
     m_refreshing = true;
 }
 
@@ -162,12 +167,13 @@ void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ost
     // A rate below one would never finish a refresh: it counts as one.
     for (int sent = 0; sent < std::max(queryRate, 1) && !m_queue.empty(); ++sent) {
         if (m_pending.size() >= kMaxPending) break;
-        const std::string address = m_queue.front();
+        const Queued queued = m_queue.front();
         m_queue.pop_front();
-        startQuery(address, now, timeout, out);
+        startQuery(queued, now, timeout, out);
     }
     pollPending(now, out);
-    if (m_refreshing && m_queue.empty() && m_pending.empty()) finishRefresh(out);
+    // The list is complete once the master's servers (when it was asked) have answered too.
+    if (m_refreshing && !m_master && m_queue.empty() && m_pending.empty()) finishRefresh(out);
 }
 
 // A transport's loop waits up to 500 us when nothing has come, so only sockets with something
@@ -223,8 +229,8 @@ void ServerBrowser::takeMasterDatagram(const uint8_t* payload, int32_t length, s
     takeMasterReply(payload, length, out);
 }
 
+// The list was emptied when the master was asked: servers that answered since (a probe) stay.
 void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out) {
-    m_servers.clear();
     m_masterDeadline = 0;  // one reply is the answer; the master is let go at the next step
     const bool masterIsLocal = m_master && isLoopback(m_master->serverAddress());
     const UsableServers list = usableServers(payload, length, masterIsLocal, kMaxListed);
@@ -233,13 +239,14 @@ void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std:
     const size_t n = list.servers.size();
     out << n << " server" << (n == 1 ? "" : "s") << " found." << std::flush;
     // An address still waiting from an earlier refresh is not queried twice.
-    std::set<std::string> waiting(m_queue.begin(), m_queue.end());
+    std::set<std::string> waiting;
+    for (const Queued& queued : m_queue) waiting.insert(queued.address);
     for (const Pending& query : m_pending) waiting.insert(query.address);
     for (const Ipv4Address& server : list.servers) {
         const std::string address = server.dotted() + ":" + std::to_string(server.port());
         out << "  " << address << std::flush;
         if (m_queue.size() < kMaxQueued && waiting.insert(address).second)
-            m_queue.push_back(address);
+            m_queue.push_back({address, false});
     }
     if (list.skipped > 0)
         out << "Left out " << list.skipped << " entr" << (list.skipped == 1 ? "y" : "ies")
@@ -249,38 +256,41 @@ void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std:
     m_refreshing = true;
 }
 
-void ServerBrowser::startQuery(const std::string& address, uint32_t now, uint32_t timeout,
+void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t timeout,
                                std::ostream& out) {
     Pending query;
-    query.address = address;
+    query.address = queued.address;
+    query.probe = queued.probe;
     query.net = std::make_unique<NetClient>(*m_transportLog);
-    const HostPort server = splitHostPort(address, kDefaultServerPort);
+    const HostPort server = splitHostPort(queued.address, kDefaultServerPort);
+    std::ostream& said = query.probe ? *m_transportLog : out;  // a probe is quiet
     if (!query.net->init(server.host, server.port)) {
-        out << "Couldn't query server (init): " << query.net->errorText() << std::flush;
+        said << "Couldn't query server (init): " << query.net->errorText() << std::flush;
         return;
     }
     const uint8_t message = C2S_QUERY;
     if (!query.net->send(&message, 1)) {
-        out << "Couldn't query server (send): " << query.net->errorText() << std::flush;
+        said << "Couldn't query server (send): " << query.net->errorText() << std::flush;
         return;
     }
     query.sent = now;
-    query.deadline = now + timeout;
+    query.deadline = now + (query.probe ? std::min(timeout, kProbeMillis) : timeout);
     m_pending.push_back(std::move(query));
 }
 
 void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         Pending& query = *it;
+        std::ostream& said = query.probe ? *m_transportLog : out;  // a probe is quiet
         bool done = false;
         if (reached(now, query.deadline)) {
-            out << "Query to '" << query.address << "' timed out." << std::flush;
+            said << "Query to '" << query.address << "' timed out." << std::flush;
             done = true;
         } else if (query.readable) {
-            QueryReplies handler(query, out);
+            QueryReplies handler(query, said);
             if (!query.net->loop(handler)) {
-                out << "Couldn't check for server reply (loop):" << query.net->errorText()
-                    << std::flush;
+                said << "Couldn't check for server reply (loop):" << query.net->errorText()
+                     << std::flush;
                 done = true;
             } else if (query.answered) {
                 takeAnswer(query, now);

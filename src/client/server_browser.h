@@ -52,6 +52,10 @@ public:
     void queryMaster(const std::string& master, uint32_t now, uint32_t timeout, std::ostream& out);
     // refresh with an address ("host" or "host:port"): that server alone.
     void refreshServer(const std::string& address);
+    // A server on this machine joins the list when it answers within kProbeMillis; nothing is
+    // said when none does.
+    static constexpr uint32_t kProbeMillis = 500;
+    void probeServer(const std::string& address);
     // The frame's step: a master reply, up to queryRate new queries, the queries in flight, and
     // the list printed once a refresh is complete. It never waits: one poll over every socket
     // tells which have something to read.
@@ -81,8 +85,13 @@ public:
     }
 
 private:
+    struct Queued {
+        std::string address;
+        bool probe = false;  // quiet, and answered within kProbeMillis or not at all
+    };
     struct Pending {
         std::string address;
+        bool probe = false;
         uint32_t sent = 0, deadline = 0;
         std::unique_ptr<NetClient> net;
         bool readable = false;  // a datagram waits (this frame's poll)
@@ -96,7 +105,7 @@ private:
     void pollMaster(uint32_t now, std::ostream& out);
     void takeMasterDatagram(const uint8_t* payload, int32_t length, std::ostream& out);
     void takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out);
-    void startQuery(const std::string& address, uint32_t now, uint32_t timeout, std::ostream& out);
+    void startQuery(const Queued& queued, uint32_t now, uint32_t timeout, std::ostream& out);
     void pollPending(uint32_t now, std::ostream& out);
     void takeAnswer(Pending& query, uint32_t now);
     void finishRefresh(std::ostream& out);
@@ -107,7 +116,7 @@ private:
     bool m_masterReadable = false;
     bool m_cookieSent = false;
     std::optional<std::vector<uint8_t>> m_shortList;  // kept while the whole list is asked for
-    std::deque<std::string> m_queue;
+    std::deque<Queued> m_queue;
     std::vector<Pending> m_pending;
     std::vector<std::unique_ptr<VarStore>> m_servers;
     bool m_refreshing = false;

@@ -248,6 +248,42 @@ TEST_F(Browser, TheListIsSortedByPingAndSilentServersTimeOut) {
     EXPECT_EQ(browser.menuLabel(1), "middle\tvamap1\t2/6\t45 ms");  // the menu's columns
 }
 
+// The client probes the default port on this machine with every list refresh.
+TEST_F(Browser, AProbedServerJoinsTheMastersListAndASilentOneIsNotMentioned) {
+    for (const bool answers : {true, false}) {
+        ServerBrowser fresh;
+        StandIn master, local, listed;
+        fresh.queryMaster(master.address(), now, kTimeout, out);
+        ASSERT_EQ(master.receive(), C2M_LISTQUERY);
+        fresh.probeServer(local.address());
+        fresh.step(now, kTimeout, 1, out);
+        ASSERT_EQ(local.receive(), C2S_QUERY);
+        if (answers) local.replyAsServer("at home", "vamap1", 1);
+        // The probe is over before the master answers: the list waits for the master.
+        for (int i = 0; i < 100; ++i) {
+            fresh.step(now, kTimeout, 1, out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (i == 50) now += ServerBrowser::kProbeMillis;
+        }
+        EXPECT_TRUE(fresh.refreshing()) << answers;
+        EXPECT_EQ(fresh.pendingCount(), 0u) << answers;
+        master.reply(listOf({listed.port()}));
+        for (int i = 0; i < 1000 && listed.receive(1) != C2S_QUERY; ++i)
+            fresh.step(now, kTimeout, 1, out);
+        listed.replyAsServer("listed", "vamap2", 2);
+        for (int i = 0; i < 1000 && fresh.refreshing(); ++i) {
+            fresh.step(now, kTimeout, 1, out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(fresh.refreshing()) << answers;
+        ASSERT_EQ(fresh.serverCount(), answers ? 2u : 1u);
+        EXPECT_EQ(fresh.server(fresh.serverCount() - 1).get("name"), "listed");
+        if (answers) EXPECT_EQ(fresh.server(0).get("hostname"), local.address());
+        for (const std::string& line : printed())
+            EXPECT_EQ(line.find(local.address() + "' timed out"), std::string::npos) << line;
+    }
+}
+
 TEST_F(Browser, OneServerIsRefreshedInPlaceAndHostileTextIsCleaned) {
     StandIn server;
     for (const char* name : {"first", "second\x1b[2J with a name far longer than any screen could "
