@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 
 namespace va::test {
@@ -196,6 +197,44 @@ TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     };
     EXPECT_GT(waiting.count(0, 0, kWidth, kHeight / 2, yellow), 100);
     EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, yellow), 0);
+}
+
+// Shot dead by another player with the railgun, the player reads who did it below the centre,
+// in pink, until back in play; health shows 0, never less.
+TEST_F(ClientHudGame, ThePlayerWhoFraggedYouIsNamed) {
+    startPlaying("bind 1 \"screenshot alive.png\"\nbind 2 \"screenshot dead.png\"\n");
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture alive = client->screenshot("alive.png");
+    const int ball = observer->playerSlot("Ball");
+    ASSERT_TRUE(observer->playUntil([&] { return observer->playerSlot("observer") >= 0; }));
+    const auto ballDead = [&] { return observer->state().ent[ball].pl.dead != 0; };
+    for (int shot = 0; shot < 20 && !ballDead(); ++shot) {
+        const GameState& gs = observer->state();
+        const Vec3 to = gs.ent[ball].pl.pos - gs.ent[observer->playerSlot("observer")].pl.pos;
+        const double units = 65536.0 / (2 * 3.14159265358979);
+        const double flat = std::sqrt(double(to.x) * to.x + double(to.z) * to.z);
+        const auto yaw = uint16_t(int(std::lround(std::atan2(to.x, -to.z) * units)) & 0xffff);
+        const auto pitch = int16_t(std::lround(std::atan2(-double(to.y), flat) * units));
+        observer->sendInput(input::kFireRail, yaw, pitch);
+        observer->pump(20);
+        observer->sendInput(0, yaw, pitch);
+        observer->waitFor(ballDead, 600);  // the railgun reloads
+    }
+    ASSERT_TRUE(ballDead()) << client->log();
+    ASSERT_TRUE(client->waitForLog("observer", 2000)) << client->log();
+    ASSERT_TRUE(x({"key", "2"}));
+    const Picture dead = client->screenshot("dead.png");
+    ASSERT_EQ(alive.width, kWidth) << client->log();
+    ASSERT_EQ(dead.width, kWidth) << client->log();
+    // hud_fragged "0 -4 0.045 0.045 1 0.45 0.45", centred: its baseline 43 pixels below the
+    // centre.
+    const auto pink = [](uint32_t c) {
+        return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x60 && (c >> 8 & 0xff) < 0x90 &&
+               (c & 0xff) > 0x60 && (c & 0xff) < 0x90;
+    };
+    const int line[4] = {kWidth / 4, kHeight / 2 + 28, kWidth * 3 / 4, kHeight / 2 + 50};
+    EXPECT_EQ(alive.count(line[0], line[1], line[2], line[3], pink), 0);
+    EXPECT_GT(dead.count(line[0], line[1], line[2], line[3], pink), 40) << client->log();
 }
 
 }  // namespace
