@@ -85,6 +85,10 @@ public:
         return m_connection.snapshots().lastHeader();
     }
     Vec3 errorVector() const { return m_prediction.errorVector(); }
+    const NetStats& netStats() const { return m_connection.netStats(); }
+    // How far other players are drawn from their last position towards their newest (as the
+    // scene blends prev_pos and pos; past 1 while a snapshot is late).
+    float drawFraction() const { return m_prediction.drawFraction(); }
     Vec3 renderPos() const { return m_prediction.renderPos(); }
     int followedSlot() const { return m_prediction.followedSlot(); }
     const std::deque<InputCmd>& sentCommands() const { return m_prediction.sentCommands(); }

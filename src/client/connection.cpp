@@ -119,6 +119,7 @@ void Connection::setState(ConnectionState next) {
 
 void Connection::reset() {
     m_good2go = false;
+    m_netStats.restart();
     m_snapshots.reset();
     m_localId = -1;
     m_world.clear();
@@ -324,6 +325,7 @@ void Connection::leaveSilentServer() {
 // values of their own.
 void Connection::synchronizeClock(const uint8_t* bytes) {
     const GameState& held = *reinterpret_cast<const GameState*>(bytes);
+    m_netStats.snapshotArrived(held.gameseq, nowMillis(), frameInterval());
     const uint32_t server = held.game_time;
     const uint32_t local = m_gameClock.elapsed();
     uint32_t chosen = local;

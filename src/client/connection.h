@@ -5,6 +5,7 @@
 // ConnectionEvents.
 #pragma once
 
+#include "client/net_stats.h"
 #include "console/command_table.h"
 #include "console/console.h"
 #include "console/var_store.h"
@@ -79,6 +80,9 @@ public:
     bool stateWasReset(const GameState& held) const;
     SnapshotReceiver& snapshots() { return m_snapshots; }
     const SnapshotReceiver& snapshots() const { return m_snapshots; }
+    // What the link did in the latest frames (the frame and the prediction add to it).
+    NetStats& netStats() { return m_netStats; }
+    const NetStats& netStats() const { return m_netStats; }
     int localId() const { return m_localId; }
     bool validLocalId() const { return m_localId >= 0 && m_localId < kMaxPlayers; }
     bool good2go() const { return m_good2go; }
@@ -141,6 +145,7 @@ private:
     uint64_t m_worldGeneration = 0;  // counts loaded worlds
     std::ostringstream m_log;        // transport and snapshot diagnostics that belong to no console
     SnapshotReceiver m_snapshots;
+    NetStats m_netStats;
     Stopwatch m_gameClock;
     uint32_t m_frameTime = 0;
     // The clock-correction samples: how far the local clock was ahead.

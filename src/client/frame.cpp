@@ -42,6 +42,7 @@ void ClientApp::onFrame(uint32_t) {
 void ClientApp::frame() {
     // debugconsole copies the console to standard error, for logs and tests.
     m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
+    m_connection.netStats().beginFrame();
     pump();
     m_connection.loadPendingMap();
     m_connection.leaveSilentServer();
@@ -129,7 +130,7 @@ void ClientApp::drawScene() {
     view.previous = m_connection.previousState();
     view.world = &m_connection.world();
     view.clock = m_connection.frameTime();
-    view.fraction = m_prediction.fraction();
+    view.fraction = m_prediction.drawFraction();
     view.eye = m_prediction.renderPos();
     view.yaw = m_prediction.renderYaw();
     view.pitch = m_prediction.renderPitch();

@@ -170,7 +170,10 @@ void Prediction::updatePrediction() {
                                               m_connection.frameInterval(), fullsteps);
             if (m_absoluteError.on()) m_errorVec = Vec3{0, 0, 0};
             const Vec3 zero{0, 0, 0};
-            if (!(pOld == zero) && !(pNew == zero)) m_errorVec += pOld - pNew;
+            if (!(pOld == zero) && !(pNew == zero)) {
+                m_errorVec += pOld - pNew;
+                m_connection.netStats().corrected(length(pOld - pNew));
+            }
             if (m_debugErrorVec.on())
                 m_console.out() << "error:" << m_errorVec.x << " " << m_errorVec.y << " "
                                 << m_errorVec.z << " old:" << pOld.x << " " << pOld.y << " "
@@ -186,12 +189,24 @@ void Prediction::updatePrediction() {
 }
 
 // Other players are drawn that far between their last two positions.
+// Other players are drawn from prev_pos towards pos of the newest snapshot, one server frame
+// behind the game clock. A snapshot that comes late (jitter, a lost one) would stop them there
+// until it arrives, then make them jump: they go on along their last motion for up to
+// net_extrapolate frames more. The followed view and the own ball never pass the newest state.
 void Prediction::computeFraction() {
     if (!m_connection.haveState()) return;
     const float interval = float(m_connection.frameInterval());
     const uint32_t ahead = m_connection.frameTime() - m_connection.gameState().game_time;
-    m_fraction = m_debugNoFractionClamp.on() ? float(ahead) / interval
-                                             : std::min(float(int32_t(ahead)) / interval, 1.0f);
+    const float frames = float(int32_t(ahead)) / interval;
+    const bool unclamped = m_debugNoFractionClamp.on();
+    const double extra = m_extrapolate.get();
+    const float limit = 1.0f + (std::isfinite(extra) ? std::clamp(float(extra), 0.0f, 2.0f) : 1.0f);
+    m_fraction = unclamped ? float(ahead) / interval : std::min(frames, 1.0f);
+    m_drawFraction = unclamped ? m_fraction : std::min(frames, limit);
+    if (frames > limit)
+        m_connection.netStats().held();
+    else if (frames > 1.0f)
+        m_connection.netStats().extrapolated();
     if (m_debugFraction.on()) m_console.out() << "ff:" << m_fraction << std::flush;
 }
 

@@ -44,6 +44,9 @@ public:
     uint16_t renderPitch() const { return m_renderPitch; }
     int followedSlot() const { return m_followed; }
     float fraction() const { return m_fraction; }
+    // Where other players are drawn between prev_pos (0) and pos (1), and past pos while the
+    // next snapshot is late.
+    float drawFraction() const { return m_drawFraction; }
 
 private:
     // The sent command with this cmdseq, or the end of the list.
@@ -61,7 +64,7 @@ private:
     Vec3 m_renderPos{0, 0, 0};
     uint16_t m_renderYaw = 0, m_renderPitch = 0;
     int m_followed = 0;
-    float m_fraction = 0.0f;
+    float m_fraction = 0.0f, m_drawFraction = 0.0f;
 
     VarTable m_table;
     const FloatVar& m_errorDecay = m_table.add<FloatVar>(
@@ -73,6 +76,10 @@ private:
                              "2: as the server last sent it."});
     const IntVar& m_inputRate =
         m_table.add<IntVar>({"net_inputrate", "125", 0, "Commands sent to the server per second."});
+    const FloatVar& m_extrapolate = m_table.add<FloatVar>(
+        {"net_extrapolate", "1", 0,
+         "Server frames other players go on along their motion while a snapshot is late (0 to "
+         "2); 0: they stop until it comes."});
     const IntVar& m_fakeLag = m_table.add<IntVar>(
         {"fakelag", "0", var_flags::kNotSaved,
          "Sends each command this many milliseconds late: a latency simulator."});
