@@ -1,5 +1,6 @@
 #include "client/client_sound.h"
 
+#include "console/file_system.h"
 #include "sound/sound_list.h"
 
 #include <iostream>
@@ -27,7 +28,7 @@ void ClientSound::onWatchedVarChanged(const std::string&, const std::string&, co
 // directory, the game directory. A game without sound says so once, on the console and in the
 // console log, where a player who started it from a terminal looks.
 bool ClientSound::start(FileSystem& files) {
-    m_started = m_sound.start(m_console.out(), readSoundList(files), settings());
+    m_started = m_sound.start(m_console.out(), readSoundList(files), settings(), files.folders());
     if (m_started) return true;
     const std::string line = m_sound.error() + "; playing without sound.";
     m_sound.clearError();

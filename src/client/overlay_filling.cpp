@@ -291,7 +291,7 @@ void OverlayFilling::draw(const ScreenArea& area) {
                       connection.gameState().ent[connection.localId()].pl.dead;
     if (m_localWasDead && !dead) m_fraggedBy.clear();
     m_localWasDead = dead;
-    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
     OverlayView view;
     fill(view, area);
     if (!connected) m_renderer->draw(OverlayLayer::TitleBackdrop, view);
