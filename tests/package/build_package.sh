@@ -11,7 +11,8 @@ if [ -d "$work" ]; then
 fi
 mkdir -p "$work"
 start=$(date +%s%N)
-if ! cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1; then
+# Niced: the tests running beside it wait on sockets and windows with timeouts.
+if ! nice -n 10 cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log"
     exit 1
 fi

@@ -83,7 +83,7 @@ for unit in varena-server varena-master; do
 done
 
 lintian_out=$work/lintian.txt
-timed lintian sh -c "lintian --fail-on error --tag-display-limit 0 '$deb' >'$lintian_out' 2>&1"
+timed lintian sh -c "nice -n 10 lintian --fail-on error --tag-display-limit 0 '$deb' >'$lintian_out' 2>&1"
 cat "$lintian_out"
 grep -q '^E: ' "$lintian_out" && fail "lintian reports errors"
 
