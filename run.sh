@@ -11,6 +11,8 @@
 #                                 test, or only those whose names match the regular expression
 #                                 filter (ctest -R), e.g. ./run.sh test 'ServerE2E|BotGames'
 #   ./run.sh bench [filter]       build Release and run the benchmarks
+#   ./run.sh package              build with Debian's build flags in build-package/ and make the
+#                                 Debian package there (varena_<version>_<arch>.deb)
 # On a fresh Debian machine it first installs the packages listed in tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -84,6 +86,19 @@ bench)
     for b in "$ROOT"/build/bench/bench_*; do
         [ -x "$b" ] && "$b" ${1:+--benchmark_filter="$1"}
     done
+    ;;
+package)
+    install_packages
+    # Debian's build flags (hardening among them) in a tree of their own, so the play build keeps
+    # its flags; the package is made there by CPack (see package/CMakeLists.txt).
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cppflags=$(dpkg-buildflags --get CPPFLAGS)
+    configure_and_build "$ROOT/build-package" -DCMAKE_BUILD_TYPE=Release -DVARENA_TESTS=OFF \
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cd "$ROOT/build-package"
+    cpack
     ;;
 "" | server | client | *)
     install_packages

@@ -66,6 +66,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_prediction.start(game);
     m_editorBridge.start(files);
     m_demos.start(files);
+    m_overlay.readFontsFrom(files.folders());
     m_queryClock.start(1000);  // the first frame starts queries at once
     registerVars();
     registerCommands(files);

@@ -1,5 +1,6 @@
 #include "client/client_sound.h"
 
+#include "console/file_system.h"
 #include "sound/sound_list.h"
 
 #include <iostream>
@@ -23,11 +24,11 @@ void ClientSound::onWatchedVarChanged(const std::string&, const std::string&, co
     m_sound.applySettings(settings());
 }
 
-// The sound list is read here, before anything can play; the samples open from the working
-// directory, the game directory. A game without sound says so once, on the console and in the
-// console log, where a player who started it from a terminal looks.
+// The sound list is read here, before anything can play; the samples open from the game
+// folders (the working directory in the build tree). A game without sound says so once, on the
+// console and in the console log, where a player who started it from a terminal looks.
 bool ClientSound::start(FileSystem& files) {
-    m_started = m_sound.start(m_console.out(), readSoundList(files), settings());
+    m_started = m_sound.start(m_console.out(), readSoundList(files), settings(), files.folders());
     if (m_started) return true;
     const std::string line = m_sound.error() + "; playing without sound.";
     m_sound.clearError();

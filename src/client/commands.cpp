@@ -40,7 +40,7 @@ void ClientApp::cmdScreenshot(const Tokens& tokens) {
     if (!name.empty() &&
         refusedOutside(out, name, "error: couldn't write screenshot '" + name + "'."))
         return;
-    if (name.empty() && !nextScreenshotName(".", ".jpg", name)) {
+    if (name.empty() && !nextScreenshotName(m_files->writePath("."), ".jpg", name)) {
         out << "error: no free screenshot name." << std::flush;
         return;
     }

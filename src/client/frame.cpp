@@ -137,7 +137,7 @@ void ClientApp::drawScene() {
     view.followedSlot = m_prediction.followedSlot();
     view.localSlot = m_connection.localId();
     view.vars = &m_vars;
-    if (!m_scene) m_scene = std::make_unique<SceneRenderer>();
+    if (!m_scene) m_scene = std::make_unique<SceneRenderer>(m_files->folders());
     m_scene->draw(view, m_connection.worldGeneration());
     if (editing) m_editorBridge.draw();
     updateEditorReadouts();
@@ -150,7 +150,7 @@ void ClientApp::takePendingScreenshot() {
     const RgbImage image =
         readFramePixels(viewportX(), viewportY(), viewportWidth(), viewportHeight());
     std::string error;
-    if (writeScreenshot(FileSystem::nativeName(name), image, error))
+    if (writeScreenshot(m_files->writePath(name), image, error))
         m_console.out() << "Wrote screenshot to '" << name << "'." << std::flush;
     else
         m_console.out() << "error: couldn't write screenshot '" << name << "': " << error

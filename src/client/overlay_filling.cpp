@@ -282,7 +282,7 @@ std::string OverlayFilling::warmupHint(const GameState& gs) const {
 int OverlayFilling::menuEntryAt(const ScreenArea& area, int x, int y) {
     const int width = area.viewport[2], height = area.viewport[3];
     if (width <= 0 || height <= 0) return kMenuNothing;
-    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
     OverlayView view;
     view.vars = &m_vars;
     fillMenu(view);
@@ -304,7 +304,7 @@ void OverlayFilling::draw(const ScreenArea& area) {
                       connection.gameState().ent[connection.localId()].pl.dead;
     if (m_localWasDead && !dead) m_fraggedBy.clear();
     m_localWasDead = dead;
-    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>();
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
     OverlayView view;
     fill(view, area);
     if (!connected) m_renderer->draw(OverlayLayer::TitleBackdrop, view);

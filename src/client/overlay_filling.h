@@ -14,6 +14,7 @@
 #include "render/overlay_renderer.h"
 
 #include <memory>
+#include <utility>
 
 namespace va {
 
@@ -35,6 +36,8 @@ public:
         const Question& question;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
+    // The fonts are read from the game folders (none: the working directory).
+    void readFontsFrom(GameFolders folders) { m_fontFolders = std::move(folders); }
 
     VarTable& varTable() { return m_table; }
     void registerCommands(HelpTable& help);
@@ -74,6 +77,7 @@ private:
     Console& m_console;
     VarStore& m_vars;
     Sources m_sources;
+    GameFolders m_fontFolders;
     std::unique_ptr<OverlayRenderer> m_renderer;  // made at the first drawn frame
     double m_notifyLevel = 0.0;                   // notify lines shown
     double m_consoleRowsSeen = 0.0;  // the console's rows when the notify level last rose

@@ -7,11 +7,44 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace va {
+namespace {
+
+std::string inFolder(const std::string& folder, const std::string& native) {
+    return folder.empty() ? native : folder + "/" + native;
+}
+
+}  // namespace
+
+FileSystem::FileSystem(GameFolders folders) : m_folders(std::move(folders)) {}
 
 FileSystem::~FileSystem() = default;
+
+std::string FileSystem::folderHolding(const GameFolders& folders, const std::string& name) {
+    if (folders.empty()) return "";
+    const std::string native = nativeName(name);
+    for (const std::string& folder : folders) {
+        std::error_code ignored;
+        if (std::filesystem::exists(inFolder(folder, native), ignored)) return folder;
+    }
+    return folders.back();
+}
+
+std::string FileSystem::pathForReading(const GameFolders& folders, const std::string& name) {
+    const std::string native = nativeName(name);
+    if (native.starts_with('/')) return native;
+    return inFolder(folderHolding(folders, native), native);
+}
+
+std::string FileSystem::pathForWriting(const GameFolders& folders, const std::string& name) {
+    const std::string native = nativeName(name);
+    if (folders.empty() || native.starts_with('/')) return native;
+    return inFolder(folders.front(), native);
+}
 
 std::string FileSystem::nativeName(const std::string& name) {
     std::string native = name;
@@ -34,25 +67,25 @@ bool FileSystem::staysInside(const std::string& name) {
 }
 
 std::unique_ptr<std::istream> FileSystem::openRead(const std::string& name) {
-    return std::make_unique<std::ifstream>(nativeName(name));
+    return std::make_unique<std::ifstream>(readPath(name));
 }
 
 std::unique_ptr<std::ostream> FileSystem::openWrite(const std::string& name) {
-    return std::make_unique<std::ofstream>(nativeName(name), std::ios::out | std::ios::trunc);
+    return std::make_unique<std::ofstream>(writePath(name), std::ios::out | std::ios::trunc);
 }
 
 std::unique_ptr<std::istream> FileSystem::openReadBinary(const std::string& name) {
-    return std::make_unique<std::ifstream>(nativeName(name), std::ios::in | std::ios::binary);
+    return std::make_unique<std::ifstream>(readPath(name), std::ios::in | std::ios::binary);
 }
 
 std::unique_ptr<std::ostream> FileSystem::openWriteBinary(const std::string& name) {
-    return std::make_unique<std::ofstream>(nativeName(name),
+    return std::make_unique<std::ofstream>(writePath(name),
                                            std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
 bool FileSystem::replaceFile(const std::string& name, const std::string& content, bool ownerOnly,
                              std::string& error) {
-    const std::string target = nativeName(name);
+    const std::string target = writePath(name);
     const std::string temporary = target + ".tmp" + std::to_string(getpid());
     ::unlink(temporary.c_str());  // left by a crash, perhaps with other permissions
     const int fd =

@@ -4,6 +4,7 @@
 #include "console/file_system.h"
 #include "console/var_store.h"
 #include "game/game.h"
+#include "main/game_folders.h"
 #include "net/transport.h"
 #include "server/server_app.h"
 
@@ -43,7 +44,7 @@ void collectSettings(int argc, char** argv, VarStore& settings) {
 template <class App, class Transport>
 int runApplication(std::unique_ptr<App> app, std::unique_ptr<Game> game,
                    std::unique_ptr<Transport> net, VarStore& settings) {
-    auto files = std::make_unique<FileSystem>();
+    auto files = std::make_unique<FileSystem>(gameFoldersOfThisProgram(std::cerr));
     const bool ok = app->run(*game, *files, *net, settings);
     if (!ok) std::cerr << app->errorText() << std::endl;
     net.reset();

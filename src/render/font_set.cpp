@@ -4,16 +4,16 @@
 
 namespace va {
 
-FontSet::FontSet(std::string directory, std::ostream& messages)
-    : m_directory(std::move(directory)), m_messages(&messages) {}
+FontSet::FontSet(GameFolders folders, std::ostream& messages)
+    : m_folders(std::move(folders)), m_messages(&messages) {}
 
 void FontSet::loadOnce() {
     if (m_loaded) return;
     m_loaded = true;
-    const std::string prefix = m_directory.empty() ? "" : m_directory + "/";
     for (int slot = 0; slot < kSlotCount; ++slot) {
         GlfFont font;
-        if (font.load(prefix + kFileNames[slot], *m_messages)) m_fonts[slot] = std::move(font);
+        if (font.load(FileSystem::pathForReading(m_folders, kFileNames[slot]), *m_messages))
+            m_fonts[slot] = std::move(font);
     }
 }
 

@@ -2,6 +2,7 @@
 // layouts, menus and the scoreboard name their font by slot; the client owns one set.
 #pragma once
 
+#include "console/file_system.h"
 #include "render/glf_font.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace va {
 
@@ -22,9 +24,12 @@ public:
         "fonts/techno1.glf",   "fonts/times_new1.glf", "fonts/broadway1.glf", "fonts/cricket1.glf",
         "fonts/garamond1.glf", "fonts/gothic1.glf",    "fonts/arial1.glf"};
 
-    // Files are read from the directory ("": the working directory, the game directory); their
-    // load errors are printed to messages, which must outlive the set.
-    explicit FontSet(std::string directory = {}, std::ostream& messages = std::cout);
+    // Files are read from the game folders (none: the working directory, the game directory);
+    // their load errors are printed to messages, which must outlive the set.
+    explicit FontSet(GameFolders folders = {}, std::ostream& messages = std::cout);
+    // Files are read below directory alone.
+    FontSet(std::string directory, std::ostream& messages)
+        : FontSet(GameFolders{std::move(directory)}, messages) {}
 
     // Reads every slot's file the first time it is called; a file that fails leaves its slot
     // empty, and text in that slot is not drawn.
@@ -42,7 +47,7 @@ public:
     void drawString(std::string_view text, bool filled) const;
 
 private:
-    std::string m_directory;
+    GameFolders m_folders;
     std::ostream* m_messages;
     bool m_loaded = false;
     int m_current = -1;

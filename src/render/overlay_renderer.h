@@ -15,9 +15,12 @@ namespace va {
 
 class OverlayRenderer {
 public:
-    // Fonts are read from fonts/ under directory ("": the working directory); their errors go to
-    // messages.
-    explicit OverlayRenderer(std::string directory = {}, std::ostream& messages = std::cout)
+    // Fonts are read from fonts/ in the game folders (none: the working directory); their
+    // errors go to messages.
+    explicit OverlayRenderer(GameFolders folders = {}, std::ostream& messages = std::cout)
+        : m_fonts(std::move(folders), messages) {}
+    // Fonts are read from fonts/ under directory alone.
+    OverlayRenderer(std::string directory, std::ostream& messages)
         : m_fonts(std::move(directory), messages) {}
 
     void draw(OverlayLayer layer, const OverlayView& view);

@@ -7,7 +7,7 @@ namespace va {
 void SceneRenderer::draw(const SceneView& view, uint64_t worldGeneration) {
     if (!view.world || !view.state || !view.vars) return;
     if (worldGeneration != m_generation || !m_textures) {
-        m_textures = std::make_unique<TextureCache>();  // the old world's textures go with it
+        m_textures = std::make_unique<TextureCache>(m_folders);  // the old world's go with it
         m_world.invalidate();
         m_generation = worldGeneration;
     }

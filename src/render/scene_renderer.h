@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace va {
 
 class SceneRenderer {
 public:
+    // Textures are read from the game folders (none: the working directory).
+    explicit SceneRenderer(GameFolders folders = {}) : m_folders(std::move(folders)) {}
     // worldGeneration changes whenever another world was loaded: its textures and geometry are
     // then made anew.
     void draw(const SceneView& view, uint64_t worldGeneration);
@@ -23,6 +26,7 @@ public:
     void invalidateWorld() { m_world.invalidate(); }
 
 private:
+    GameFolders m_folders;
     std::unique_ptr<TextureCache> m_textures;
     uint64_t m_generation = ~uint64_t(0);
     WorldRenderer m_world;

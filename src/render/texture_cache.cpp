@@ -44,7 +44,7 @@ GLuint makeTexture(const Image& image, bool clamp) {
 
 }  // namespace
 
-TextureCache::TextureCache(std::string gameDir) : m_gameDir(std::move(gameDir)) {}
+TextureCache::TextureCache(GameFolders folders) : m_folders(std::move(folders)) {}
 
 TextureCache::~TextureCache() {
     for (const auto& [name, id] : m_textures) glDeleteTextures(1, &id);
@@ -61,10 +61,11 @@ bool TextureCache::load(const std::string& name, const std::string& path, bool c
     Image image;
     std::string error;
     bool read = false;
+    const std::string folder = FileSystem::folderHolding(m_folders, path);
     if (lower == ".bmp") {
-        read = readBmpFile(m_gameDir, path, image, error);
+        read = readBmpFile(folder, path, image, error);
     } else if (lower == ".jpeg" || lower == ".jpg") {
-        read = readJpegFile(m_gameDir, path, image, error);
+        read = readJpegFile(folder, path, image, error);
     } else {
         m_error << "extension '" << extension << "' not supported.";
         return false;

@@ -3,17 +3,22 @@
 // load, bind and destruction.
 #pragma once
 
+#include "console/file_system.h"
+
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace va {
 
 class TextureCache {
 public:
-    // Texture files are read below gameDir; "" is the working directory (the client's game
-    // directory).
-    explicit TextureCache(std::string gameDir = "");
+    // Texture files are read from the game folders (none: the working directory, the client's
+    // game directory).
+    explicit TextureCache(GameFolders folders = {});
+    // Texture files are read below gameDir alone.
+    explicit TextureCache(std::string gameDir) : TextureCache(GameFolders{std::move(gameDir)}) {}
     virtual ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -31,7 +36,7 @@ public:
     void clearError() { m_error.str(""); }
 
 private:
-    std::string m_gameDir;
+    GameFolders m_folders;
     std::ostringstream m_error;
     std::map<std::string, unsigned int> m_textures;  // name -> GL texture id
 };

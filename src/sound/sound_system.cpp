@@ -41,7 +41,7 @@ bool isPlayerSlot(const GameState& gs, uint32_t slot) {
 SoundSystem::~SoundSystem() { stop(); }
 
 bool SoundSystem::start(std::ostream& out, const SoundNames& names, const SoundSettings& settings,
-                        const std::string& root) {
+                        const GameFolders& folders) {
     stop();
     m_out = &out;
     m_settings = settings;
@@ -53,7 +53,7 @@ bool SoundSystem::start(std::ostream& out, const SoundNames& names, const SoundS
     }
     out << "SOUND: " << m_deviceName << ", " << m_sources.count() << " channels." << std::flush;
     for (int slot = 0; slot < kSoundSlots; ++slot)
-        if (!loadSample(slot, names[size_t(slot)], root))
+        if (!loadSample(slot, names[size_t(slot)], folders))
             out << "Error occured while loading sound " << slot << ", "
                 << soundSamplePath(names[size_t(slot)]) << std::flush;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -94,7 +94,7 @@ bool SoundSystem::openDevice() {
 
 // Sample names come from a file anyone may edit: they open with "/" and must stay inside the
 // game directory.
-bool SoundSystem::loadSample(int slot, const std::string& name, const std::string& root) {
+bool SoundSystem::loadSample(int slot, const std::string& name, const GameFolders& folders) {
     const std::string path = soundSamplePath(name);
     if (name.empty() || !FileSystem::staysInside(path)) {
         reportSoundError(*m_out, "sf_open",
@@ -104,7 +104,7 @@ bool SoundSystem::loadSample(int slot, const std::string& name, const std::strin
     }
     SampleData sample;
     std::string error;
-    const std::string native = (root.empty() ? "" : root + "/") + FileSystem::nativeName(path);
+    const std::string native = FileSystem::pathForReading(folders, path);
     if (!readSampleFile(native, sample, error)) {
         reportSoundError(*m_out, "sf_open", error);
         return false;

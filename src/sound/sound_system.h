@@ -5,6 +5,7 @@
 // ignored.
 #pragma once
 
+#include "console/file_system.h"
 #include "game/game_state.h"
 #include "game/vec3.h"
 #include "sound/sound_list.h"
@@ -27,11 +28,11 @@ public:
     SoundSystem& operator=(const SoundSystem&) = delete;
 
     // Opens the default device, reports "SOUND: <device>, <n> channels." on out and loads the
-    // listed samples from root (the game directory; empty for the working directory). False when
-    // sound can't play here, most often for want of a device: error() says why in words for the
+    // listed samples from the game folders (none: the working directory). False when sound
+    // can't play here, most often for want of a device: error() says why in words for the
     // player ("No sound device"), and the system stays silent.
     bool start(std::ostream& out, const SoundNames& names, const SoundSettings& settings,
-               const std::string& root = "");
+               const GameFolders& folders = {});
     const std::string& error() const { return m_error; }
     void clearError() { m_error.clear(); }
     // Stops every sound and closes the device.
@@ -51,7 +52,7 @@ public:
 
 private:
     bool openDevice();
-    bool loadSample(int slot, const std::string& name, const std::string& root);
+    bool loadSample(int slot, const std::string& name, const GameFolders& folders);
     void applyFactors();
     bool moveChannel(SoundChannel channel, Vec3 pos, Vec3 vel);
     void playHitBeep(const SoundView& view);

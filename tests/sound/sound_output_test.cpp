@@ -65,7 +65,7 @@ protected:
         SoundNames names;
         names[kToneSlot] = "tone.wav";
         SoundSystem sound;
-        EXPECT_TRUE(sound.start(log, names, settings, backend.root())) << log.str();
+        EXPECT_TRUE(sound.start(log, names, settings, {backend.root()})) << log.str();
         sound.update(view);
         play(sound);
         sound.update(view);
@@ -258,7 +258,7 @@ TEST_F(SoundOutput, HitBeepsOffStillCountTheStateAsBeeped) {
     // Without hit beeps nothing plays, and the state's number still counts as beeped: turning
     // beeps on for the same state brings no late beep.
     SoundSystem sound;
-    ASSERT_TRUE(sound.start(log, names, noBeeps, WaveBackend::shared().root()));
+    ASSERT_TRUE(sound.start(log, names, noBeeps, {WaveBackend::shared().root()}));
     sound.update(view);
     sound.applySettings({});
     sound.update(view);
@@ -268,7 +268,7 @@ TEST_F(SoundOutput, HitBeepsOffStillCountTheStateAsBeeped) {
     ASSERT_TRUE(readCapture(WaveBackend::shared().output(), silent));
     EXPECT_EQ(silent.peak(0, SIZE_MAX), 0.0f);
 
-    ASSERT_TRUE(sound.start(log, names, {}, WaveBackend::shared().root()));
+    ASSERT_TRUE(sound.start(log, names, {}, {WaveBackend::shared().root()}));
     sound.update(view);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sound.stop();
