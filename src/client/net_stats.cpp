@@ -7,6 +7,15 @@ namespace va {
 // Gaps beyond this many frames are a new count (a map change, a server restart), not losses.
 constexpr uint32_t kMaxCountedGap = 1000;
 
+NetColumn netColumnOf(const NetFrame& frame) {
+    if (frame.lost > 0) return NetColumn::Lost;
+    if (frame.late) return NetColumn::Late;
+    if (frame.held) return NetColumn::Held;
+    if (frame.extrapolated) return NetColumn::Extrapolated;
+    if (frame.snapshots > 0) return NetColumn::Snapshot;
+    return NetColumn::Quiet;
+}
+
 void NetStats::beginFrame() {
     m_newest = (m_newest + 1) % kFrames;
     m_frames[m_newest] = NetFrame{};

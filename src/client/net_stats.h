@@ -3,6 +3,8 @@
 // correct the own ball. The net graph draws the frames; measurements read the totals.
 #pragma once
 
+#include "render/net_graph.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,10 @@ struct NetTotals {
     double correctionSum = 0;
     float worstCorrection = 0;
 };
+
+// The net graph's column for a frame: what matters most to a player first (losses, then lateness,
+// then others standing still or drawn on, then a snapshot in time).
+NetColumn netColumnOf(const NetFrame& frame);
 
 class NetStats {
 public:

@@ -193,6 +193,16 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
         view.following = playerName(gs, follow);
     view.warmupHint = warmupHint(gs);
     if (m_scoresHeld) fillScoreboard(gs, localId, view.scoreboard);
+    if (m_netGraph.on() && connection.state() == kConnected)
+        fillNetGraph(view.netGraph, gs, localId);
+}
+
+void OverlayFilling::fillNetGraph(NetGraphView& graph, const GameState& gs, int localId) const {
+    const NetStats& stats = m_sources.connection.netStats();
+    graph.shown = true;
+    for (size_t back = stats.frameCount(); back-- > 0;)
+        graph.columns.push_back(netColumnOf(stats.frame(back)));
+    if (localId >= 0 && localId < kMaxPlayers) graph.pingMs = gs.player[localId].ping;
 }
 
 void OverlayFilling::fillConsole(ConsoleView& console, int centreY) const {
@@ -313,6 +323,7 @@ void OverlayFilling::draw(const ScreenArea& area) {
     m_renderer->draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
         m_renderer->draw(OverlayLayer::HudValues, view);
+        m_renderer->draw(OverlayLayer::NetGraph, view);
         // The pass that finds the big message's time up still draws it, then clears it.
         if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0)
             m_bigMessage.clear();

@@ -73,6 +73,7 @@ private:
     // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
     void followConsole(int centreY);
     void fillNarration(OverlayView& view) const;
+    void fillNetGraph(NetGraphView& graph, const GameState& gs, int localId) const;
 
     Console& m_console;
     VarStore& m_vars;
@@ -91,6 +92,10 @@ private:
     bool m_localWasDead = false;
 
     VarTable m_table;
+    const IntVar& m_netGraph = m_table.add<IntVar>(
+        {"cl_netgraph", "0", 0,
+         "1: the net graph shows, per frame, snapshots that came late (yellow) or after lost ones "
+         "(red) and others drawn on (blue) or standing (violet) past the newest, and the ping."});
     const IntVar& m_noPrint = m_table.add<IntVar>(
         {"ui_noprint", "0", 0, "1: no console lines over the game while the console is closed."});
     const IntVar& m_bigMessageTime = m_table.add<IntVar>(

@@ -119,6 +119,8 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_menu", "-24 8 0.04 0.04 1 1 1 1 0 1", "the menu"},
         {"hud_bigmsg", "0 2 0.0625 0.0625 0 1 0 1 2 1", "big messages"},
         {"hud_fragged", "0 -4 0.045 0.045 1 0.45 0.45 0 2 1", "who fragged you"},
+        {"hud_netgraph", "24.5 -17.5 0.04 0.04 0.7 0.7 0.7 1 1 1",
+         "the net graph (cl_netgraph): the ping, and a column for each frame above it"},
     };
     return variables;
 }

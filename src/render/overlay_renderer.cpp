@@ -23,6 +23,9 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     case OverlayLayer::HudValues:
         drawHudValues(m_fonts, vars, view.hud);
         break;
+    case OverlayLayer::NetGraph:
+        drawNetGraph(m_fonts, currentLayout(vars, "hud_netgraph"), view.netGraph);
+        break;
     case OverlayLayer::CrosshairName:
         if (!view.crosshairName.empty())
             drawHudName(m_fonts, vars, "hud_crosshairnames", view.crosshairName);

@@ -7,6 +7,7 @@
 #include "render/crosshair.h"
 #include "render/hud.h"
 #include "render/menu_drawing.h"
+#include "render/net_graph.h"
 #include "render/scoreboard.h"
 
 #include <string>
@@ -30,6 +31,7 @@ struct OverlayView {
     std::vector<ScoreRow> scoreboard;  // in the order shown
     // A demo's narration on screen, oldest first, and a question waiting for its answer.
     std::vector<std::string> narration;
+    NetGraphView netGraph;
 };
 
 // The overlay's layers, in the order the frame draws them.
@@ -38,6 +40,7 @@ enum class OverlayLayer {
     Crosshair,
     ConsoleAndMenu,
     HudValues,
+    NetGraph,
     CrosshairName,
     Following,
     WarmupHint,

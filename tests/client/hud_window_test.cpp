@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace va::test {
 namespace {
@@ -235,6 +236,27 @@ TEST_F(ClientHudGame, ThePlayerWhoFraggedYouIsNamed) {
     const int line[4] = {kWidth / 4, kHeight / 2 + 28, kWidth * 3 / 4, kHeight / 2 + 50};
     EXPECT_EQ(alive.count(line[0], line[1], line[2], line[3], pink), 0);
     EXPECT_GT(dead.count(line[0], line[1], line[2], line[3], pink), 40) << client->log();
+}
+
+// cl_netgraph shows the net graph over the bottom right corner: on loopback, a green column for
+// each frame a snapshot came in.
+TEST_F(ClientHudGame, TheNetGraphShowsWhenSwitchedOn) {
+    startPlaying("bind 1 \"screenshot off.png\"\nbind 2 \"cl_netgraph 1; screenshot on.png\"\n");
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture off = client->screenshot("off.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the graph fills with frames
+    ASSERT_TRUE(x({"key", "2"}));
+    const Picture on = client->screenshot("on.png");
+    ASSERT_EQ(off.width, kWidth) << client->log();
+    ASSERT_EQ(on.width, kWidth) << client->log();
+    // hud_netgraph "24.5 -17.5 0.04 0.04 ...", right-aligned: the graph spans x 531 to 633, a
+    // snapshot's column rises 7 pixels from y 395 (from the top).
+    const auto green = [](uint32_t c) {
+        return (c >> 16) < 0x60 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x60;
+    };
+    EXPECT_EQ(off.count(520, 360, kWidth, 400, green), 0);
+    EXPECT_GT(on.count(520, 385, kWidth, 398, green), 20);
+    EXPECT_EQ(on.count(0, kHeight / 2, 520, kHeight, green), 0);  // chat lines stay at the top
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 
@@ -415,6 +416,57 @@ TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
         view.scoreboard.push_back(ScoreRow{0, 10, name, 100, 60000, false});
     overlay.draw(OverlayLayer::Scoreboard, view);
     EXPECT_EQ(rowRunsOf(cyan), 1 + int(view.scoreboard.size()));  // the header and each row
+}
+
+// One column per frame, the newest at the right edge, each kind in its colour and height; the ping
+// below. Laid out here 0.1 of the half screen per glyph unit from the centre: the graph is 128
+// pixels wide (one per column) and 30 high, its foot 15.6 pixels above the centre.
+TEST_F(HudWindow, TheNetGraphShowsEachFrameInItsColourNewestAtTheRight) {
+    vars.set("hud_netgraph", "0 0 0.1 0.1 0.7 0.7 0.7 1 0 1");
+    view.netGraph.columns.assign(100, NetColumn::Quiet);
+    const struct {
+        NetColumn kind;
+        int count;
+    } runs[] = {{NetColumn::Snapshot, 10},
+                {NetColumn::Lost, 5},
+                {NetColumn::Late, 5},
+                {NetColumn::Extrapolated, 4},
+                {NetColumn::Held, 4}};
+    for (const auto& run : runs)
+        view.netGraph.columns.insert(view.netGraph.columns.end(), run.count, run.kind);
+    view.netGraph.pingMs = 120;
+    overlay.draw(OverlayLayer::NetGraph, view);
+    EXPECT_EQ(count(0, 0, kWidth, kHeight, [](uint32_t c) { return c != 0; }), 0);  // not shown
+
+    view.netGraph.shown = true;
+    overlay.draw(OverlayLayer::NetGraph, view);
+    const int foot = kHeight / 2 + 16;
+    int x = kWidth / 2 + 100;
+    for (const auto& run : runs) {
+        const NetColumnLook look = netColumnLook(run.kind);
+        const auto ofKind = [&](uint32_t c) {
+            const float rgb[3] = {float(c >> 16) / 255, float(c >> 8 & 0xff) / 255,
+                                  float(c & 0xff) / 255};
+            return std::fabs(rgb[0] - look.color.r) < 0.05f &&
+                   std::fabs(rgb[1] - look.color.g) < 0.05f &&
+                   std::fabs(rgb[2] - look.color.b) < 0.05f;
+        };
+        const int height = int(30 * look.height);
+        // Each column is filled to its height, and only there.
+        EXPECT_GE(count(x, foot, x + run.count, foot + height - 1, ofKind),
+                  run.count * (height - 2))
+            << int(run.kind);
+        EXPECT_EQ(count(0, 0, x, kHeight, ofKind), 0) << int(run.kind);
+        EXPECT_EQ(count(x, foot + height + 1, kWidth, kHeight, ofKind), 0) << int(run.kind);
+        x += run.count;
+    }
+    EXPECT_EQ(x, kWidth / 2 + 128);
+    // The ping's line in the layout's grey, below the columns.
+    const auto grey = [](uint32_t c) {
+        const uint32_t r = c >> 16, g = c >> 8 & 0xff, b = c & 0xff;
+        return r == g && g == b && r >= 0xa8 && r <= 0xbb;
+    };
+    EXPECT_GT(count(kWidth / 2, kHeight / 2 - 4, kWidth, foot - 2, grey), 20);
 }
 
 }  // namespace
