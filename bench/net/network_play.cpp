@@ -101,10 +101,15 @@ void shootingPhase(NetworkPlay& play, benchmark::State& state) {
         client.console().execute("fire1", true);
         play.frame();
         client.console().execute("fire1", false);
-        // What the server did, as the other player on loopback hears it; the rail reloads.
-        play.frames(1600);
+        // What the server did, as the other player on loopback hears it, while the rail
+        // reloads: a kill may respawn the target before the reload is over.
+        bool hit = false;
+        play.frames(1600, [&] {
+            hit = hit || target.dead || target.health + target.armor < health;
+            return false;
+        });
         fired += play.other().state().ent[own].pl.slugs < slugs;
-        hits += target.dead || target.health + target.armor < health;
+        hits += hit;
     }
     state.counters["taps_fired_pct"] = 100.0 * fired / kShots;
     state.counters["shots_hit_pct"] = 100.0 * hits / std::max(fired, 1);
