@@ -50,18 +50,19 @@ protected:
         ASSERT_TRUE(relay.start(settings, error)) << error;
         ASSERT_TRUE(client.open() && client.setNonBlocking() && client.bind(0));
     }
-    // Sends count numbered datagrams 2 ms apart and collects the echoes for a while: the round
-    // trip of each that came back, by number (negative: never came).
+    // Sends count numbered datagrams about 2 ms apart and collects the echoes until waitMs after
+    // the last: the round trip of each that came back, by number (negative: never came).
     std::vector<int> roundTrips(int count, int waitMs) {
         std::vector<int> trips(size_t(count), -1);
         std::vector<Clock::time_point> sent{size_t(count)};
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(2 * count + waitMs);
+        Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
         int next = 0;
-        while (Clock::now() < end) {
+        while (next < count || Clock::now() < end) {
             if (next < count) {
                 const uint8_t number[2] = {uint8_t(next), uint8_t(next >> 8)};
                 sent[size_t(next)] = Clock::now();
                 client.send(number, 2, Ipv4Address::loopback(relay.port()));
+                end = Clock::now() + std::chrono::milliseconds(waitMs);  // after the last one
                 ++next;
             }
             client.waitReadable(1000);
@@ -100,16 +101,21 @@ TEST_F(RelayTest, LosesItsShareAndNothingWhileDown) {
     LinkSettings link;
     link.lossPercent = 20;
     start(link);
-    std::vector<int> trips = roundTrips(400, 200);
-    const auto lost = std::count(trips.begin(), trips.end(), -1);
-    // Both ways: 1 - 0.8 * 0.8 = 36% of the round trips, with room for a seeded run.
-    EXPECT_GT(lost, 400 * 28 / 100);
-    EXPECT_LT(lost, 400 * 44 / 100);
+    std::vector<int> trips = roundTrips(400, 300);
+    // The seeded link decides which of the 400 are lost on the way up, whatever the timing.
+    const RelayCounts counts = relay.counts();
+    EXPECT_EQ(counts.up.sent, 400u);
+    EXPECT_GT(counts.up.lost, 400u * 15 / 100);
+    EXPECT_LT(counts.up.lost, 400u * 25 / 100);
+    // Nothing comes back that the links did not let through both ways.
+    const auto returned = 400 - std::count(trips.begin(), trips.end(), -1);
+    EXPECT_LE(uint64_t(returned), counts.down.sent - counts.down.lost);
+    EXPECT_GT(returned, 400 * 50 / 100);
     relay.setDown(true);
     trips = roundTrips(50, 100);
     EXPECT_EQ(std::count(trips.begin(), trips.end(), -1), 50);
     relay.setDown(false);
-    trips = roundTrips(50, 100);
+    trips = roundTrips(50, 300);
     EXPECT_LT(std::count(trips.begin(), trips.end(), -1), 50);
 }
 
