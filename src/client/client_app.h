@@ -208,6 +208,9 @@ private:
         {"net_queryrate", "1", 0, "Servers the browser asks per frame while it refreshes."});
     const TextVar& m_master = m_table.add<TextVar>(
         {"net_master", "localhost", 0, "The master server that lists the game's servers."});
+    const IntVar& m_localPort = m_table.add<IntVar>(
+        {"net_localport", "15050", 0,
+         "The server list also asks this port on this machine (1 to 65535; 0: it does not)."});
     const IntVar& m_width =
         m_table.add<IntVar>({"vid_width", "1024", 0, "The window's width in pixels."});
     const IntVar& m_height =

@@ -6,7 +6,6 @@
 #include "console/config_text.h"
 #include "console/file_system.h"
 #include "console/printable_text.h"
-#include "net/messages.h"
 #include "platform/clock.h"
 #include "render/screenshot.h"
 
@@ -22,8 +21,8 @@ void ClientApp::cmdQuit(const Tokens&) {
     requestQuit();
 }
 
-// refresh: the whole list from the master and a server on this machine when one answers, or
-// one server.
+// refresh: the whole list from the master and a server on this machine (net_localport) when one
+// answers, or one server.
 void ClientApp::cmdRefresh(const Tokens& tokens) {
     if (tokens.size() > 1) {
         m_browser.refreshServer(tokens[1]);
@@ -31,7 +30,9 @@ void ClientApp::cmdRefresh(const Tokens& tokens) {
     }
     m_browser.queryMaster(m_master.get(), nowMillis(),
                           uint32_t(std::max(m_connectTimeout.get(), 0)), m_console.out());
-    m_browser.probeServer("127.0.0.1:" + std::to_string(kDefaultServerPort));
+    const int localPort = m_localPort.get();
+    if (localPort > 0 && localPort <= 65535)
+        m_browser.probeServer("127.0.0.1:" + std::to_string(localPort));
 }
 
 void ClientApp::cmdScreenshot(const Tokens& tokens) {

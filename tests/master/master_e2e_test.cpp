@@ -156,10 +156,7 @@ TEST_F(MasterE2E, APlainQueryGetsOneShortListAndOurClientTheWholeOne) {
     // Our client sends the cookie back and gets them all (more lines than the console keeps).
     const Strings lines = refreshList();
     EXPECT_TRUE(has(lines, "Refreshing server list..."));
-    // Each listed server waits for its query, and the probe of this machine's own port may too.
-    const size_t waiting = client.browser().queuedCount() + client.browser().pendingCount();
-    EXPECT_GE(waiting, 1000u);
-    EXPECT_LE(waiting, 1001u);
+    EXPECT_EQ(client.browser().queuedCount() + client.browser().pendingCount(), 1000u);
 }
 
 TEST_F(MasterE2E, RealQueriesAreAnsweredWhileForgedOnesFlood) {

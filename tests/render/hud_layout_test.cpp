@@ -62,11 +62,13 @@ TEST(HudLayout, ReadsTenNumbersAndKeepsTheFallbackForWhatIsMissingOrUnusable) {
 }
 
 TEST(HudLayout, EveryVariableHasItsDefault) {
-    ASSERT_EQ(hudVariables().size(), 18u);
+    ASSERT_EQ(hudVariables().size(), 19u);
     expectLayout(defaultHudLayout("hud_menu"), {-24, 8, 0.04f, 0.04f, 1, 1, 1, 1, 0, true},
                  "hud_menu");
     expectLayout(defaultHudLayout("hud_crosshairnames"),
                  {0, -8, 0.03125f, 0.03125f, 1, 1, 1, 1, 2, true}, "hud_crosshairnames");
+    expectLayout(defaultHudLayout("hud_netgraph"),
+                 {24.5f, -17.5f, 0.04f, 0.04f, 0.7f, 0.7f, 0.7f, 1, 1, true}, "hud_netgraph");
     for (const HudVariable& variable : hudVariables()) {
         const HudLayout layout = defaultHudLayout(variable.name);
         EXPECT_GT(layout.sx, 0.0f) << variable.name;
