@@ -30,7 +30,7 @@ void BM_ServerIdle(benchmark::State& state) {
     std::unique_ptr<va::test::ServerProcess> server;
     startServer(dir, server);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    for (auto _ : state) state.counters["cpu_percent"] = va::bench::cpuShare(server->pid(), 10);
+    for (auto _ : state) state.counters["cpu_percent"] = va::bench::cpuShare(server->pid(), 15);
 }
 BENCHMARK(BM_ServerIdle)->Iterations(1)->Unit(benchmark::kSecond);
 

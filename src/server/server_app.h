@@ -147,6 +147,7 @@ private:
     std::string playerName(int id) const;
     void sendText(const std::string& text, const char* info, int target, bool log = true);
     std::array<bool, kSlots> connectedFlags() const;
+    bool anyoneConnected() const;
 
     // match_flow.cpp: warm-up, ready check, countdown, limits, scoreboard, bots.
     void match_flow();

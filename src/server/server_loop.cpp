@@ -21,12 +21,19 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
     return true;
 }
 
-// Nothing else happens until a datagram arrives or the next frame or heartbeat is due.
+// Nothing else happens until a datagram arrives or the next frame or heartbeat is due. With
+// nobody connected there are no frames: the server sleeps until somebody comes or the master is
+// due its heartbeat.
 uint32_t ServerApp::idleWaitMicros() {
+    const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
+    if (!anyoneConnected()) return heartbeatIn * 1000u;
     const uint32_t interval = frameInterval();
     const uint32_t frameIn = interval - std::min(interval, m_frameClock.elapsed());
-    const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
     return std::min(frameIn, heartbeatIn) * 1000u;
+}
+
+bool ServerApp::anyoneConnected() const {
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.connected; });
 }
 
 void ServerApp::accountBandwidth(int32_t length) {
@@ -62,7 +69,13 @@ uint32_t ServerApp::clientTimeout() const {
     return uint32_t(std::max<int64_t>(m_clientTimeout.get(), kMinClientTimeoutMs));
 }
 
+// The game stands still while nobody is connected (bots included): its clock, the match's time
+// and every timer in game time resume where they stopped when somebody comes, one frame later.
 void ServerApp::runFrameIfDue() {
+    if (!anyoneConnected()) {
+        m_frameClock.start(0);
+        return;
+    }
     const uint32_t interval = frameInterval();
     const uint32_t reading = m_frameClock.elapsed();
     if (reading < interval) return;

@@ -321,6 +321,28 @@ TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
     EXPECT_TRUE(watcher.hasText("score name             time "));
 }
 
+// With nobody connected the server runs no frames: the game, its bots and its clock stand still
+// until somebody comes, and then go on at g_fps from where they stopped.
+TEST_F(ServerE2E, WhileNobodyIsConnectedTheGameStandsStill) {
+    start("addbot\n");
+    auto first = join("first");
+    ASSERT_TRUE(first->playUntil([&] { return first->playerSlot("n1ghtj4r") >= 0; }));
+    first->playUntil([] { return false; }, 500);
+    const uint32_t left = first->state().game_time;
+    first->send(C2S_DISCONNECT, params({{"msg", "bye"}}));
+    first.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+
+    auto second = join("second");
+    ASSERT_TRUE(second->playUntil([] { return true; }));
+    const uint32_t back = second->state().game_time;
+    EXPECT_LT(back - left, 500u) << "the game ran on while nobody was there";
+    second->playUntil([] { return false; }, 1000);
+    const uint32_t played = second->state().game_time - back;
+    EXPECT_GT(played, 800u);
+    EXPECT_LT(played, 1300u);
+}
+
 TEST_F(ServerE2E, HostileDatagramsDoNotStopTheServer) {
     start();
     auto a = join("alpha");
