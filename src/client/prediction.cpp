@@ -188,7 +188,6 @@ void Prediction::updatePrediction() {
     if (lastcmd != 0) m_connection.setGood2go();
 }
 
-// Other players are drawn that far between their last two positions.
 // Other players are drawn from prev_pos towards pos of the newest snapshot, one server frame
 // behind the game clock. A snapshot that comes late (jitter, a lost one) would stop them there
 // until it arrives, then make them jump: they go on along their last motion for up to
