@@ -13,8 +13,8 @@ namespace va {
 constexpr float kAmbientLight = 0.1f;
 // The grid large polygons are cut on, and the difference in light across a polygon that has it
 // cut.
-constexpr float kLightCell = 1024.0f;
-constexpr float kLightSpread = 0.08f;
+constexpr float kLightCell = 1536.0f;
+constexpr float kLightSpread = 0.1f;
 
 // Lights the built world in place: polygons cut where needed, colours baked, the index rebuilt.
 // Spawns, items and triggers are kept.
