@@ -2,12 +2,10 @@
 // horizon (where a level view meets only walls) changes gradually across a wall, is never black,
 // and with nolight the same view is drawn at the textures' own brightness. The light is read as
 // the ratio of a lit to an unlit screenshot, so the textures' patterns drop out.
-#include "server_fixture.h"
+#include "watched_window_fixture.h"
 
 #include "mapgen/map_lighting.h"
-#include "support/client_process.h"
 #include "support/png_picture.h"
-#include "support/xvfb.h"
 
 #include <unistd.h>
 
@@ -18,8 +16,7 @@
 namespace va::test {
 namespace {
 
-constexpr const char* kCaption = "velkor arena";
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = WatchedWindowFixture::kWidth, kHeight = WatchedWindowFixture::kHeight;
 // The rows around the horizon that are measured, and the columns round the crosshair left out.
 constexpr int kBandHalf = 6, kCrosshairHalf = 16;
 
@@ -63,7 +60,8 @@ double largestGradient(const std::vector<std::optional<double>>& light) {
     return best;
 }
 
-class LitMapWindow : public ServerFixture, public ::testing::WithParamInterface<const char*> {
+class LitMapWindow : public WatchedWindowFixture,
+                     public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         VA_SKIP_WITHOUT_DISPLAY(display());
@@ -75,44 +73,30 @@ protected:
         }
     }
 
-    static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
-
     // Presses the key bound to a screenshot and reads the picture.
     Picture shoot(const char* key, const std::string& name) {
-        EXPECT_TRUE(xdotool(display(), {"key", key}));
+        EXPECT_TRUE(x({"key", key}));
         return client->screenshot(name);
     }
-
-    std::unique_ptr<ClientProcess> client;
-    std::unique_ptr<ScriptedClient> observer;
 };
 
 TEST_P(LitMapWindow, FromASpawnTheLightChangesAcrossAWall) {
     start(std::string("set g_map ") + GetParam() + "\n");
-    observer = join("observer");
-    observer->send(C2S_SPEC, params({{"arg", ""}}));
-    ASSERT_TRUE(observer->waitForText("has become a spectator."));
-    dir.write("autoexec.cfg", "set ui_autocfg 0\nset ui_menudown 0\nset name Lamplighter\n"
-                              "bind 1 \"screenshot lit.png\"\nbind 2 \"set nolight 1\"\n"
-                              "bind 3 \"screenshot unlit.png\"\nbind 4 \"set nolight 0\"\n"
-                              "bind 5 \"screenshot again.png\"\nconnect 127.0.0.1:" +
-                                  std::to_string(server->port()) + "\n");
-    client = std::make_unique<ClientProcess>(
-        display(), dir,
-        std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
-                                 "vid_height", std::to_string(kHeight), "debugconsole", "1"});
-    ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
+    ASSERT_NO_FATAL_FAILURE(startWatchedClient(
+        "Lamplighter", "bind 1 \"screenshot lit.png\"\nbind 2 \"set nolight 1\"\n"
+                       "bind 3 \"screenshot unlit.png\"\nbind 4 \"set nolight 0\"\n"
+                       "bind 5 \"screenshot again.png\"\n"));
     const auto ball = [&]() -> const PlayerEnt* {
         const int slot = observer->playerSlot("Lamplighter");
         return slot < 0 ? nullptr : &observer->state().ent[slot].pl;
     };
-    ASSERT_TRUE(observer->playUntil([&] { return ball() && !ball()->dead; })) << client->log();
-    observer->playUntil([] { return false; }, 1000);  // settled on the floor
+    ASSERT_TRUE(watch([&] { return ball() && !ball()->dead; })) << client->log();
+    watch([] { return false; }, 1000);  // settled on the floor
 
     const Picture lit = shoot("1", "lit.png");
-    ASSERT_TRUE(xdotool(display(), {"key", "2"}));
+    ASSERT_TRUE(x({"key", "2"}));
     const Picture unlit = shoot("3", "unlit.png");
-    ASSERT_TRUE(xdotool(display(), {"key", "4"}));
+    ASSERT_TRUE(x({"key", "4"}));
     const Picture again = shoot("5", "again.png");
     ASSERT_EQ(lit.width, kWidth) << client->log();
     ASSERT_EQ(unlit.width, kWidth) << client->log();

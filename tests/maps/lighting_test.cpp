@@ -21,7 +21,6 @@ std::string readBytes(const std::string& path) {
 }
 
 bool isFloor(const Polygon& p) { return p.n.y > 0.7f; }
-bool isWall(const Polygon& p) { return std::fabs(p.n.y) < 0.01f; }
 
 // How far from p a wall stands along the floor, looking along direction.
 float wallDistance(const World& world, const Vector& p, const Vector& direction) {
@@ -51,7 +50,7 @@ FloorLight floorLight(const World& world) {
             for (const Vector& d : across)
                 nearest = std::min(nearest, wallDistance(world, above, d));
             // Far from every wall: the middle of a room.
-            if (nearest > 1536.0f) light.middles.push_back(brightness(v));
+            if (nearest > 1024.0f) light.middles.push_back(brightness(v));
             for (int i = 0; i < 4; ++i)
                 if (insideCorner(world, v.position, across[i], across[(i + 1) % 4]))
                     light.corners.push_back(brightness(v));
