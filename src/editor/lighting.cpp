@@ -46,6 +46,12 @@ void resetLights(World& world) {
     });
 }
 
+void addAmbientLight(World& world, float level) {
+    forEachColour(world, [level](float* colour) {
+        for (int c = 0; c < 3; ++c) colour[c] = saturate(colour[c] + level);
+    });
+}
+
 void multiplyLights(World& world, float factor) {
     forEachColour(world, [factor](float* colour) {
         for (int c = 0; c < 4; ++c) colour[c] = saturate(colour[c] * factor);

@@ -1,6 +1,7 @@
 // Vertex lighting baked into the world's vertex colours: the editor's light, lightmul,
-// lightclamp and resetlights. Colours are not limited to 0..1 (lightclamp does that on request),
-// but they stay finite so that a written map reads back the same.
+// lightclamp and resetlights, and the map generator's lighting of the shipped maps. Colours are not
+// limited to 0..1 (lightclamp does that on request), but they stay finite so that a written map
+// reads back the same.
 #pragma once
 
 #include "world/vector.h"
@@ -14,6 +15,8 @@ class World;
 void bakePointLight(World& world, const Vector& light, float intensity);
 // Every vertex colour becomes 0, 0, 0, 1.
 void resetLights(World& world);
+// r, g and b of every vertex raised by level: light that reaches everywhere, shadows included.
+void addAmbientLight(World& world, float level);
 // r, g, b and a of every vertex multiplied by factor.
 void multiplyLights(World& world, float factor);
 // r, g, b and a of every vertex limited to [lo, hi].

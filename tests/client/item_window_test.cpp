@@ -2,11 +2,9 @@
 // takes at once; turned towards it, the item covers a small part of the screen below the middle
 // and does not stand in his view. The walls are drawn black (no textures, black map colours), so
 // what the turn brings into view is the item.
-#include "server_fixture.h"
+#include "watched_window_fixture.h"
 
-#include "support/client_process.h"
 #include "support/png_picture.h"
-#include "support/xvfb.h"
 
 #include <unistd.h>
 
@@ -15,13 +13,11 @@
 namespace va::test {
 namespace {
 
-constexpr const char* kCaption = "velkor arena";
-constexpr int kWidth = 640, kHeight = 480;
 constexpr double kYawPerPixel = 108;  // at the default mouse sensitivity
 
 bool dark(uint32_t c) { return (c >> 16) < 12 && (c >> 8 & 0xff) < 12 && (c & 0xff) < 12; }
 
-class ItemsInTheClient : public ServerFixture {
+class ItemsInTheClient : public WatchedWindowFixture {
 protected:
     void SetUp() override {
         VA_SKIP_WITHOUT_DISPLAY(display());
@@ -29,14 +25,8 @@ protected:
         ASSERT_EQ(symlink(VARENA_GAME_DIR "/vamap1", dir.file("vamap1").c_str()), 0);
     }
 
-    static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
-    bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
-
     int ballSlot() const { return observer->playerSlot("Ball"); }
     const PlayerEnt& ball() const { return observer->state().ent[ballSlot()].pl; }
-    bool watch(const std::function<bool()>& condition, int ms = 5000) {
-        return observer->playUntil(condition, ms);
-    }
 
     // The item nearest to the ball.
     const ItemEnt* nearestItem() const {
@@ -48,26 +38,13 @@ protected:
                 nearest = &ent.it;
         return nearest;
     }
-
-    std::unique_ptr<ClientProcess> client;
-    std::unique_ptr<ScriptedClient> observer;
 };
 
 TEST_F(ItemsInTheClient, TheItemBesideTheFirstSpawnStaysSmallAndBelowTheView) {
     start("set g_map vamap1\n");
-    // The observer watches from the spectators, where it draws nothing.
-    observer = join("observer");
-    observer->send(C2S_SPEC, params({{"arg", ""}}));
-    ASSERT_TRUE(observer->waitForText("has become a spectator."));
-    dir.write("autoexec.cfg", "set ui_autocfg 0\nset ui_menudown 0\nset name Ball\nset notex 1\n"
-                              "set vid_mapcolors \"0 0 0 0 0 0\"\nbind 1 \"screenshot away.png\"\n"
-                              "bind 2 \"screenshot facing.png\"\nconnect 127.0.0.1:" +
-                                  std::to_string(server->port()) + "\n");
-    client = std::make_unique<ClientProcess>(
-        display(), dir,
-        std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
-                                 "vid_height", std::to_string(kHeight), "debugconsole", "1"});
-    ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
+    ASSERT_NO_FATAL_FAILURE(startWatchedClient(
+        "Ball", "set notex 1\nset vid_mapcolors \"0 0 0 0 0 0\"\n"
+                "bind 1 \"screenshot away.png\"\nbind 2 \"screenshot facing.png\"\n"));
     ASSERT_TRUE(watch([&] { return ballSlot() >= 0 && !ball().dead; })) << client->log();
     watch([] { return false; }, 800);  // past the spawn, when the server stops turning the view
 

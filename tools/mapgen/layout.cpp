@@ -34,6 +34,7 @@ float Height::at(float x, float z) const {
 
 void Layout::open(const Rect& area, const Height& floor, const Height& ceiling, const Look& look) {
     m_regions.push_back({area, true, floor, ceiling, look});
+    m_litAreas.push_back({area, m_regions.size() - 1, m_regions.size()});
 }
 
 void Layout::solid(const Rect& area) { m_regions.push_back({area, false, {}, {}, {}}); }
@@ -41,16 +42,18 @@ void Layout::solid(const Rect& area) { m_regions.push_back({area, false, {}, {},
 void Layout::stairs(const Rect& area, char axis, float start, float yStart, float yEnd, int count,
                     const Height& ceiling, const Look& look) {
     const float lo = axis == 'x' ? area.x0 : area.z0, hi = axis == 'x' ? area.x1 : area.z1;
+    const size_t first = m_regions.size();
     std::vector<float> edges;
     for (int j = 0; j < count; ++j) edges.push_back(lo + (hi - lo) * float(j) / float(count));
     edges.push_back(hi);
     for (int i = 0; i < count; ++i) {
         const float y = yStart + (yEnd - yStart) * float(i + 1) / float(count);
-        const size_t first = start == lo ? size_t(i) : size_t(count - 1 - i);
-        const float a = edges[first], b = edges[first + 1];
+        const size_t edge = start == lo ? size_t(i) : size_t(count - 1 - i);
+        const float a = edges[edge], b = edges[edge + 1];
         const Rect step = axis == 'x' ? Rect{a, area.z0, b, area.z1} : Rect{area.x0, a, area.x1, b};
-        open(step, Height::flat(y), ceiling, look);
+        m_regions.push_back({step, true, Height::flat(y), ceiling, look});
     }
+    m_litAreas.push_back({area, first, m_regions.size()});
 }
 
 void Layout::spawn(float x, float z, float faceX, float faceZ) {
@@ -181,9 +184,17 @@ void Layout::addWalls() {
 }
 
 bool Layout::floorAt(float x, float z, float& y) const {
+    float ceiling = 0.0f;
+    return openAt(x, z, y, ceiling);
+}
+
+bool Layout::openAt(float x, float z, float& floor, float& ceiling, size_t* region) const {
     for (const Column& c : m_columns) {
         if (!c.area.contains(x, z)) continue;
-        y = m_regions[size_t(c.region)].floor.at(x, z);
+        const Region& r = m_regions[size_t(c.region)];
+        floor = r.floor.at(x, z);
+        ceiling = r.ceiling.at(x, z);
+        if (region) *region = size_t(c.region);
         return true;
     }
     return false;

@@ -58,6 +58,13 @@ struct Route {
     bool deadly = false;
 };
 
+// A light of the plan, baked into the vertex colours as the editor's light command does:
+// intensity / distance added to every vertex it reaches.
+struct PointLight {
+    Vector position;
+    float intensity;
+};
+
 class Layout {
 public:
     // Ball centres above the floor: spawns and teleport arrivals stand clear of it (a ball of
@@ -96,6 +103,9 @@ public:
     // After build: the floor height under a point of open space (false in solid space).
     bool floorAt(float x, float z, float& y) const;
     const std::vector<Route>& routes() const { return m_routes; }
+    // After build: the plan's lights. Lamps spread over every open area and stairway where no
+    // later area covers it, one over each jump pad and teleporter, a small one over each item.
+    std::vector<PointLight> lights() const;
 
 private:
     struct Region {
@@ -108,6 +118,11 @@ private:
     struct Column {
         Rect area;
         int region;
+    };
+    // An area lamps are spread over: the regions [first, end) painted by one open or stairs.
+    struct LitArea {
+        Rect area;
+        size_t first, end;
     };
     struct Placed {  // something put on the floor at (x, z), resolved by build
         float x, z;
@@ -132,9 +147,14 @@ private:
     void addWalls();
     void addPolygon(std::vector<Vector> points, const Vector& facing, const std::string& texname);
     bool placeOnFloor(const Placed& at, float height, Vector& position);
+    // After build: the region of the column over (x, z), and its open height there (false in
+    // solid space).
+    bool openAt(float x, float z, float& floor, float& ceiling, size_t* region = nullptr) const;
+    void addLamps(const LitArea& lit, std::vector<PointLight>& lights) const;
     bool fail(const std::string& message);
 
     std::vector<Region> m_regions;
+    std::vector<LitArea> m_litAreas;
     std::vector<Column> m_columns;
     std::vector<Placed> m_spawns;
     std::vector<ItemPlan> m_items;

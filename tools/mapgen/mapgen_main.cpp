@@ -1,6 +1,7 @@
-// va_mapgen <game directory>: writes the shipped maps there. The build runs it; a map whose
+// va_mapgen <game directory>: writes the shipped maps there, lit. The build runs it; a map whose
 // plan does not hold together fails the build with the reason.
 #include "mapgen/arenas.h"
+#include "mapgen/map_lighting.h"
 
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
             std::cerr << arena.name << ": " << layout.error() << "\n";
             return 1;
         }
+        va::lightWorld(world, layout.lights());
         const std::string path = std::string(argv[1]) + "/" + arena.name;
         std::ofstream out(path, std::ios::binary);
         world.write(out);
