@@ -24,7 +24,13 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 play=""
 cleanup() {
-    [ -n "$play" ] && kill "$play" 2>/dev/null && wait "$play" 2>/dev/null
+    if [ -n "$play" ]; then
+        # play.sh waits for its client in the foreground and acts on a signal only after it:
+        # its children (the client and the server) end first, then play.sh itself.
+        pkill -TERM -P "$play" 2>/dev/null || true
+        kill "$play" 2>/dev/null || true
+        wait "$play" 2>/dev/null || true
+    fi
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null || true
     rm -rf "$work"
