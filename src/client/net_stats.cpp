@@ -49,7 +49,6 @@ void NetStats::corrected(float length) {
     NetFrame& frame = current();
     frame.correction = std::max(frame.correction, length);
     ++m_totals.corrections;
-    m_totals.correctionSum += double(length);
     m_totals.worstCorrection = std::max(m_totals.worstCorrection, length);
 }
 

@@ -23,7 +23,6 @@ struct NetFrame {
 struct NetTotals {
     uint64_t frames = 0, snapshots = 0, lost = 0, late = 0, extrapolated = 0, held = 0;
     uint64_t corrections = 0;
-    double correctionSum = 0;
     float worstCorrection = 0;
 };
 

@@ -289,17 +289,22 @@ std::string OverlayFilling::warmupHint(const GameState& gs) const {
     return "Warm-up: press " + key + " when you are ready.";
 }
 
+// Made at first use: the fonts are read then.
+OverlayRenderer& OverlayFilling::renderer() {
+    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
+    return *m_renderer;
+}
+
 int OverlayFilling::menuEntryAt(const ScreenArea& area, int x, int y) {
     const int width = area.viewport[2], height = area.viewport[3];
     if (width <= 0 || height <= 0) return kMenuNothing;
-    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
     OverlayView view;
     view.vars = &m_vars;
     fillMenu(view);
     const int windowHeight = area.viewport[1] + height;  // GL counts rows from the bottom
     const float ndcX = float(x - area.viewport[0]) / float(width) * 2 - 1;
     const float ndcY = float(windowHeight - y - area.viewport[1]) / float(height) * 2 - 1;
-    return m_renderer->menuEntryAt(view, ndcX, ndcY);
+    return renderer().menuEntryAt(view, ndcX, ndcY);
 }
 
 void OverlayFilling::draw(const ScreenArea& area) {
@@ -314,25 +319,25 @@ void OverlayFilling::draw(const ScreenArea& area) {
                       connection.gameState().ent[connection.localId()].pl.dead;
     if (m_localWasDead && !dead) m_fraggedBy.clear();
     m_localWasDead = dead;
-    if (!m_renderer) m_renderer = std::make_unique<OverlayRenderer>(m_fontFolders);
+    OverlayRenderer& layers = renderer();
     OverlayView view;
     fill(view, area);
-    if (!connected) m_renderer->draw(OverlayLayer::TitleBackdrop, view);
+    if (!connected) layers.draw(OverlayLayer::TitleBackdrop, view);
     // The title backdrop covers the whole screen: no crosshair over it.
-    if (connected && !m_consoleDown.on()) m_renderer->draw(OverlayLayer::Crosshair, view);
-    m_renderer->draw(OverlayLayer::ConsoleAndMenu, view);
+    if (connected && !m_consoleDown.on()) layers.draw(OverlayLayer::Crosshair, view);
+    layers.draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
-        m_renderer->draw(OverlayLayer::HudValues, view);
-        m_renderer->draw(OverlayLayer::NetGraph, view);
+        layers.draw(OverlayLayer::HudValues, view);
+        layers.draw(OverlayLayer::NetGraph, view);
         // The pass that finds the big message's time up still draws it, then clears it.
         if (!m_bigMessage.empty() && int32_t(nowMillis() - m_bigMessageEnd) >= 0)
             m_bigMessage.clear();
-        m_renderer->draw(OverlayLayer::CrosshairName, view);
-        m_renderer->draw(OverlayLayer::Following, view);
-        m_renderer->draw(OverlayLayer::WarmupHint, view);
+        layers.draw(OverlayLayer::CrosshairName, view);
+        layers.draw(OverlayLayer::Following, view);
+        layers.draw(OverlayLayer::WarmupHint, view);
     }
-    if (!view.narration.empty()) m_renderer->draw(OverlayLayer::Narration, view);
-    if (m_scoresHeld && connection.haveState()) m_renderer->draw(OverlayLayer::Scoreboard, view);
+    if (!view.narration.empty()) layers.draw(OverlayLayer::Narration, view);
+    if (m_scoresHeld && connection.haveState()) layers.draw(OverlayLayer::Scoreboard, view);
 }
 
 }  // namespace va

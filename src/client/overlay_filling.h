@@ -73,13 +73,14 @@ private:
     // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
     void followConsole(int centreY);
     void fillNarration(OverlayView& view) const;
+    OverlayRenderer& renderer();
     void fillNetGraph(NetGraphView& graph, const GameState& gs, int localId) const;
 
     Console& m_console;
     VarStore& m_vars;
     Sources m_sources;
     GameFolders m_fontFolders;
-    std::unique_ptr<OverlayRenderer> m_renderer;  // made at the first drawn frame
+    std::unique_ptr<OverlayRenderer> m_renderer;  // renderer() makes it
     double m_notifyLevel = 0.0;                   // notify lines shown
     double m_consoleRowsSeen = 0.0;  // the console's rows when the notify level last rose
     int m_crosshairSlot = -1;

@@ -256,6 +256,11 @@ void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std:
     m_refreshing = true;
 }
 
+// A probe is quiet: what goes wrong with it is nobody's business.
+std::ostream& ServerBrowser::toldTo(const Pending& query, std::ostream& out) const {
+    return query.probe ? *m_transportLog : out;
+}
+
 void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t timeout,
                                std::ostream& out) {
     Pending query;
@@ -263,7 +268,7 @@ void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t time
     query.probe = queued.probe;
     query.net = std::make_unique<NetClient>(*m_transportLog);
     const HostPort server = splitHostPort(queued.address, kDefaultServerPort);
-    std::ostream& said = query.probe ? *m_transportLog : out;  // a probe is quiet
+    std::ostream& said = toldTo(query, out);
     if (!query.net->init(server.host, server.port)) {
         said << "Couldn't query server (init): " << query.net->errorText() << std::flush;
         return;
@@ -281,7 +286,7 @@ void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t time
 void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         Pending& query = *it;
-        std::ostream& said = query.probe ? *m_transportLog : out;  // a probe is quiet
+        std::ostream& said = toldTo(query, out);
         bool done = false;
         if (reached(now, query.deadline)) {
             said << "Query to '" << query.address << "' timed out." << std::flush;

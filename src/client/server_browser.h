@@ -105,6 +105,7 @@ private:
     void pollMaster(uint32_t now, std::ostream& out);
     void takeMasterDatagram(const uint8_t* payload, int32_t length, std::ostream& out);
     void takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out);
+    std::ostream& toldTo(const Pending& query, std::ostream& out) const;
     void startQuery(const Queued& queued, uint32_t now, uint32_t timeout, std::ostream& out);
     void pollPending(uint32_t now, std::ostream& out);
     void takeAnswer(Pending& query, uint32_t now);

@@ -37,10 +37,11 @@ float graphLeft(int align) {
     return 0.0f;
 }
 
-void drawColumns(const HudLayout& layout, const std::vector<NetColumn>& columns) {
+// left and foot: the graph's corner in glyph units.
+void drawColumns(const HudLayout& layout, float left, float foot,
+                 const std::vector<NetColumn>& columns) {
     const size_t count = std::min(columns.size(), kNetGraphColumns);
     const float step = kNetGraphWidth / float(kNetGraphColumns);
-    const float left = layout.x + graphLeft(layout.align), foot = layout.y + kNetGraphRise;
     const HudCoordinates hud;
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
     glDisable(GL_TEXTURE_2D);
@@ -74,7 +75,7 @@ void drawNetGraph(FontSet& fonts, const HudLayout& layout, const NetGraphView& v
     ScreenBox box{layout.sx * left, layout.sy * foot, layout.sx * (left + kNetGraphWidth),
                   layout.sy * (foot + kNetGraphHeight), false};
     drawHudPanel(box, kPanelColor, kPanelOpacity);
-    drawColumns(layout, view.columns);
+    drawColumns(layout, left, foot, view.columns);
     drawHudText(fonts, layout,
                 view.pingMs >= 0 ? "ping " + std::to_string(view.pingMs) + " ms" : "ping ?");
 }

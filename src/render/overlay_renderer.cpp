@@ -5,10 +5,17 @@
 #include "render/title_backdrop.h"
 
 namespace va {
+namespace {
+
+const VarStore& varsOf(const OverlayView& view) {
+    static const VarStore kNoVars;
+    return view.vars ? *view.vars : kNoVars;
+}
+
+}  // namespace
 
 void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
-    static const VarStore kNoVars;
-    const VarStore& vars = view.vars ? *view.vars : kNoVars;
+    const VarStore& vars = varsOf(view);
     switch (layer) {
     case OverlayLayer::TitleBackdrop:
         drawTitleBackdrop(m_fonts, view.viewport);
@@ -46,9 +53,7 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
 }
 
 int OverlayRenderer::menuEntryAt(const OverlayView& view, float x, float y) {
-    static const VarStore kNoVars;
-    const VarStore& vars = view.vars ? *view.vars : kNoVars;
-    return va::menuEntryAt(m_fonts, currentLayout(vars, "hud_menu"), view.menu, x, y);
+    return va::menuEntryAt(m_fonts, currentLayout(varsOf(view), "hud_menu"), view.menu, x, y);
 }
 
 }  // namespace va

@@ -3,13 +3,13 @@
 // scoreboard while its key is held, checked on the client's own screenshots.
 #include "server_fixture.h"
 
+#include "support/aim.h"
 #include "support/client_process.h"
 #include "support/png_picture.h"
 #include "support/xvfb.h"
 
 #include <unistd.h>
 
-#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -211,14 +211,11 @@ TEST_F(ClientHudGame, ThePlayerWhoFraggedYouIsNamed) {
     const auto ballDead = [&] { return observer->state().ent[ball].pl.dead != 0; };
     for (int shot = 0; shot < 20 && !ballDead(); ++shot) {
         const GameState& gs = observer->state();
-        const Vec3 to = gs.ent[ball].pl.pos - gs.ent[observer->playerSlot("observer")].pl.pos;
-        const double units = 65536.0 / (2 * 3.14159265358979);
-        const double flat = std::sqrt(double(to.x) * to.x + double(to.z) * to.z);
-        const auto yaw = uint16_t(int(std::lround(std::atan2(to.x, -to.z) * units)) & 0xffff);
-        const auto pitch = int16_t(std::lround(std::atan2(-double(to.y), flat) * units));
-        observer->sendInput(input::kFireRail, yaw, pitch);
+        const AimAngles aim =
+            aimAlong(gs.ent[ball].pl.pos - gs.ent[observer->playerSlot("observer")].pl.pos);
+        observer->sendInput(input::kFireRail, aim.yaw, aim.pitch);
         observer->pump(20);
-        observer->sendInput(0, yaw, pitch);
+        observer->sendInput(0, aim.yaw, aim.pitch);
         observer->waitFor(ballDead, 600);  // the railgun reloads
     }
     ASSERT_TRUE(ballDead()) << client->log();

@@ -1,6 +1,7 @@
 #include "support/network_play.h"
 
-#include <cmath>
+#include "support/aim.h"
+
 #include <thread>
 
 namespace va::test {
@@ -106,12 +107,9 @@ bool NetworkPlay::frames(int ms, const std::function<bool()>& until) {
 void NetworkPlay::aimAtOther() {
     const int other = otherSlot(), own = ownSlot();
     if (other < 0 || own < 0) return;
-    const GameState& gs = m_client.state();
-    const Vec3 to = gs.ent[other].pl.pos - m_client.renderPos();
-    const double units = 65536.0 / (2 * 3.14159265358979);
-    const double flat = std::sqrt(double(to.x) * to.x + double(to.z) * to.z);
-    m_client.outgoing().yaw = uint16_t(int(std::lround(std::atan2(to.x, -to.z) * units)) & 0xffff);
-    m_client.outgoing().pitch = int16_t(std::lround(std::atan2(-double(to.y), flat) * units));
+    const AimAngles aim = aimAlong(m_client.state().ent[other].pl.pos - m_client.renderPos());
+    m_client.outgoing().yaw = aim.yaw;
+    m_client.outgoing().pitch = aim.pitch;
 }
 
 Vec3 NetworkPlay::otherDrawnAt() const {

@@ -38,6 +38,7 @@ bool Relay::start(const RelaySettings& settings, std::string& error) {
         m_listen.close();
         return false;
     }
+    m_buffer.assign(kDatagramMax, 0);
     m_started = std::chrono::steady_clock::now();
     m_stop = false;
     m_thread = std::thread([this] { run(); });
@@ -106,9 +107,8 @@ Relay::Peer* Relay::peerFor(const Ipv4Address& client) {
 }
 
 void Relay::readClients() {
-    std::vector<uint8_t> buffer(kDatagramMax);
     Ipv4Address from;
-    for (int length; (length = m_listen.receive(buffer.data(), buffer.size(), from)) >= 0;) {
+    for (int length; (length = m_listen.receive(m_buffer.data(), m_buffer.size(), from)) >= 0;) {
         Peer* peer = peerFor(from);
         if (!peer) continue;
         const size_t index = m_peerIndex[from];
@@ -117,22 +117,22 @@ void Relay::readClients() {
             const std::lock_guard<std::mutex> lock(m_countsMutex);
             delivery = peer->up.send(nowMs(), m_down);
         }
-        schedule(delivery, index, true, buffer.data(), size_t(length));
+        schedule(delivery, index, true, m_buffer.data(), size_t(length));
     }
 }
 
 void Relay::readServer(size_t index) {
-    std::vector<uint8_t> buffer(kDatagramMax);
     Peer& peer = *m_peers[index];
     Ipv4Address from;
-    for (int length; (length = peer.upstream.receive(buffer.data(), buffer.size(), from)) >= 0;) {
+    for (int length;
+         (length = peer.upstream.receive(m_buffer.data(), m_buffer.size(), from)) >= 0;) {
         if (from != m_target) continue;  // only the server speaks to a client's socket
         Delivery delivery;
         {
             const std::lock_guard<std::mutex> lock(m_countsMutex);
             delivery = peer.down.send(nowMs(), m_down);
         }
-        schedule(delivery, index, false, buffer.data(), size_t(length));
+        schedule(delivery, index, false, m_buffer.data(), size_t(length));
     }
 }
 

@@ -86,6 +86,7 @@ private:
     std::map<Ipv4Address, size_t> m_peerIndex;
     std::priority_queue<Waiting, std::vector<Waiting>, std::greater<Waiting>> m_waiting;
     uint64_t m_order = 0;
+    std::vector<uint8_t> m_buffer;  // one datagram as it is read, on the relay's thread
     std::chrono::steady_clock::time_point m_started;
     std::atomic<bool> m_down{false}, m_stop{false};
     mutable std::mutex m_countsMutex;  // the peers' models, read by counts()
