@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +30,12 @@ inline void copyGameDirectory(const test::TempDir& dir) {
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(dir.file("vaconfig.cfg"));  // settings from somebody's last run
+}
+
+// The environment variable's value, "" when it is not set.
+inline std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 // The process's CPU time over the next seconds, as a percentage of one core.

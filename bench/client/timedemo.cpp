@@ -1,7 +1,8 @@
 // The client's frame rate: a busy game recorded (8 players on vamap1: two bots, five scripted
 // players and the recording client, all running and firing rails, rockets and the shaft), then
 // played by the real client at 1024x768 on its own Xvfb display with timedemo 1, every recorded
-// state drawn once as fast as it can. Reported: the fps the client prints (goal: at least 60).
+// state drawn once as fast as it can, at 1024x768 and at 1920x1080. Reported: the fps the client
+// prints (goal: at least 150 at 1024x768).
 #include "bench_game.h"
 #include "playing_client.h"
 #include "support/client_process.h"
@@ -11,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -53,24 +56,48 @@ bool recordBusyGame(const va::test::TempDir& dir, const std::string& name, int s
     return true;
 }
 
-void BM_TimedemoBusyGame1024x768(benchmark::State& state) {
-    va::test::XvfbDisplay display;
+// The busy game, recorded once for every size. VARENA_TIMEDEMO_DEMO names a demo to play in
+// its place, so that two builds can be measured on the very same states; VARENA_TIMEDEMO_SAVE
+// names where the recorded one is kept.
+const std::string& busyGame(const va::test::TempDir& dir) {
+    static std::string demo;
+    static bool tried = false;
+    if (tried) return demo;
+    tried = true;
+    std::string path = va::bench::environment("VARENA_TIMEDEMO_DEMO");
+    if (path.empty()) {
+        if (!recordBusyGame(dir, "busy.dem", 20)) return demo;
+        path = dir.file("busy.dem");
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    demo = bytes.str();
+    const std::string save = va::bench::environment("VARENA_TIMEDEMO_SAVE");
+    if (!save.empty()) std::ofstream(save, std::ios::binary) << demo;
+    return demo;
+}
+
+void timedemo(benchmark::State& state, int width, int height) {
+    va::test::XvfbDisplay display(width, height);
     if (!va::test::missingDisplaySupport(display).empty()) {
         state.SkipWithError(va::test::missingDisplaySupport(display).c_str());
         return;
     }
     va::test::TempDir dir;
     va::bench::copyGameDirectory(dir);
-    if (!recordBusyGame(dir, "busy.dem", 20)) {
+    const std::string& demo = busyGame(dir);
+    if (demo.empty()) {
         state.SkipWithError("the busy game could not be recorded");
         return;
     }
+    dir.write("busy.dem", demo);
     for (auto _ : state) {
         dir.write("autoexec.cfg", "demo busy.dem\n");
         va::test::ClientProcess client(display, dir,
-                                       {"vid_fullscreen", "0", "vid_width", "1024", "vid_height",
-                                        "768", "timedemo", "1", "ui_menudown", "0", "ui_autocfg",
-                                        "0"});
+                                       {"vid_fullscreen", "0", "vid_width", std::to_string(width),
+                                        "vid_height", std::to_string(height), "timedemo", "1",
+                                        "ui_menudown", "0", "ui_autocfg", "0"});
         if (!client.waitForLog(" fps", 300000)) {
             state.SkipWithError("the timedemo did not finish");
             return;
@@ -85,6 +112,11 @@ void BM_TimedemoBusyGame1024x768(benchmark::State& state) {
         }
     }
 }
+
+void BM_TimedemoBusyGame1024x768(benchmark::State& state) { timedemo(state, 1024, 768); }
 BENCHMARK(BM_TimedemoBusyGame1024x768)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_TimedemoBusyGame1920x1080(benchmark::State& state) { timedemo(state, 1920, 1080); }
+BENCHMARK(BM_TimedemoBusyGame1920x1080)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

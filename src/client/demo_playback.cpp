@@ -187,6 +187,11 @@ void DemoPlayback::applyDueStates() {
     if (timedemo()) ++m_timedemoFrames;
 }
 
+bool DemoPlayback::timedemoScreenshotDue() const {
+    return m_connection.state() == kPlayback && timedemo() && m_timedemoScreenshot.get() > 0 &&
+           m_timedemoFrames == uint32_t(m_timedemoScreenshot.get());
+}
+
 void DemoPlayback::finish() {
     m_console.out() << "Demo finished." << std::flush;
     if (timedemo()) {

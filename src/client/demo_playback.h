@@ -14,6 +14,8 @@
 
 namespace va {
 
+inline constexpr const char* kTimedemoScreenshot = "timedemo.png";
+
 class DemoPlayback {
 public:
     DemoPlayback(Console& console, Connection& connection, Narration& narration,
@@ -26,6 +28,9 @@ public:
     bool recording() const { return m_recorder.isRecording(); }
     uint32_t demoTime() const { return m_player.time(); }
     bool timedemo() const { return m_timedemo.on(); }
+    // True in the timedemo frame timedemo_screenshot names, whose picture is to be written to
+    // kTimedemoScreenshot.
+    bool timedemoScreenshotDue() const;
     // One step of playback, in the pump while a demo plays: due states become the held state,
     // due server lines are printed; the end of the file ends playback.
     void playbackStep();
@@ -73,6 +78,10 @@ private:
         m_table.add<IntVar>({"timedemo", "0", 0,
                              "1: a demo plays one recorded state per frame, as fast as frames go,\n"
                              "and its frame rate is printed at the end."});
+    const IntVar& m_timedemoScreenshot = m_table.add<IntVar>(
+        {"timedemo_screenshot", "0", var_flags::kNotSaved,
+         "The timedemo frame (from 1) whose picture is written to \"timedemo.png\", 0 for none:\n"
+         "the same recorded state from every build, to compare how they draw it."});
     const IntVar& m_debug = m_table.add<IntVar>(
         {"debugdemo", "0", var_flags::kNotSaved, "1: prints every record a demo plays."});
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");

@@ -8,9 +8,7 @@
 #include "render/screenshot.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace va {
 
@@ -44,6 +42,7 @@ void ClientApp::frame() {
     m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
     m_connection.netStats().beginFrame();
     pump();
+    if (m_demos.timedemoScreenshotDue()) m_pendingScreenshot = kTimedemoScreenshot;
     m_connection.loadPendingMap();
     m_connection.leaveSilentServer();
     m_frameMillis = m_frameClock.elapsed();
@@ -175,13 +174,13 @@ void ClientApp::onIdle() {
     if (state == kPlayback) {
         // timedemo steps once per frame, from the frame alone.
         if (!m_demos.timedemo()) pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        idleSleep(1);
         return;
     }
     // Connected to nothing, there is nothing to read: sleep until the next frame is due rather
     // than waking every millisecond (but for one at least, so that the caller's loop never spins).
     const uint32_t budget = minFrameMillis(), spent = m_frameClock.elapsed();
-    std::this_thread::sleep_for(std::chrono::milliseconds(budget > spent + 1 ? budget - spent : 1));
+    idleSleep(budget > spent + 1 ? budget - spent : 1);
 }
 
 // The lowest of the frame caps that apply now; each is in frames per second, 0 for none. Nobody

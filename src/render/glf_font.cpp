@@ -183,33 +183,39 @@ float GlfFont::advanceAfter(std::string_view text, size_t at) const {
     return current->maxX - next->minX + kGlfSymbolSpacing;
 }
 
-// Each symbol goes to GL as one draw straight from the arrays the file filled: the facet
-// indices are already unsigned bytes, and each contour is a run of consecutive vertices.
-void GlfFont::drawSymbol(const GlfSymbol& symbol, bool filled) {
-    glVertexPointer(2, GL_FLOAT, sizeof(GlfVertex), symbol.vertices.data());
+// The text goes to GL as one draw: every symbol's triangles (or, for outlines, each contour's
+// edges as line pairs) moved along the line into one array. The rasteriser pays per draw, and a
+// draw per symbol made the HUD's text cost more than its pixels.
+void GlfFont::appendSymbol(const GlfSymbol& symbol, float x, bool filled) const {
+    const auto place = [x](GlfVertex v) { return GlfVertex{v.x + x, v.y}; };
     if (filled) {
-        glDrawElements(GL_TRIANGLES, GLsizei(symbol.facets.size() * 3), GL_UNSIGNED_BYTE,
-                       symbol.facets.data());
+        for (const std::array<uint8_t, 3>& facet : symbol.facets)
+            for (uint8_t index : facet) m_batch.push_back(place(symbol.vertices[index]));
         return;
     }
-    GLint first = 0;
+    size_t first = 0;
     for (uint8_t end : symbol.contourEnds) {
-        glDrawArrays(GL_LINE_LOOP, first, GLsizei(end + 1 - first));
-        first = end + 1;
+        for (size_t i = first; i <= end; ++i) {
+            m_batch.push_back(place(symbol.vertices[i]));
+            m_batch.push_back(place(symbol.vertices[i < end ? i + 1 : first]));
+        }
+        first = size_t(end) + 1;
     }
 }
 
 void GlfFont::drawString(std::string_view text, bool filled) const {
-    if (text.empty()) return;
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glPushMatrix();
+    m_batch.clear();
+    float x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const GlfSymbol* s = symbol(uint8_t(text[i]));
-        if (text[i] != ' ' && s) drawSymbol(*s, filled);
-        if (i + 1 < text.size()) glTranslatef(advanceAfter(text, i), 0, 0);
+        if (text[i] != ' ' && s) appendSymbol(*s, x, filled);
+        if (i + 1 < text.size()) x += advanceAfter(text, i);
     }
-    glPopMatrix();
+    if (m_batch.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(GlfVertex), m_batch.data());
+    glDrawArrays(filled ? GL_TRIANGLES : GL_LINES, 0, GLsizei(m_batch.size()));
     glPopClientAttrib();
 }
 

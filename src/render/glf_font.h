@@ -107,18 +107,19 @@ public:
 
     // The box the text covers when drawn, in glyph units from the first symbol's origin.
     GlfBounds stringBounds(std::string_view text) const;
-    // Draws the text at the current model-view transform in the current colour: filled
-    // triangles, or one line loop per contour. Needs a current GL context.
+    // Draws the text at the current model-view transform in the current colour, in one draw:
+    // filled triangles, or the outline of every contour. Needs a current GL context.
     void drawString(std::string_view text, bool filled) const;
 
 private:
     void clear();
     float advanceAfter(std::string_view text, size_t at) const;
-    static void drawSymbol(const GlfSymbol& symbol, bool filled);
+    void appendSymbol(const GlfSymbol& symbol, float x, bool filled) const;
 
     std::string m_name;
     size_t m_symbolCount = 0;
     std::array<std::unique_ptr<GlfSymbol>, 256> m_symbols;
+    mutable std::vector<GlfVertex> m_batch;  // drawString's vertices, kept for the next string
 };
 
 // Checks a symbol against the file format: at most 255 vertices, facets and contours, every

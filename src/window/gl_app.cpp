@@ -171,9 +171,22 @@ bool GlApp::swapWhileIdling() {
     }
     SDL_GL_SwapBuffers();
     m_workerStop = -1;
+    {
+        const std::lock_guard<std::mutex> lock(m_swapMutex);
+        m_swapEnded = true;
+    }
+    m_swapEndedWake.notify_all();
     SDL_WaitThread(worker, nullptr);
     m_workerIdling = false;
+    const std::lock_guard<std::mutex> lock(m_swapMutex);
+    m_swapEnded = false;
     return true;
+}
+
+void GlApp::idleSleep(uint32_t millis) {
+    std::unique_lock<std::mutex> lock(m_swapMutex);
+    m_swapEndedWake.wait_for(lock, std::chrono::milliseconds(millis),
+                             [this] { return m_swapEnded; });
 }
 
 bool GlApp::ownsAppState() const {
@@ -253,7 +266,7 @@ void GlApp::onFrame(uint32_t) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlApp::onIdle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void GlApp::onIdle() { idleSleep(1); }
 
 uint32_t GlApp::sampleFps() {
     if (m_statMillis >= 1000) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -41,9 +43,12 @@ public:
     // Default: clears to opaque black and enables the depth test.
     virtual void onFrame(uint32_t elapsedMillis);
     // Called in a loop by the worker thread during the swap, and by the main thread while it
-    // waits out minFrameMillis: it blocks briefly (a sleep, a wait on a socket) so that neither
-    // loop spins. Default: sleeps 1 ms.
+    // waits out minFrameMillis: it blocks briefly (idleSleep, a wait on a socket) so that neither
+    // loop spins. Default: idleSleep(1).
     virtual void onIdle();
+    // Sleeps up to millis. The worker wakes as soon as the swap ends, so that the next frame
+    // never waits for the rest of its sleep.
+    void idleSleep(uint32_t millis);
     // The shortest time from one frame's start to the next. 0: no limit.
     virtual uint32_t minFrameMillis() { return 0; }
 
@@ -101,6 +106,9 @@ private:
     bool m_pointerFree = false;
     uint32_t m_statMillis = 0, m_statFrames = 0, m_fps = 0;
     std::atomic<int32_t> m_workerStop{0};     // 0 while the worker may run, -1 when it must stop
+    std::mutex m_swapMutex;                   // guards m_swapEnded
+    std::condition_variable m_swapEndedWake;  // wakes the worker's idleSleep
+    bool m_swapEnded = false;                 // from the swap's end until the worker was joined
     std::atomic<bool> m_workerIdling{false};  // from the worker's start until it was joined
     std::thread::id m_loopThread;             // the thread in run(), once the loop runs
     bool m_quit = false;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kCaption = "velkor arena";
 constexpr int kWidth = 640, kHeight = 480;
+constexpr const char* kTimedemoScreenshotName = "timedemo.png";
 
 bool cyan(uint32_t c) { return (c >> 16) < 0x40 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) > 0xc0; }
 bool yellow(uint32_t c) { return (c >> 16) > 0xc0 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x40; }
@@ -129,6 +131,26 @@ TEST_F(ClientHud, ThePointerWalksTheMenuAndClicksConnect) {
     ASSERT_TRUE(x({"type", "--delay", "20", "127.0.0.1:" + std::to_string(server->port())}));
     ASSERT_TRUE(x({"key", "Return"}));
     EXPECT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+}
+
+// A timedemo writes the picture of the frame timedemo_screenshot names, and of no other: the
+// tool that compares two builds' drawing relies on it.
+TEST_F(ClientHud, ATimedemoWritesThePictureOfTheNamedFrameOnly) {
+    for (const auto& entry : std::filesystem::directory_iterator(VARENA_GAME_DIR)) {
+        const std::string name = entry.path().filename();
+        if (name.ends_with(".cfg") || access(dir.file(name).c_str(), F_OK) == 0) continue;
+        ASSERT_EQ(symlink(entry.path().c_str(), dir.file(name).c_str()), 0) << name;
+    }
+    startClient("set timedemo 1\nset timedemo_screenshot 40\ndemo tut_general\n");
+    const Picture shot = client->screenshot(kTimedemoScreenshotName, 60000);
+    ASSERT_EQ(shot.width, kWidth) << client->log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // frames go on, without pictures
+    const std::string log = client->log();
+    EXPECT_EQ(log.find("Wrote screenshot"), log.rfind("Wrote screenshot")) << log;
+    // The world fills the picture: nothing of the black the frame is cleared to.
+    EXPECT_LT(
+        shot.count(0, kHeight / 4, kWidth, kHeight * 3 / 4, [](uint32_t c) { return c == 0; }),
+        kWidth);
 }
 
 class ClientHudGame : public ClientHud {

@@ -55,7 +55,8 @@ std::string readReadyLine(int fd, Clock::time_point deadline, bool& timedOut) {
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(int width, int height)
+    : m_screen(std::to_string(width) + "x" + std::to_string(height) + "x24") {
     const int offset = int(getpid() % kDisplayCount);
     int failedStarts = 0;
     for (int i = 0; i < kDisplayCount && failedStarts < kMaxFailedStarts; ++i) {
@@ -89,7 +90,7 @@ XvfbDisplay::Start XvfbDisplay::start(int number) {
     // Without -noreset the server starts over whenever its last client leaves, for example after
     // each xdotool call: the pointer jumps back and a client connecting meanwhile may fail.
     std::vector<std::string> args = {
-        "Xvfb",      display, "-screen",  "0",          "1024x768x24",
+        "Xvfb",      display, "-screen",  "0",          m_screen,
         "-nolisten", "tcp",   "-noreset", "-displayfd", std::to_string(ready[1])};
     BackgroundProcess::Options options;
     options.keepFd = ready[1];

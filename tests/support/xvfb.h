@@ -14,8 +14,9 @@ namespace va::test {
 
 class XvfbDisplay {
 public:
-    // Starts Xvfb on a display number nobody uses and waits until it accepts connections.
-    XvfbDisplay();
+    // Starts Xvfb with a screen of width x height on a display number nobody uses and waits until
+    // it accepts connections.
+    explicit XvfbDisplay(int width = 1024, int height = 768);
     ~XvfbDisplay();  // stops the server
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -37,7 +38,8 @@ private:
     Start start(int number);
     void stop();
 
-    TempDir m_dir;  // holds the server's log
+    std::string m_screen;  // Xvfb's -screen 0 argument
+    TempDir m_dir;         // holds the server's log
     int m_number = -1;
     BackgroundProcess m_process;
     std::string m_error;
