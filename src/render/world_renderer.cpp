@@ -1,3 +1,6 @@
+// The buffer's functions are OpenGL 1.5, which Mesa's libGL exports: declared here, before the
+// first header that includes GL's.
+#define GL_GLEXT_PROTOTYPES
 #include "render/world_renderer.h"
 
 #include "console/number_text.h"
@@ -7,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -14,7 +18,6 @@ namespace va {
 namespace {
 
 const std::string kDebugTexture = "debug.bmp";
-const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // The texture the polygon is drawn with until the next compile, "" for none. A missing name
 // is replaced for good, so the next compile loads "debug.bmp" instead and a failing file is
@@ -35,28 +38,64 @@ std::string resolveTexture(Polygon& polygon, TextureCache& textures) {
 
 }  // namespace
 
-WorldRenderer::~WorldRenderer() { deleteLists(); }
+WorldRenderer::~WorldRenderer() { deleteBuffer(); }
 
 void WorldRenderer::draw(World& world, TextureCache& textures, bool notex, bool nolight) {
     glShadeModel(GL_SMOOTH);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     if (!upToDate(world, textures, notex, nolight)) compile(world, textures, notex, nolight);
-    for (const Group& group : m_groups) {
-        if (group.texture.empty()) {
-            glDisable(GL_TEXTURE_2D);
-        } else if (textures.bind(group.texture)) {
-            glEnable(GL_TEXTURE_2D);
-        } else {
-            textures.clearError();
-            glDisable(GL_TEXTURE_2D);
-        }
-        if (group.list != 0) {
-            glCallList(group.list);
-        } else {
-            emitGroup(world, group);
-        }
+    if (m_drawn.empty()) return;
+    orderRuns();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (m_buffer != 0) glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glInterleavedArrays(GL_T2F_C4F_N3F_V3F, sizeof(DrawVertex),
+                        m_buffer != 0 ? nullptr : m_vertices.data());
+    for (const Run& run : m_runs) {
+        bindGroup(run.group, textures);
+        glDrawElements(GL_TRIANGLES, GLsizei(run.count), GL_UNSIGNED_INT,
+                       m_indices.data() + run.first);
     }
+    if (m_buffer != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glPopClientAttrib();
     glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // a colour array leaves the current colour undefined
+}
+
+void WorldRenderer::bindGroup(uint32_t group, TextureCache& textures) const {
+    const std::string& texture = m_groupTextures[group];
+    if (texture.empty()) {
+        glDisable(GL_TEXTURE_2D);
+    } else if (textures.bind(texture)) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        textures.clearError();
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+// This frame's drawing order: each polygon's depth is that of its nearest corner in front of
+// the eye (eye space looks along -z).
+void WorldRenderer::orderRuns() {
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (size_t i = 0; i < m_drawn.size(); ++i) {
+        float nearest = INFINITY;
+        for (uint32_t v = m_firstVertex[i]; v < m_firstVertex[i + 1]; ++v) {
+            const float* p = m_vertices[v].position;
+            nearest = std::min(nearest, -(m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]));
+        }
+        m_drawn[i].depth = nearest;
+    }
+    m_indices.clear();
+    m_runs.clear();
+    for (const uint32_t polygon : m_frontToBack.order(m_drawn)) {
+        const uint32_t group = m_drawn[polygon].group;
+        if (m_runs.empty() || m_runs.back().group != group)
+            m_runs.push_back({group, m_indices.size(), 0});
+        for (uint32_t v = m_firstVertex[polygon]; v < m_firstVertex[polygon + 1]; ++v)
+            m_indices.push_back(v);
+        m_runs.back().count = m_indices.size() - m_runs.back().first;
+    }
 }
 
 // Called every frame: one pass over small per-polygon records, far cheaper than drawing them,
@@ -87,7 +126,11 @@ bool WorldRenderer::upToDate(const World& world, const TextureCache& textures, b
 }
 
 void WorldRenderer::compile(World& world, TextureCache& textures, bool notex, bool nolight) {
-    deleteLists();
+    deleteBuffer();
+    m_groupTextures.clear();
+    m_vertices.clear();
+    m_firstVertex.clear();
+    m_drawn.clear();
     m_valid = true;
     m_world = &world;
     m_textures = &textures;
@@ -121,59 +164,98 @@ void WorldRenderer::compile(World& world, TextureCache& textures, bool notex, bo
         byTexture[texture].push_back(i);
     }
 
+    std::vector<size_t> drawnPolygons;  // by drawn polygon: its index in the world
     for (auto& [texture, members] : byTexture) {
-        Group group{texture, std::move(members), glGenLists(1)};
-        if (group.list != 0) {
-            glNewList(group.list, GL_COMPILE);
-            emitGroup(world, group);
-            glEndList();
+        m_groupTextures.push_back(texture);
+        for (const size_t index : members) {
+            if (polygons[index].vertices.size() < 3) continue;
+            m_drawn.push_back({uint32_t(m_groupTextures.size() - 1), 0, 0.0f});
+            m_firstVertex.push_back(uint32_t(m_vertices.size()));
+            appendPolygon(world, index);
+            drawnPolygons.push_back(index);
         }
-        m_groups.push_back(std::move(group));
     }
+    m_firstVertex.push_back(uint32_t(m_vertices.size()));
+    clusterTies(world, drawnPolygons);
+    if (m_vertices.empty()) return;
+    glGenBuffers(1, &m_buffer);
+    if (m_buffer == 0) return;  // drawn from memory
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(DrawVertex)),
+                 m_vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// One GL_TRIANGLES primitive for the whole group, each polygon as a fan around its first
-// vertex: the same triangles a GL_POLYGON of a convex polygon is drawn as, without a begin and
-// end per polygon.
-void WorldRenderer::emitGroup(const World& world, const Group& group) const {
-    const auto& polygons = world.polygons();
+// The polygon as triangles fanned around its first vertex, the triangles a GL_POLYGON of a
+// convex polygon is drawn as, in the colour the switches choose: the highlight colour, the flat
+// map colour (notex), white (nolight) or the vertex colours.
+void WorldRenderer::appendPolygon(const World& world, size_t index) {
+    // The layout GL_T2F_C4F_N3F_V3F names, with no padding.
+    static_assert(offsetof(DrawVertex, s) == 0 && offsetof(DrawVertex, t) == 4);
+    static_assert(offsetof(DrawVertex, colour) == 8 && offsetof(DrawVertex, normal) == 24);
+    static_assert(offsetof(DrawVertex, position) == 36 && sizeof(DrawVertex) == 48);
+    const Polygon& polygon = world.polygons()[index];
     const auto& flats = world.flatColours();
-    glBegin(GL_TRIANGLES);
-    for (const size_t index : group.polygons) {
-        if (index >= polygons.size()) continue;
-        const Polygon& polygon = polygons[index];
-        const auto& vertices = polygon.vertices;
-        if (vertices.size() < 3) continue;
-        const bool vertexColours = !m_notex && !m_nolight && !polygon.highlighted;
-        if (polygon.highlighted) {
-            glColor4f(polygon.highlightColour[0], polygon.highlightColour[1],
-                      polygon.highlightColour[2], 1.0f);
-        } else if (m_notex) {
-            const FlatColour flat = index < flats.size() ? flats[index] : FlatColour{};
-            glColor4f(flat.r, flat.g, flat.b, 1.0f);
-        } else {
-            glColor4fv(kWhite);
-        }
-        glNormal3f(polygon.n.x, polygon.n.y, polygon.n.z);
-        const auto emit = [vertexColours](const Vertex& vertex) {
-            if (vertexColours) glColor4fv(vertex.colour);
-            glTexCoord2f(vertex.s, vertex.t);
-            glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
-        };
-        for (size_t k = 1; k + 1 < vertices.size(); ++k) {
-            emit(vertices[0]);
-            emit(vertices[k]);
-            emit(vertices[k + 1]);
-        }
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (polygon.highlighted) {
+        std::copy(polygon.highlightColour, polygon.highlightColour + 3, colour);
+    } else if (m_notex) {
+        const FlatColour flat = index < flats.size() ? flats[index] : FlatColour{};
+        colour[0] = flat.r, colour[1] = flat.g, colour[2] = flat.b;
     }
-    glEnd();
+    const bool vertexColours = !m_notex && !m_nolight && !polygon.highlighted;
+    const auto append = [&](const Vertex& vertex) {
+        DrawVertex drawn{vertex.s,
+                         vertex.t,
+                         {},
+                         {polygon.n.x, polygon.n.y, polygon.n.z},
+                         {vertex.position.x, vertex.position.y, vertex.position.z}};
+        const float* source = vertexColours ? vertex.colour : colour;
+        std::copy(source, source + 4, drawn.colour);
+        m_vertices.push_back(drawn);
+    };
+    const auto& vertices = polygon.vertices;
+    for (size_t k = 1; k + 1 < vertices.size(); ++k) {
+        append(vertices[0]);
+        append(vertices[k]);
+        append(vertices[k + 1]);
+    }
 }
 
-void WorldRenderer::deleteLists() {
-    for (const Group& group : m_groups) {
-        if (group.list != 0) glDeleteLists(group.list, 1);
+// Polygons without a usable plane tie with nobody; a world whose ties take too long to work out
+// is drawn in the map's order.
+void WorldRenderer::clusterTies(const World& world, const std::vector<size_t>& drawnPolygons) {
+    std::vector<PlaneBox> planes;
+    std::vector<uint32_t> planeOf;  // by drawn polygon: its index in planes, or none
+    constexpr uint32_t kNone = UINT32_MAX;
+    for (const size_t index : drawnPolygons) {
+        const Polygon& p = world.polygons()[index];
+        const PlaneBox box{
+            {p.n.x, p.n.y, p.n.z}, p.d, {p.min.x, p.min.y, p.min.z}, {p.max.x, p.max.y, p.max.z}};
+        const bool finite =
+            std::all_of(&box.normal[0], &box.max[3], [](float f) { return std::isfinite(f); });
+        planeOf.push_back(p.valid && finite ? uint32_t(planes.size()) : kNone);
+        if (planeOf.back() != kNone) planes.push_back(box);
     }
-    m_groups.clear();
+    std::vector<uint32_t> clusters;
+    const bool clustered = tieClusters(planes, clusters);
+    // A cluster is named by one of its drawn polygons.
+    std::vector<uint32_t> drawnOf(planes.size());
+    for (uint32_t i = 0; i < planeOf.size(); ++i)
+        if (planeOf[i] != kNone) drawnOf[planeOf[i]] = i;
+    for (uint32_t i = 0; i < m_drawn.size(); ++i) {
+        if (!clustered)
+            m_drawn[i].cluster = 0;  // one cluster: the map's order
+        else if (planeOf[i] == kNone)
+            m_drawn[i].cluster = i;
+        else
+            m_drawn[i].cluster = drawnOf[clusters[planeOf[i]]];
+    }
+}
+
+void WorldRenderer::deleteBuffer() {
+    if (m_buffer != 0) glDeleteBuffers(1, &m_buffer);
+    m_buffer = 0;
 }
 
 void recomputeMapColours(World& world, const std::string& vidMapColours) {

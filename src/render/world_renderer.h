@@ -1,10 +1,14 @@
 // The world's polygons, drawn by the client's 3D pass right after the camera: textured in white
 // or in their flat map colours, with their vertex colours unless a switch is on, the editor's
 // selection in its highlight colour. The world is static between edits, so the polygons are
-// compiled once into one display list per texture and a frame costs one bind and one call per
-// texture. Needs the current GL context the lists were made in (destruction too).
+// compiled once into one vertex buffer of triangles; each frame draws them front to back (see
+// draw_order.h) in a few runs of one texture each. Needs the current GL context the buffer was
+// made in (destruction too).
 #pragma once
 
+#include "render/draw_order.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,24 +49,40 @@ private:
         uint8_t visible, highlighted;
         bool operator==(const PolygonKey&) const = default;
     };
-    // The polygons drawn with one texture ("" for none), in world order.
-    struct Group {
-        std::string texture;
-        std::vector<size_t> polygons;
-        unsigned int list = 0;  // 0 when no list could be made: drawn directly
+    // One vertex as the buffer holds it: GL_T2F_C4F_N3F_V3F, as glInterleavedArrays reads it.
+    struct DrawVertex {
+        float s, t;
+        float colour[4];
+        float normal[3];
+        float position[3];
+    };
+    // Polygons of one texture in a row of the drawing order, as one draw.
+    struct Run {
+        uint32_t group;
+        size_t first, count;  // in m_indices
     };
 
     bool upToDate(const World& world, const TextureCache& textures, bool notex, bool nolight) const;
     void compile(World& world, TextureCache& textures, bool notex, bool nolight);
-    void emitGroup(const World& world, const Group& group) const;
-    void deleteLists();
+    void appendPolygon(const World& world, size_t index);
+    void clusterTies(const World& world, const std::vector<size_t>& polygons);
+    void orderRuns();
+    void bindGroup(uint32_t group, TextureCache& textures) const;
+    void deleteBuffer();
 
     bool m_valid = false;
     const World* m_world = nullptr;
     const TextureCache* m_textures = nullptr;
     bool m_notex = false, m_nolight = false;
     std::vector<PolygonKey> m_keys;
-    std::vector<Group> m_groups;
+    std::vector<std::string> m_groupTextures;  // by group: the texture, "" for none
+    std::vector<DrawVertex> m_vertices;        // every drawn polygon's triangles
+    std::vector<uint32_t> m_firstVertex;       // by drawn polygon, and one more: where they start
+    std::vector<DrawnPolygon> m_drawn;  // in the map's drawing order: by texture name, then map
+    unsigned int m_buffer = 0;          // m_vertices in GL; 0: drawn from memory
+    FrontToBack m_frontToBack;
+    std::vector<uint32_t> m_indices;  // this frame's triangles, run after run
+    std::vector<Run> m_runs;
 };
 
 // The flat polygon colours from vid_mapcolors ("base r g b, range r g b"): for every polygon and

@@ -103,7 +103,7 @@ TEST_F(WorldRendererTest, ATexturedPolygonCoversItsPixelsInTheTextureColour) {
     drawFrame();
     expectWall(kWallColour);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    drawFrame();  // drawn again from the compiled lists
+    drawFrame();  // drawn again from the compiled buffer
     expectWall(kWallColour);
 }
 
@@ -202,6 +202,61 @@ TEST_F(WorldRendererTest, NewFlatColoursReachTheNextFrame) {
     recomputeMapColours(*world, "0 0 1 0 0 0");
     drawFrame(true, false);
     expectWall({0, 0, 255});
+}
+
+// Polygons are drawn front to back, but where two tie in depth the one later in the map's order
+// must still show. On one plane to the left, a wall of b.bmp reaches from near the camera to 3000
+// units away and a wall of a.bmp from 1500 to 6000: front to back alone would draw b first, the
+// map's order (a.bmp, then b.bmp) draws a first. The picture is compared with the map's order
+// pixel for pixel.
+TEST_F(WorldRendererTest, TiesAcrossDepthSlicesAreDrawnAsInTheMapsOrder) {
+    dir.write("a.bmp", plainBmp(kWallColour));
+    dir.write("b.bmp", plainBmp(kDebugColour));
+    const auto wallAlong = [](float z0, float z1) {
+        return std::vector<Vec3>{
+            {-400, -500, z0}, {-400, -500, z1}, {-400, 500, z1}, {-400, 500, z0}};
+    };
+    world = MapBuilder()
+                .poly(wallAlong(-1500, -6000))
+                .poly(wallAlong(-200, -3000))
+                .spawn({0, 0, 0})
+                .load();
+    ASSERT_NE(world, nullptr);
+    world->polygons()[0].texname = "a.bmp";
+    world->polygons()[1].texname = "b.bmp";
+    drawFrame();
+    const std::vector<uint8_t> sorted = window.pixels();
+
+    // The same polygons as plain triangles in the map's order.
+    clearFrame();
+    beginScene(view);
+    glEnable(GL_TEXTURE_2D);
+    for (const Polygon& polygon : world->polygons()) {
+        ASSERT_TRUE(cache.bind(polygon.texname));
+        glBegin(GL_TRIANGLES);
+        glColor4f(1, 1, 1, 1);
+        const auto& v = polygon.vertices;
+        for (size_t k = 1; k + 1 < v.size(); ++k) {
+            for (const Vertex* corner : {&v[0], &v[k], &v[k + 1]}) {
+                glTexCoord2f(corner->s, corner->t);
+                glVertex3f(corner->position.x, corner->position.y, corner->position.z);
+            }
+        }
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
+    const std::vector<uint8_t> mapOrder = window.pixels();
+
+    int a = 0, b = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const uint32_t p = GlTestWindow::rgbAt(sorted, window.width(), x, y);
+            a += p == 0xc86432u;
+            b += p == 0x28a0dcu;
+        }
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_TRUE(sorted == mapOrder);
 }
 
 TEST(MapColours, StayBetweenBaseAndBasePlusRangeAndFollowTheSeed) {
