@@ -10,7 +10,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 
@@ -232,8 +234,10 @@ void WorldRenderer::clusterTies(const World& world, const std::vector<size_t>& d
         const Polygon& p = world.polygons()[index];
         const PlaneBox box{
             {p.n.x, p.n.y, p.n.z}, p.d, {p.min.x, p.min.y, p.min.z}, {p.max.x, p.max.y, p.max.z}};
+        const std::initializer_list<float> numbers = {p.n.x,   p.n.y,   p.n.z,   p.d,     p.min.x,
+                                                      p.min.y, p.min.z, p.max.x, p.max.y, p.max.z};
         const bool finite =
-            std::all_of(&box.normal[0], &box.max[3], [](float f) { return std::isfinite(f); });
+            std::all_of(numbers.begin(), numbers.end(), [](float f) { return std::isfinite(f); });
         planeOf.push_back(p.valid && finite ? uint32_t(planes.size()) : kNone);
         if (planeOf.back() != kNone) planes.push_back(box);
     }
