@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace va {
@@ -10,6 +11,13 @@ namespace {
 uint32_t root(std::vector<uint32_t>& parent, uint32_t i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
+}
+
+bool finite(const PlaneBox& box) {
+    const float numbers[] = {box.normal[0], box.normal[1], box.normal[2], box.d,      box.min[0],
+                             box.min[1],    box.min[2],    box.max[0],    box.max[1], box.max[2]};
+    return std::all_of(std::begin(numbers), std::end(numbers),
+                       [](float f) { return std::isfinite(f); });
 }
 
 // The plane with the normal's largest component positive, so that back-to-back polygons on one
@@ -45,16 +53,18 @@ bool tieClusters(const std::vector<PlaneBox>& polygons, std::vector<uint32_t>& c
     const uint32_t count = uint32_t(polygons.size());
     std::vector<PlaneBox> planes(polygons.size());
     std::transform(polygons.begin(), polygons.end(), planes.begin(), facingOneWay);
-    std::vector<uint32_t> byPlane(count);
-    std::iota(byPlane.begin(), byPlane.end(), 0u);
+    std::vector<uint32_t> byPlane;
+    for (uint32_t i = 0; i < count; ++i)
+        if (finite(planes[i])) byPlane.push_back(i);
     std::sort(byPlane.begin(), byPlane.end(),
               [&](uint32_t a, uint32_t b) { return planes[a].d < planes[b].d; });
     cluster.resize(count);
     std::iota(cluster.begin(), cluster.end(), 0u);
     size_t comparisons = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    const size_t sorted = byPlane.size();
+    for (size_t i = 0; i < sorted; ++i) {
         const PlaneBox& a = planes[byPlane[i]];
-        for (uint32_t j = i + 1; j < count && planes[byPlane[j]].d - a.d <= kTieDistance; ++j) {
+        for (size_t j = i + 1; j < sorted && planes[byPlane[j]].d - a.d <= kTieDistance; ++j) {
             if (++comparisons > kMostTieComparisons) return false;
             const PlaneBox& b = planes[byPlane[j]];
             const float facing =

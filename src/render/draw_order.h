@@ -11,7 +11,8 @@
 namespace va {
 
 // What the clustering needs of a drawn polygon: its unit normal, its plane constant
-// (dot(normal, x) + d = 0 on the plane) and its bounding box.
+// (dot(normal, x) + d = 0 on the plane) and its bounding box. A box with a number that is not
+// finite (a polygon without a usable plane) ties with nobody.
 struct PlaneBox {
     float normal[3];
     float d;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <iostream>
 #include <map>
 
@@ -228,33 +227,16 @@ void WorldRenderer::appendPolygon(const World& world, size_t index) {
 // is drawn in the map's order.
 void WorldRenderer::clusterTies(const World& world, const std::vector<size_t>& drawnPolygons) {
     std::vector<PlaneBox> planes;
-    std::vector<uint32_t> planeOf;  // by drawn polygon: its index in planes, or none
-    constexpr uint32_t kNone = UINT32_MAX;
     for (const size_t index : drawnPolygons) {
         const Polygon& p = world.polygons()[index];
-        const PlaneBox box{
-            {p.n.x, p.n.y, p.n.z}, p.d, {p.min.x, p.min.y, p.min.z}, {p.max.x, p.max.y, p.max.z}};
-        const std::initializer_list<float> numbers = {p.n.x,   p.n.y,   p.n.z,   p.d,     p.min.x,
-                                                      p.min.y, p.min.z, p.max.x, p.max.y, p.max.z};
-        const bool finite =
-            std::all_of(numbers.begin(), numbers.end(), [](float f) { return std::isfinite(f); });
-        planeOf.push_back(p.valid && finite ? uint32_t(planes.size()) : kNone);
-        if (planeOf.back() != kNone) planes.push_back(box);
+        planes.push_back({{p.valid ? p.n.x : NAN, p.n.y, p.n.z},
+                          p.d,
+                          {p.min.x, p.min.y, p.min.z},
+                          {p.max.x, p.max.y, p.max.z}});
     }
     std::vector<uint32_t> clusters;
-    const bool clustered = tieClusters(planes, clusters);
-    // A cluster is named by one of its drawn polygons.
-    std::vector<uint32_t> drawnOf(planes.size());
-    for (uint32_t i = 0; i < planeOf.size(); ++i)
-        if (planeOf[i] != kNone) drawnOf[planeOf[i]] = i;
-    for (uint32_t i = 0; i < m_drawn.size(); ++i) {
-        if (!clustered)
-            m_drawn[i].cluster = 0;  // one cluster: the map's order
-        else if (planeOf[i] == kNone)
-            m_drawn[i].cluster = i;
-        else
-            m_drawn[i].cluster = drawnOf[clusters[planeOf[i]]];
-    }
+    if (!tieClusters(planes, clusters)) clusters.assign(planes.size(), 0);  // the map's order
+    for (size_t i = 0; i < m_drawn.size(); ++i) m_drawn[i].cluster = clusters[i];
 }
 
 void WorldRenderer::deleteBuffer() {

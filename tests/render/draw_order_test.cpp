@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace va {
 namespace {
 
@@ -34,6 +36,7 @@ TEST(TieClusters, PolygonsThatMayTieInDepthShareACluster) {
         {"a tile far along the plane", rectangle(1, 1, 0, 2000, 2100, 0, 100), false},
         {"the ceiling of a thin slab, back to back", rectangle(1, -1, 0, 0, 512, 0, 512), true},
         {"a wall standing on it", rectangle(0, 1, 256, 0, 100, 0, 512), false},
+        {"a pad without a usable plane", rectangle(1, NAN, 0, 100, 200, 100, 200), false},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> cluster;
