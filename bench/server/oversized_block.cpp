@@ -6,6 +6,7 @@
 #include "console/file_system.h"
 #include "game/game.h"
 #include "net/messages.h"
+#include "net/snapshot.h"
 #include "server/server_app.h"
 #include "support/map_builder.h"
 
@@ -56,29 +57,44 @@ public:
     }
 };
 
-// Peers known by id, all on one address; sending costs nothing.
+// Peers on 127.0.0.1, client i on port 1000 + i; sending costs nothing, but the last reply to a
+// stranger is kept, for a newcomer to prove its address with.
 class FeedTransport : public va::ServerTransport {
 public:
     explicit FeedTransport(std::function<void(va::NetServerHandler&, FeedTransport&)> feed)
         : m_feed(std::move(feed)) {}
-    bool init(uint16_t) override { return true; }
+    bool init(uint16_t, const std::string&) override { return true; }
     bool loop(va::NetServerHandler& handler) override {
         m_feed(handler, *this);
         return true;
     }
     bool send(uint32_t, const uint8_t*, size_t) override { return true; }
+    const va::DatagramSource& source() const override { return m_source; }
+    bool reply(const uint8_t* data, size_t length) override {
+        m_reply.assign(data, data + length);
+        return true;
+    }
+    bool admit(uint32_t id) override { return m_known.insert(id).second; }
     bool remove(uint32_t id) override { return m_known.erase(id) == 1; }
     bool getaddr(uint32_t id, uint32_t& address) override {
         address = 0x0100007f;
         return m_known.count(id) == 1;
     }
     bool shutdown() override { return true; }
-    // What identifying a datagram's source does in the real transport.
-    void know(uint32_t id) { m_known.insert(id); }
+
+    // A datagram from client `from`: under its id once admitted, else as a stranger.
+    void deliver(va::NetServerHandler& handler, uint32_t from, const uint8_t* data, size_t length) {
+        m_source = va::DatagramSource{va::Ipv4Address({127, 0, 0, 1}, uint16_t(1000 + from)), 1,
+                                      va::kNoClientId};
+        handler.handleDatagram(data, int32_t(length), m_known.count(from) ? from : va::kNoClientId);
+    }
+    const std::vector<uint8_t>& lastReply() const { return m_reply; }
 
 private:
     std::function<void(va::NetServerHandler&, FeedTransport&)> m_feed;
     std::set<uint32_t> m_known;
+    va::DatagramSource m_source;
+    std::vector<uint8_t> m_reply;
 };
 
 void runServer(const std::function<void(va::NetServerHandler&, FeedTransport&)>& feed) {
@@ -99,14 +115,30 @@ void runServer(const std::function<void(va::NetServerHandler&, FeedTransport&)>&
     std::cerr.rdbuf(log);
 }
 
+void sendInput(va::NetServerHandler& handler, FeedTransport& transport, uint32_t id, uint32_t ack) {
+    static uint32_t cmdseq = 0;
+    va::InputCmd cmd{};
+    cmd.cmdseq = ++cmdseq;
+    cmd.gameseq = ack;
+    uint8_t message[va::kInputMessageSize];
+    va::writeInputMessage(cmd, message, sizeof message);
+    transport.deliver(handler, id, message, sizeof message);
+}
+
+// Connects as client id (its own slot while the lower ones are taken) and proves its address
+// with the blank state's gameseq, as a real client does.
 void connect(va::NetServerHandler& handler, FeedTransport& transport, uint32_t id) {
     va::VarStore block;
     block.set("name", "bench");
     block.set("version", va::kProtocolVersion);
     uint8_t message[va::kMessageBufferSize];
     const size_t length = va::writeParamsMessage(va::C2S_CONNECT, block, message, sizeof message);
-    transport.know(id);
-    handler.handleDatagram(message, int32_t(length), id);
+    transport.deliver(handler, id, message, length);
+    sendInput(handler, transport, id, 0);
+    va::SnapshotHeader blank{};
+    const auto& reply = transport.lastReply();
+    if (!va::readSnapshotHeader(reply.data(), reply.size(), blank)) return;
+    sendInput(handler, transport, id, blank.gameseq);
 }
 
 // A stranger's connect: refused on its size, not announced.
@@ -114,11 +146,7 @@ void BM_StrangerConnectWith64KBBlock(benchmark::State& state) {
     runServer([&](va::NetServerHandler& handler, FeedTransport& transport) {
         connect(handler, transport, 0);  // somebody to announce things to
         const auto& bytes = bigConnect();
-        for (auto _ : state) {
-            transport.know(1);
-            benchmark::DoNotOptimize(
-                handler.handleDatagram(bytes.data(), int32_t(bytes.size()), 1));
-        }
+        for (auto _ : state) transport.deliver(handler, 1, bytes.data(), bytes.size());
     });
 }
 BENCHMARK(BM_StrangerConnectWith64KBBlock)->Unit(benchmark::kMicrosecond);
@@ -132,8 +160,7 @@ void BM_PlayerSayWith64KBBlock(benchmark::State& state) {
             state.PauseTiming();
             connect(handler, transport, 1);
             state.ResumeTiming();
-            benchmark::DoNotOptimize(
-                handler.handleDatagram(bytes.data(), int32_t(bytes.size()), 1));
+            transport.deliver(handler, 1, bytes.data(), bytes.size());
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "master/rate_limiter.h"
 #include "master/server_registry.h"
 #include "net/reassembly.h"
+#include "net/transport.h"
 #include "platform/udp_socket.h"
 
 #include <cstdint>
@@ -39,9 +40,6 @@ struct MasterLimits {
 
 // Servers in one whole list: as many as a client's reassembly puts together.
 constexpr size_t kMaxListedPerReply = Reassembler::kMaxPieces * kMaxUnsplitPayload / 6;
-// The most a stranger gets back for each byte it sent.
-constexpr size_t kStrangerReplyFactor = 3;
-
 // What goes back for one datagram: nothing, or one message to one address.
 struct MasterAnswer {
     bool send = false;

@@ -36,21 +36,19 @@ bool MasterServer::run() {
     return false;
 }
 
-bool MasterServer::handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) {
+bool MasterServer::handleDatagram(const uint8_t* data, int32_t length, uint32_t) {
     const uint32_t now = nowMillis();
-    uint32_t address = 0;
-    // Each datagram stands alone: its peer is forgotten once it has been answered. A nothing-
-    // pending pass names the last peer again, which is then already gone.
-    if (clientId != kNoClientId && m_net->getaddr(clientId, address)) {
+    // Each datagram stands alone: the master admits nobody, so every source is a stranger that
+    // gets at most one answer.
+    if (length >= 0) {
         const MasterRequest request = readMasterRequest(m_net->lastHeader(), data, length);
-        const MasterAnswer answer = m_responder.answer(m_net->lastSource(), request, now);
+        const MasterAnswer answer = m_responder.answer(m_net->source().address, request, now);
         // An empty list is an empty payload: the client still learns that none are known.
         static const uint8_t kNothing = 0;
         if (answer.send)
             m_net->sendTo(answer.to, answer.connNumber, answer.extension,
                           answer.payload.empty() ? &kNothing : answer.payload.data(),
                           answer.payload.size());
-        m_net->remove(clientId);
     }
     m_net->clearError();
     if (now - m_lastExpiry >= 1000) {

@@ -1,5 +1,6 @@
 #include "net/message_sender.h"
 
+#include "net/packet_header.h"
 #include "net/snapshot.h"
 
 namespace va {
@@ -81,6 +82,31 @@ bool ServerMessages::sendToAll(std::span<const bool> connected, int type, const 
     for (size_t id = 0; id < connected.size(); ++id)
         if (connected[id] && !send(uint32_t(id), type, params)) all = false;
     return all;
+}
+
+size_t ServerMessages::reply(int type, const VarStore& params, size_t budget) {
+    if (!isServerParamsMessage(type)) {
+        unrecognized(type);
+        return 0;
+    }
+    const size_t length =
+        writeParamsMessage(uint8_t(type), params, m_buffer.data(), m_buffer.size());
+    return replyPrepared(type, m_buffer.data(), length, budget);
+}
+
+size_t ServerMessages::replyPrepared(int type, const uint8_t* message, size_t length,
+                                     size_t budget) {
+    if (length == 0 || kPacketHeaderSize + length > budget) return 0;
+    m_sentBytes += length;
+    if (m_net.reply(message, length)) return kPacketHeaderSize + length;
+    reportFailure(m_log, type, m_net);
+    return 0;
+}
+
+size_t ServerMessages::datagramLength(int type, const VarStore& params) {
+    std::array<uint8_t, kMessageBufferSize> scratch;
+    return kPacketHeaderSize +
+           writeParamsMessage(uint8_t(type), params, scratch.data(), scratch.size());
 }
 
 uint64_t ServerMessages::takeSentBytes() {

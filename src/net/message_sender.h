@@ -26,6 +26,13 @@ public:
     bool sendPrepared(uint32_t clientId, int type, const uint8_t* message, size_t length);
     // To every id below connected.size() whose flag is set; true when every send succeeded.
     bool sendToAll(std::span<const bool> connected, int type, const VarStore& params);
+    // To the source of the datagram being handled, which may have no client id. Nothing is
+    // sent when the datagram, header included, would be longer than budget bytes. Returns the
+    // bytes sent with the header, 0 for none.
+    size_t reply(int type, const VarStore& params, size_t budget);
+    size_t replyPrepared(int type, const uint8_t* message, size_t length, size_t budget);
+    // The length of the datagram a parameter message becomes, header included.
+    static size_t datagramLength(int type, const VarStore& params);
 
     uint8_t* buffer() { return m_buffer.data(); }
     // Bytes handed to the transport since the last call (the server's bandwidth figure).

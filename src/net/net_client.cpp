@@ -51,7 +51,7 @@ bool NetClient::init(const std::string& host, uint16_t port) {
     ok = ok && (m_socket.setNonBlocking() || socketFailure("ioctlsocket"));
     if (ok && !lookupIpv4Host(host, address, lookupError))
         ok = callFailed("gethost...", lookupError);
-    if (ok && !m_socket.bind(0)) {
+    if (ok && !m_socket.bind(0, m_local)) {
         socketFailure("bind");
         closeSocket(m_socket);
         return false;

@@ -34,6 +34,9 @@ public:
     // Our programs' header extension (net/packet_header.h): sent with every later message, and
     // as it came on the last datagram from the server.
     void setHeaderExtension(const HeaderExtension& extension) { m_sendExtension = extension; }
+    // The local address the next init binds (all zeros, the default: any). Tests give players
+    // addresses of their own on loopback, 127.0.0.2 and up.
+    void setLocalAddress(const std::array<uint8_t, 4>& local) { m_local = local; }
     const HeaderExtension& receivedExtension() const { return m_receivedExtension; }
 
 private:
@@ -47,6 +50,7 @@ private:
     bool m_initialized = false;
     UdpSocket m_socket;
     Ipv4Address m_server;
+    std::array<uint8_t, 4> m_local{};
     std::vector<uint8_t> m_receive;
     std::array<uint8_t, kDatagramBufferSize> m_send{};
     uint32_t m_connNumber = 0;

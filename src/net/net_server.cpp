@@ -6,22 +6,24 @@
 #include <string>
 
 namespace va {
-namespace {}  // namespace
-
 std::unique_ptr<ServerTransport> makeNetServer() { return std::make_unique<NetServer>(); }
 
 NetServer::~NetServer() {
     if (m_initialized) shutdown();
 }
 
-bool NetServer::init(uint16_t port) {
+bool NetServer::init(uint16_t port, const std::string& localHost) {
     if (m_initialized) {
         appendError("Already initialized");
         return false;
     }
+    std::array<uint8_t, 4> local{};
+    int lookupError = 0;
+    if (!localHost.empty() && !lookupIpv4Host(localHost, local, lookupError))
+        return callFailed("gethost...", lookupError);
     bool ok = m_socket.open() || socketFailure("socket");
     ok = ok && (m_socket.setNonBlocking() || socketFailure("ioctlsocket"));
-    ok = ok && (m_socket.bind(port) || socketFailure("bind"));
+    ok = ok && (m_socket.bind(port, local) || socketFailure("bind"));
     if (!ok) {
         if (m_socket.isOpen()) m_socket.close();
         return false;
@@ -30,31 +32,26 @@ bool NetServer::init(uint16_t port) {
     return true;
 }
 
-bool NetServer::identify(const Ipv4Address& from, bool hasHeader, uint32_t& clientId) {
-    auto known = m_idByAddress.find(from);
-    if (known != m_idByAddress.end()) {
-        clientId = known->second;
+// A datagram from the address and connection number of an admitted peer comes under its id;
+// anything else, a new connection from a known socket included, comes from a stranger.
+bool NetServer::handOver(NetServerHandler& handler, const uint8_t* datagram, int length,
+                         const Ipv4Address& from, uint32_t& lastId) {
+    if (length < int(kPacketHeaderSize) || length > int(kBatchBufferSize)) {
+        ++m_malformed;
         return true;
     }
-    // A runt has no connection number to record: it reaches the handler as nothing received
-    // and does not occupy an id that the application would never see.
-    if (!hasHeader) {
-        clientId = kNoClientId;
-        return true;
+    readPacketHeader(datagram, size_t(length), m_lastHeader);
+    m_source = DatagramSource{from, m_lastHeader.connNumber, kNoClientId};
+    uint32_t id = kNoClientId;
+    if (auto known = m_idByAddress.find(from); known != m_idByAddress.end()) {
+        if (m_peers.at(known->second).connNumber == m_lastHeader.connNumber)
+            id = known->second;
+        else
+            m_source.heldBy = known->second;
     }
-    uint32_t id = 0;
-    for (const auto& [used, peer] : m_peers) {
-        if (used != id) break;
-        ++id;
-    }
-    if (id == kNoClientId) {
-        appendError("Client address overflow");
-        return false;
-    }
-    m_idByAddress.emplace(from, id);
-    m_peers.emplace(id, Peer{from, m_lastHeader.connNumber});
-    clientId = id;
-    return true;
+    lastId = id;
+    return handler.handleDatagram(datagram + kPacketHeaderSize, length - int(kPacketHeaderSize),
+                                  id);
 }
 
 bool NetServer::loop(NetServerHandler& handler) {
@@ -62,24 +59,26 @@ bool NetServer::loop(NetServerHandler& handler) {
         appendError("Can't loop, not initialized");
         return false;
     }
+    std::array<int, kBatch> lengths{};
+    std::array<Ipv4Address, kBatch> sources{};
     uint32_t lastId = kNoClientId;
     for (;;) {
         m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));
-        Ipv4Address from;
-        const int received = m_socket.receive(m_receive.data(), m_receive.size(), from);
-        bool keepGoing;
-        if (received < 0) {
-            if (!wsaMeansNothingPending(m_socket.lastError())) return socketFailure("recvfrom");
-            keepGoing = handler.handleDatagram(m_receive.data() + kPacketHeaderSize, -61, lastId);
-        } else {
-            m_lastSource = from;
-            const bool hasHeader =
-                readPacketHeader(m_receive.data(), size_t(received), m_lastHeader);
-            if (!identify(from, hasHeader, lastId)) return false;
-            keepGoing = handler.handleDatagram(m_receive.data() + kPacketHeaderSize,
-                                               received - int(kPacketHeaderSize), lastId);
-        }
-        if (!keepGoing) return true;
+        // Everything pending, a batch per call, then one pass for the timed work: a flood costs
+        // a system call per batch, not per datagram, and never starves the frames.
+        int received;
+        do {
+            received = m_socket.receiveBatch(m_receive.data(), kBatchBufferSize, kBatch,
+                                             lengths.data(), sources.data());
+            if (received < 0 && !wsaMeansNothingPending(m_socket.lastError()))
+                return socketFailure("recvfrom");
+            for (int i = 0; i < received; ++i) {
+                const uint8_t* datagram = m_receive.data() + size_t(i) * kBatchBufferSize;
+                if (!handOver(handler, datagram, lengths[size_t(i)], sources[size_t(i)], lastId))
+                    return true;
+            }
+        } while (received == int(kBatch));
+        if (!handler.handleDatagram(m_receive.data() + kPacketHeaderSize, -61, lastId)) return true;
     }
 }
 
@@ -117,6 +116,22 @@ bool NetServer::sendTo(const Ipv4Address& to, uint32_t connNumber, const HeaderE
         // A lost piece loses the whole message: the first failure is the answer.
         if (!sendDatagram(to, header, data + offset, piece)) return false;
     }
+    return true;
+}
+
+bool NetServer::reply(const uint8_t* data, size_t length) {
+    return sendTo(m_source.address, m_source.connNumber, HeaderExtension{}, data, length);
+}
+
+bool NetServer::admit(uint32_t clientId) {
+    if (clientId == kNoClientId || m_peers.count(clientId) ||
+        m_idByAddress.count(m_source.address)) {
+        appendError("admit() called with a client ID or address in use: " +
+                    std::to_string(clientId));
+        return false;
+    }
+    m_idByAddress.emplace(m_source.address, clientId);
+    m_peers.emplace(clientId, Peer{m_source.address, m_source.connNumber});
     return true;
 }
 

@@ -30,6 +30,20 @@ size_t SnapshotServer::buildMessage(uint32_t clientId, const uint8_t* state) {
     return total;
 }
 
+size_t SnapshotServer::buildBlank(uint32_t gameTime, uint32_t gameseq) {
+    m_xor.fill(0);
+    std::memcpy(m_xor.data() + state_layout::kGameTime, &gameTime, sizeof gameTime);
+    std::memcpy(m_xor.data() + state_layout::kGameseq, &gameseq, sizeof gameseq);
+    const size_t encoded = runLengthEncode(m_xor.data(), kGameStateSize, m_encoded.data());
+    SnapshotHeader header{};
+    header.type = S2C_GAMESTATE;
+    header.gameseq = gameseq;
+    header.length = uint32_t(encoded);
+    writeSnapshotHeader(header, m_message.data());
+    std::memcpy(m_message.data() + kSnapshotHeaderSize, m_encoded.data(), encoded);
+    return kSnapshotHeaderSize + encoded;
+}
+
 bool SnapshotServer::sendState(uint32_t clientId, const uint8_t* state) {
     const size_t length = buildMessage(clientId, state);
     return m_messages.sendPrepared(clientId, S2C_GAMESTATE, m_message.data(), length);

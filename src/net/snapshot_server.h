@@ -18,6 +18,10 @@ public:
     // means the coded state does not fit; message() then holds nothing of it.
     size_t buildMessage(uint32_t clientId, const uint8_t* state);
     const uint8_t* message() const { return m_message.data(); }
+    // A whole state that holds nothing but its game time and gameseq, in message(): what a
+    // newcomer must acknowledge to show that it receives at its address. It tells nothing of
+    // the game and codes to a few dozen bytes. Returns the length, header included.
+    size_t buildBlank(uint32_t gameTime, uint32_t gameseq);
     // "send state to client": builds and sends; false when the state did not fit or the
     // transport failed (the reason is in the console log).
     bool sendState(uint32_t clientId, const uint8_t* state);

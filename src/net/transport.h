@@ -4,6 +4,8 @@
 // a message to the object's error text, which the owner prints after its own message and clears.
 #pragma once
 
+#include "platform/udp_socket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -12,14 +14,28 @@
 
 namespace va {
 
-class UdpSocket;
-
 constexpr uint32_t kNoClientId = 0xffffffffu;
+// The most a source that has not shown it receives at its address gets back for each byte it
+// sent (headers counted): nobody can use our programs to flood a third party with more.
+constexpr size_t kStrangerReplyFactor = 3;
+
+// Where the datagram being handled came from. Any source can be forged: only a client id,
+// which the application grants to a source that has shown that it receives what we send, says
+// who sent it.
+struct DatagramSource {
+    Ipv4Address address;
+    uint32_t connNumber = 0;
+    // The id this address holds under another connection number (a new connection from the
+    // same socket, or a forger who knows the address), else kNoClientId.
+    uint32_t heldBy = kNoClientId;
+};
 
 class NetServerHandler {
 public:
     virtual ~NetServerHandler() = default;
-    // A negative length means nothing was received in this pass. Returns true to keep looping.
+    // A message from a client id, or with kNoClientId from a source the application has not
+    // admitted (the transport's source() tells which). A negative length is a pass: every
+    // pending datagram has been handed over. Returns true to keep looping.
     virtual bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) = 0;
     // How long the loop may wait for a datagram before the next idle pass: the server sleeps
     // until its next frame is due instead of polling.
@@ -53,10 +69,19 @@ private:
 class ServerTransport : public TransportErrors {
 public:
     virtual ~ServerTransport() = default;
-    virtual bool init(uint16_t port) = 0;
+    // Binds port on the local address named by localHost, or on every address when it is empty.
+    virtual bool init(uint16_t port, const std::string& localHost) = 0;
+    bool init(uint16_t port) { return init(port, ""); }
     // Receives until the handler asks to stop (true) or receiving fails (false).
     virtual bool loop(NetServerHandler& handler) = 0;
     virtual bool send(uint32_t clientId, const uint8_t* data, size_t length) = 0;
+    // The source of the datagram being handled, and a reply to it that echoes its connection
+    // number: the only things the server does for a source it has not admitted.
+    virtual const DatagramSource& source() const = 0;
+    virtual bool reply(const uint8_t* data, size_t length) = 0;
+    // The source of the datagram being handled becomes clientId; false when the id is in use or
+    // the address is still held by another id.
+    virtual bool admit(uint32_t clientId) = 0;
     virtual bool remove(uint32_t clientId) = 0;
     // The peer's IPv4 address in network order; also tells whether the id is known.
     virtual bool getaddr(uint32_t clientId, uint32_t& address) = 0;

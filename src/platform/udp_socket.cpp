@@ -2,6 +2,7 @@
 
 #include "platform/winsock_errors.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -72,11 +73,11 @@ bool UdpSocket::setNonBlocking() {
     return (flags >= 0 && ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) == 0) || fail();
 }
 
-bool UdpSocket::bind(uint16_t port) {
+bool UdpSocket::bind(uint16_t port, const std::array<uint8_t, 4>& local) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    std::memcpy(&sa.sin_addr.s_addr, local.data(), local.size());
     return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 || fail();
 }
 
@@ -100,6 +101,36 @@ int UdpSocket::receive(uint8_t* buffer, size_t capacity, Ipv4Address& from) {
     }
     from = fromSockaddr(sa);
     return int(received);
+}
+
+int UdpSocket::receiveBatch(uint8_t* buffers, size_t capacity, size_t count, int* lengths,
+                            Ipv4Address* from) {
+    constexpr size_t kMaxBatch = 64;
+    count = std::min(count, kMaxBatch);
+    std::array<mmsghdr, kMaxBatch> messages{};
+    std::array<iovec, kMaxBatch> pieces{};
+    std::array<sockaddr_in, kMaxBatch> sources{};
+    for (size_t i = 0; i < count; ++i) {
+        pieces[i] = {buffers + i * capacity, capacity};
+        messages[i].msg_hdr.msg_iov = &pieces[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &sources[i];
+        messages[i].msg_hdr.msg_namelen = sizeof sources[i];
+    }
+    int received;
+    do {
+        received = ::recvmmsg(m_fd, messages.data(), unsigned(count), 0, nullptr);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        fail();
+        return -1;
+    }
+    for (int i = 0; i < received; ++i) {
+        const bool cut = (messages[size_t(i)].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        lengths[i] = cut ? int(capacity) + 1 : int(messages[size_t(i)].msg_len);
+        from[i] = fromSockaddr(sources[size_t(i)]);
+    }
+    return received;
 }
 
 bool UdpSocket::send(const uint8_t* data, size_t size, const Ipv4Address& to) {

@@ -41,11 +41,17 @@ public:
     // Each operation returns false on failure and keeps the Winsock code in lastError().
     bool open();
     bool setNonBlocking();
-    bool bind(uint16_t port);  // any local address; port 0 lets the system choose
+    // On the local address (all zeros: any); port 0 lets the system choose.
+    bool bind(uint16_t port, const std::array<uint8_t, 4>& local = {});
     // Waits until a datagram is pending or the time is up; the answer is only a hint.
     void waitReadable(int microseconds);
     // The length of the datagram received into buffer (cut to capacity), or -1.
     int receive(uint8_t* buffer, size_t capacity, Ipv4Address& from);
+    // Up to count pending datagrams with one call: datagram i goes to buffers + i * capacity,
+    // its length to lengths[i] (capacity + 1 when it was longer and got cut) and its source to
+    // from[i]. Returns how many arrived, or -1 (nothing pending is WSAEWOULDBLOCK).
+    int receiveBatch(uint8_t* buffers, size_t capacity, size_t count, int* lengths,
+                     Ipv4Address* from);
     bool send(const uint8_t* data, size_t size, const Ipv4Address& to);
     bool shutdown();  // both directions
     bool close();

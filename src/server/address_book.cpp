@@ -29,21 +29,29 @@ void AddressBook::makeRoom() {
         it = it->second.lastSeen <= oldest ? m_records.erase(it) : std::next(it);
 }
 
-bool AddressBook::mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) {
+bool AddressBook::mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) const {
     waitMs = 0;
-    if (record.wrongGuesses < kFreeGuesses) return true;
-    const uint32_t over = record.guessWindowStart + kGuessWindowMs;
-    if (now >= over) return true;
-    waitMs = over - now;
-    return false;
+    if (record.wrongGuesses >= kFreeGuesses) {
+        const uint32_t over = record.guessWindowStart + kGuessWindowMs;
+        if (now < over) waitMs = over - now;
+    }
+    // The oldest of the last kGlobalGuesses wrong guesses must be a minute old.
+    const uint32_t oldest = m_wrongGuessTimes[m_nextWrongGuess];
+    if (oldest != 0 && now - oldest < kGuessWindowMs)
+        waitMs = std::max(waitMs, oldest + kGuessWindowMs - now);
+    return waitMs == 0;
 }
 
-void AddressBook::guessedWrong(AddressRecord& record, uint32_t now) {
+bool AddressBook::guessedWrong(AddressRecord& record, uint32_t now) {
     if (record.wrongGuesses == 0 || now - record.guessWindowStart >= kGuessWindowMs) {
         record.guessWindowStart = now;
         record.wrongGuesses = 0;
     }
     ++record.wrongGuesses;
+    m_wrongGuessTimes[m_nextWrongGuess] = std::max<uint32_t>(now, 1);
+    m_nextWrongGuess = (m_nextWrongGuess + 1) % m_wrongGuessTimes.size();
+    uint32_t waitMs = 0;
+    return !mayGuess(AddressRecord{}, now, waitMs);
 }
 
 bool AddressBook::mayAnnounceComing(AddressRecord& record, uint32_t now) {
@@ -54,8 +62,9 @@ bool AddressBook::mayAnnounceComing(AddressRecord& record, uint32_t now) {
 }
 
 bool AddressBook::mayAnnounceRefusal(AddressRecord& record, uint32_t now) {
-    if (now < record.refusalQuietUntil) return false;
+    if (now < record.refusalQuietUntil || now < m_anyRefusalQuietUntil) return false;
     record.refusalQuietUntil = now + kRefusalQuietMs;
+    m_anyRefusalQuietUntil = now + kAnyRefusalQuietMs;
     return true;
 }
 

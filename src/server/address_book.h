@@ -1,9 +1,11 @@
-// What the server remembers about a source address across its connections, so that
+// What the server remembers about a client's address across its connections, so that
 // reconnecting undoes no limit: admin password guesses, when a refused connect was last
-// announced, and the cooldowns of the slot it last held. Bounded: the records seen least
-// recently make room for new ones.
+// announced, and the cooldowns of the slot it last held. Only addresses that proved themselves
+// get a record. Bounded: the records seen least recently make room for new ones. Limits that
+// many addresses together must not undo (wrong passwords, refusal lines) are kept for all.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,19 +30,24 @@ public:
     static constexpr int kFreeGuesses = 3;
     static constexpr uint32_t kGuessWindowMs = 60000;
     static constexpr uint32_t kRefusalQuietMs = 10000;
+    static constexpr uint32_t kAnyRefusalQuietMs = 2000;  // between refusal lines of any address
+    static constexpr int kGlobalGuesses = 20;             // wrong passwords a minute, all addresses
     static constexpr uint32_t kJoinBurst = 10;
     static constexpr uint32_t kJoinLineMs = 2000;
 
     // The address's record, made when new.
     AddressRecord& record(uint32_t address, uint32_t now);
 
-    // Whether a password from this address may be judged now; otherwise waitMs says how long
-    // it must wait.
-    static bool mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs);
-    static void guessedWrong(AddressRecord& record, uint32_t now);
+    // Whether a password from this address may be judged now, by its own count and by the count
+    // of all addresses together; otherwise waitMs says how long it must wait.
+    bool mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) const;
+    // True when this wrong guess used up what all addresses together may guess in a minute.
+    bool guessedWrong(AddressRecord& record, uint32_t now);
     static void guessedRight(AddressRecord& record) { record.wrongGuesses = 0; }
-    // True (and starts a quiet time) when a refused connect from this address may be announced.
-    static bool mayAnnounceRefusal(AddressRecord& record, uint32_t now);
+    // True (and starts the quiet times) when a refused connect from this address may be
+    // announced: once in a while per address, and never more often than one line in
+    // kAnyRefusalQuietMs for all addresses together.
+    bool mayAnnounceRefusal(AddressRecord& record, uint32_t now);
     // True (and spends from the address's budget) when a join or a leave may be announced: a
     // burst of kJoinBurst lines, then one every kJoinLineMs, however often it reconnects.
     static bool mayAnnounceComing(AddressRecord& record, uint32_t now);
@@ -51,6 +58,10 @@ private:
     void makeRoom();
 
     std::unordered_map<uint32_t, AddressRecord> m_records;
+    // When the last kGlobalGuesses wrong passwords came, a ring (0: none yet).
+    std::array<uint32_t, kGlobalGuesses> m_wrongGuessTimes{};
+    size_t m_nextWrongGuess = 0;
+    uint32_t m_anyRefusalQuietUntil = 0;
 };
 
 }  // namespace va

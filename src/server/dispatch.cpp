@@ -1,11 +1,12 @@
-// Messages from clients: decode, validate, act. Strangers may only connect or query; everything
-// a connected client sends moves its timeout deadline. Parameter blocks are bounded by type
+// Messages from clients: decode, validate, act. Strangers are admission.cpp's; everything a
+// connected client sends moves its timeout deadline. Parameter blocks are bounded by type
 // before they are read, and every text a client can make others see is limited in rate.
 #include "server/server_app.h"
 
 #include "console/file_system.h"
 #include "console/number_text.h"
 #include "net/messages.h"
+#include "net/packet_header.h"
 #include "server/client_block.h"
 #include "server/printable.h"
 
@@ -17,7 +18,9 @@ namespace {
 constexpr uint32_t kTeamChangeMs = 1000;
 constexpr uint32_t kVoteRepeatMs = 250;
 constexpr uint32_t kChatRepeatMs = 250;
-constexpr size_t kMaxSharedText = 200;  // chat and vote texts that others see and the log keeps
+constexpr size_t kMaxSharedText = 200;
+// Commands a client may be ahead of the last one accepted, besides one per millisecond since.
+constexpr uint32_t kCommandWindow = 250;  // chat and vote texts that others see and the log keeps
 
 bool isBlockType(int type) {
     return type == C2S_USERINFO || type == C2S_ADMIN || type == C2S_RCON || type == C2S_SPEC ||
@@ -32,9 +35,9 @@ std::string sharedText(const std::string& text) {
 
 void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     int type = 0;
-    if (!readMessageType(data, length, type)) return;
+    if (!readMessageType(data, length, type)) return;  // a header alone brings nothing
     if (id >= uint32_t(kSlots) || !m_slots[id].connected) {
-        handleStranger(type, data, length, id);
+        handleStranger(type, data, length);
         return;
     }
     const int slot = int(id);
@@ -73,31 +76,17 @@ void ServerApp::dispatch(const uint8_t* data, int32_t length, uint32_t id) {
     case C2S_SAY:
         handleSay(slot, block);
         break;
+    case C2S_QUERY:
+        answerQuery(kPacketHeaderSize + size_t(length));
+        break;
     default:
         break;
     }
 }
 
-// A connect is refused when its block is over the limits or unreadable, and for ids 6 and 7
-// (the bots' slots) or beyond sv_maxclients; the refusal never touches the slot.
-void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length, uint32_t id) {
-    if (type == C2S_CONNECT) {
-        VarStore block;
-        const int limit = std::max(1, m_maxClients.get());
-        if (!readClientBlock(type, data, length, block))
-            refuseStranger(id, DropReason::kServerFull, nullptr);
-        else if (id >= uint32_t(kMaxHumanClients) || int(id) >= limit)
-            refuseStranger(id, DropReason::kServerFull, &block.get("name"));
-        else
-            addClient(block, int(id));
-        return;
-    }
-    if (type == C2S_QUERY && queryAllowed(id)) sendQueryReply(id);
-    m_net->remove(id);
-}
-
-// Passwords are judged per source address, which keeps its count of wrong guesses across
-// reconnects: after a few in a minute, nothing more is judged until the minute is over.
+// Passwords are judged per address, which keeps its count of wrong guesses across reconnects:
+// after a few in a minute, nothing more is judged until the minute is over. All addresses
+// together have a budget too, so that many of them cannot make up for it.
 void ServerApp::handleAdmin(int id, const VarStore& block) {
     if (!block.exists("arg")) return;
     const std::string& password = m_adminPassword.get();
@@ -108,7 +97,7 @@ void ServerApp::handleAdmin(int id, const VarStore& block) {
     AddressRecord* record = addressRecord(uint32_t(id));
     if (!record) return;
     uint32_t waitMs = 0;
-    if (!AddressBook::mayGuess(*record, m_serverTime, waitMs)) {
+    if (!m_addresses.mayGuess(*record, m_serverTime, waitMs)) {
         to_client(id, "You must wait " + std::to_string(waitMs) +
                           " msec to try another admin password.");
         return;
@@ -118,7 +107,10 @@ void ServerApp::handleAdmin(int id, const VarStore& block) {
         m_slots[size_t(id)].admin = true;
         to_everyone("'" + playerName(id) + "' has become an admin.");
     } else {
-        AddressBook::guessedWrong(*record, m_serverTime);
+        if (m_addresses.guessedWrong(*record, m_serverTime))
+            std::cerr << "admin passwords: " << AddressBook::kGlobalGuesses
+                      << " wrong ones within a minute; no more are judged until it is over"
+                      << std::endl;
         to_client(id, "Invalid password.");
     }
 }
@@ -172,7 +164,7 @@ void ServerApp::handleVote(int id, const VarStore& block) {
     }
     m_votes.record(id, key, value);
     to_everyone("'" + playerName(id) + "' voted '" + key + " " + value + "'.");
-    for (const VoteBox::Passed& vote : m_votes.evaluate(connectedFlags())) {
+    for (const VoteBox::Passed& vote : m_votes.evaluate(voters())) {
         to_everyone("Vote '" + vote.key + " " + vote.value + "' passed.");
         const std::string line = VoteBox::consoleLine(vote.key, vote.value);
         if (line.empty()) continue;
@@ -223,10 +215,18 @@ bool ServerApp::mapLoads(const std::string& name) {
 }
 
 // Only an accepted command counts: a stale or repeated one changes nothing, not even what the
-// others are told about readiness (that is announced from the frame).
+// others are told about readiness (that is announced from the frame). Nor does one too far ahead
+// of the last: a client makes at most one a millisecond, so one from further ahead would only
+// lock the real sender out until it caught up.
 void ServerApp::handleInput(int id, const InputCmd& cmd) {
     InputCmd& stored = m_gs.input[id];
+    Slot& slot = m_slots[size_t(id)];
     if (cmd.cmdseq <= stored.cmdseq) return;  // older or repeated
+    if (cmd.cmdseq - stored.cmdseq > kCommandWindow + (m_serverTime - slot.inputTime)) {
+        ++m_traffic.farCommands;
+        return;
+    }
+    slot.inputTime = m_serverTime;
     measurePing(id, cmd);
     stored = cmd;
     stored.flags &= input::kReceivedMask;

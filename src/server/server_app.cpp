@@ -1,11 +1,12 @@
 #include "server/server_app.h"
-#include "server/player_names.h"
 
 #include "console/file_system.h"
 #include "console/number_text.h"
 #include "game/game.h"
 #include "game/game_vars.h"
 #include "game/world_access.h"
+#include "platform/secure_random.h"
+#include "server/player_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,9 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     m_frameClock.start(0);
     m_heartbeatClock.start(kHeartbeatMs);  // the first heartbeat goes out at once
     m_serverClock.start(0);
+    // A random start, as a TCP sequence number has one: the newcomers' challenges are drawn
+    // below it (admission.cpp), and in millions nobody can try them all.
+    m_gs.gameseq = kFirstGameseq + secureRandom32() % kFirstGameseq;
 
     registerVars();
     registerCommands(files);
@@ -91,7 +95,7 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
         m_console.execute("addbot", true);
 
     m_port = uint16_t(m_portVar.get());
-    if (!net.init(m_port)) {
+    if (!net.init(m_port, m_localHost.get())) {
         m_error << "Error running server: " << net.errorText();
         return false;
     }

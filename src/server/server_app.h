@@ -20,6 +20,7 @@
 #include "platform/stopwatch.h"
 #include "server/address_book.h"
 #include "server/join_policy.h"
+#include "server/newcomers.h"
 #include "server/vote_box.h"
 #include "world/world.h"
 
@@ -43,6 +44,9 @@ public:
     static constexpr int kMaxHumanClients = 6;  // ids 6 and 7 belong to the bots
     static constexpr uint32_t kMinClientTimeoutMs = 1000;
     static constexpr uint32_t kHeartbeatMs = 15000;
+    // The first gameseq lies between this and twice this (2^28: at 1000 frames a second it
+    // still takes over a month to reach the end of 32 bits).
+    static constexpr uint32_t kFirstGameseq = 1u << 28;
 
     ServerApp();
     ~ServerApp() override;
@@ -74,6 +78,7 @@ private:
         bool connected = false;
         bool admin = false;
         uint32_t deadline = 0xffffffffu;
+        uint32_t inputTime = 0;  // when the last command was accepted
         uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0;
         bool readyShown = false;  // the ready state the others were last told
         uint32_t readyTime = 0;   // earliest next ready announcement
@@ -109,7 +114,7 @@ private:
     void cmdKick(const Tokens& tokens);
 
     // server_loop.cpp: bandwidth, frames, heartbeats, slot check, snapshots.
-    void accountBandwidth(int32_t length);
+    void accountBandwidth();
     void runFrameIfDue();
     void runFrame(uint32_t ms);
     void sendHeartbeatIfDue();
@@ -117,9 +122,19 @@ private:
     uint32_t frameInterval() const;
     uint32_t clientTimeout() const;
 
+    // What strangers sent since the last report to the console log, which goes out at most
+    // every kTrafficReportMs and only when some of it came to nothing.
+    struct StrangerTraffic {
+        uint64_t connects = 0, proven = 0;
+        uint64_t queries = 0, queriesRefused = 0;
+        uint64_t wrongConnection = 0;  // from a client's address with another connection number
+        uint64_t ignored = 0;          // anything else strangers sent
+        uint64_t farCommands = 0;      // clients' commands too far ahead of the last one
+        uint32_t since = 0;
+    };
+
     // dispatch.cpp: decode, validate, act.
     void dispatch(const uint8_t* data, int32_t length, uint32_t id);
-    void handleStranger(int type, const uint8_t* data, int32_t length, uint32_t id);
     void handleAdmin(int id, const VarStore& block);
     void handleRcon(int id, const VarStore& block);
     void handleTeam(int id, int want);
@@ -131,22 +146,37 @@ private:
                    std::string& why);
     bool mapLoads(const std::string& name);
 
-    // sessions.cpp: connecting, dropping, names and colours, queries.
-    bool addClient(const VarStore& block, int id);
+    // admission.cpp: strangers, newcomers proving their address, queries.
+    void handleStranger(int type, const uint8_t* data, int32_t length);
+    void handleConnect(const uint8_t* data, int32_t length, size_t received);
+    void handleNewcomerInput(Newcomer& newcomer, const uint8_t* data, int32_t length);
+    // The slot a newcomer is offered: the lowest free one that no other newcomer was given, else
+    // the lowest free one; -1 when the server is full.
+    int offeredSlot() const;
+    bool slotFree(int id) const;
+    uint32_t drawChallenge() const;
+    void sendInit(Newcomer& newcomer);
+    void admitNewcomer(Newcomer newcomer, const InputCmd& proof);
+    // Refuses a newcomer that proved its address: its reason, and a line to the others now and
+    // then (name is the name its block asked for).
+    void refuseNewcomer(DropReason reason, const std::string& name);
+    void answerQuery(size_t received);
+    bool queryAllowed(const DatagramSource& from);
+    bool isPlayerAddress(uint32_t address) const;
+    void reportStrangers();
+
+    // sessions.cpp: connecting, dropping, names and colours.
+    bool addClient(const VarStore& block, int id, bool guest);
     bool dropClient(int id, DropReason reason);
-    // Refuses a connect without touching any slot: the id may be one that somebody else holds.
-    // name is the name its block asked for; nullptr when the block was unreadable.
-    void refuseStranger(uint32_t id, DropReason reason, const std::string* name);
     AddressRecord* addressRecord(uint32_t id);
     void saveCooldowns(int id);
     bool mayAnnounceComing(int id);
     void applyUserInfo(const VarStore& block, int id, bool silent);
     bool nameTaken(const std::string& name, int except) const;
-    void sendQueryReply(uint32_t id);
-    bool queryAllowed(uint32_t id);
     std::string playerName(int id) const;
     void sendText(const std::string& text, const char* info, int target, bool log = true);
     std::array<bool, kSlots> connectedFlags() const;
+    VoteBox::Voters voters() const;
     bool anyoneConnected() const;
 
     // match_flow.cpp: warm-up, ready check, countdown, limits, scoreboard, bots.
@@ -189,6 +219,9 @@ private:
     bool m_remoteCommand = false;  // a vote or an admin's remote command is running
     bool m_revertingVar = false;   // a refused g_map or g_mode is being set back
     AddressBook m_addresses;
+    Newcomers m_newcomers;
+    StrangerTraffic m_traffic;
+    Ipv4Address m_masterAddress;  // where net_master's challenges come from, once looked up
     std::array<SentState, kSentStates> m_sentStates{};
     std::map<uint32_t, int> m_queryCounts;        // address -> replies in the current second
     std::pair<uint32_t, int> m_queryTotal{0, 0};  // (second, replies in it)
@@ -209,6 +242,9 @@ private:
          "each run chooses a random one and prints it on standard error."});
     const IntVar& m_portVar =
         m_table.add<IntVar>({"net_port", "15050", 0, "The UDP port the server serves on."});
+    const TextVar& m_localHost = m_table.add<TextVar>(
+        {"net_ip", "", 0,
+         "The local address the server serves on (127.0.0.1: this machine only); empty: all."});
     const TextVar& m_master = m_table.add<TextVar>(
         {"net_master", "localhost", 0, "The master server the server announces itself to."});
     const TextVar& m_serverName =

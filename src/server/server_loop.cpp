@@ -1,5 +1,7 @@
-// The timed work of the server's loop: bandwidth figures, frames at g_fps that keep their phase,
-// heartbeats to the master server and the check that slots and transport ids agree.
+// The server's loop: each datagram is dispatched as it comes; the timed work runs once per pass,
+// after every pending datagram was handed over: bandwidth figures, frames at g_fps that keep
+// their phase, heartbeats to the master server, newcomers who never proved their address, and
+// the check that slots and transport ids agree.
 #include "server/server_app.h"
 
 #include "game/game.h"
@@ -12,11 +14,18 @@
 namespace va {
 
 bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) {
-    accountBandwidth(length);
-    if (length > 0) dispatch(data, length, clientId);
-    runFrameIfDue();
-    sendHeartbeatIfDue();
-    checkSlots();
+    if (length >= 0) {
+        m_receivedBytes += uint64_t(length);
+        m_serverTime = m_serverClock.elapsed();
+        dispatch(data, length, clientId);
+    } else {
+        accountBandwidth();
+        runFrameIfDue();
+        sendHeartbeatIfDue();
+        m_newcomers.expire(m_serverTime);
+        reportStrangers();
+        checkSlots();
+    }
     m_net->clearError();
     return true;
 }
@@ -26,7 +35,9 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
 // due its heartbeat.
 uint32_t ServerApp::idleWaitMicros() {
     const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
-    if (!anyoneConnected()) return heartbeatIn * 1000u;
+    // Newcomers are forgotten on time even when nothing else is going on.
+    const uint32_t newcomersIn = m_newcomers.size() ? Newcomers::kLifetimeMs / 50 : kHeartbeatMs;
+    if (!anyoneConnected()) return std::min(heartbeatIn, newcomersIn) * 1000u;
     const uint32_t interval = frameInterval();
     const uint32_t frameIn = interval - std::min(interval, m_frameClock.elapsed());
     return std::min(frameIn, heartbeatIn) * 1000u;
@@ -36,8 +47,7 @@ bool ServerApp::anyoneConnected() const {
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.connected; });
 }
 
-void ServerApp::accountBandwidth(int32_t length) {
-    if (length > 0) m_receivedBytes += uint64_t(length);
+void ServerApp::accountBandwidth() {
     m_sentBytes += m_messages->takeSentBytes();
     const uint32_t now = m_serverClock.elapsed();
     const uint32_t passed = now - m_lastCall;
@@ -128,6 +138,11 @@ void ServerApp::sendHeartbeatIfDue() {
             m_heartbeat.reset();
             return;
         }
+        // The master's challenges come from the port it listens on.
+        std::array<uint8_t, 4> address{};
+        int lookupError = 0;
+        if (lookupIpv4Host(master.host, address, lookupError))
+            m_masterAddress = Ipv4Address(address, master.port);
     }
     uint8_t message[3];
     const size_t length = writeHeartbeat(m_port, message, sizeof message);

@@ -93,6 +93,15 @@ std::array<bool, ServerApp::kSlots> ServerApp::connectedFlags() const {
     return flags;
 }
 
+VoteBox::Voters ServerApp::voters() const {
+    VoteBox::Voters voters;
+    for (uint32_t id = 0; id < kSlots; ++id) {
+        uint32_t address = 0;
+        if (m_slots[id].connected && m_net->getaddr(id, address)) voters[id] = address;
+    }
+    return voters;
+}
+
 bool ServerApp::is_connected(int id) const {
     return id >= 0 && id < kSlots && m_slots[size_t(id)].connected;
 }
@@ -112,19 +121,9 @@ void ServerApp::to_client(int id, const std::string& text) {
     sendText(text, text_info::kPlain, id);
 }
 
-bool ServerApp::addClient(const VarStore& block, int id) {
-    const std::string& password = m_password.get();
-    if (!password.empty() && block.get("password") != password) {
-        refuseStranger(uint32_t(id), DropReason::kBadPassword, &block.get("name"));
-        return false;
-    }
-    const bool current = block.getInt("version") == 2;
-    const bool guest = !current && id < 3 && !m_forceVersion.on();
-    if (!current && !guest) {
-        refuseStranger(uint32_t(id), DropReason::kOldVersion, &block.get("name"));
-        return false;
-    }
-
+// A newcomer that proved its address and passed the password and version checks (admission.cpp)
+// becomes a player; its S2C_INIT went out with its connect.
+bool ServerApp::addClient(const VarStore& block, int id, bool guest) {
     if (!m_game->create_player(m_gs, m_world, id)) {
         m_error << "can't add client: " << m_game->errorText();
         std::cerr << "can't add client: " << m_game->errorText() << std::endl;
@@ -133,7 +132,6 @@ bool ServerApp::addClient(const VarStore& block, int id) {
         if (m_gs.ent[id].head.type != kEntFree) m_game->destroy_player(m_gs, m_world, id);
         return false;
     }
-    m_messages->send(uint32_t(id), S2C_INIT, initParams(m_map.get(), uint32_t(id)));
     applyUserInfo(block, id, true);
     Slot& slot = m_slots[size_t(id)];
     slot = Slot{};
@@ -160,7 +158,7 @@ bool ServerApp::addClient(const VarStore& block, int id) {
     return true;
 }
 
-// Only for a connected slot: strangers are refused by refuseStranger.
+// Only for a connected slot: newcomers are refused by refuseNewcomer.
 bool ServerApp::dropClient(int id, DropReason reason) {
     if (id < 0 || id >= kSlots || !m_slots[size_t(id)].connected) return false;
     const DropTexts texts = dropTexts(reason, m_website.get());
@@ -183,15 +181,15 @@ bool ServerApp::dropClient(int id, DropReason reason) {
     return true;
 }
 
-// The refused peer gets its reason and is forgotten; the others hear of it at most once in a
-// while per address, and not at all when its block could not be read.
-void ServerApp::refuseStranger(uint32_t id, DropReason reason, const std::string* name) {
+// The newcomer proved its address, so its reason reaches it and, now and then, the others hear
+// of it; no slot was touched.
+void ServerApp::refuseNewcomer(DropReason reason, const std::string& name) {
     const DropTexts texts = dropTexts(reason, m_website.get());
-    m_messages->send(id, S2C_DROP, dropParams(texts.toClient));
-    AddressRecord* record = addressRecord(id);
-    if (name && record && AddressBook::mayAnnounceRefusal(*record, m_serverTime))
-        to_everyone("'" + cleanName(*name) + texts.toEveryone);
-    if (!m_net->remove(id)) m_net->clearError();
+    m_messages->reply(S2C_DROP, dropParams(texts.toClient), kMessageBufferSize);
+    AddressRecord& record =
+        m_addresses.record(m_net->source().address.networkAddress(), m_serverTime);
+    if (m_addresses.mayAnnounceRefusal(record, m_serverTime))
+        to_everyone("'" + cleanName(name) + texts.toEveryone);
 }
 
 AddressRecord* ServerApp::addressRecord(uint32_t id) {
@@ -253,34 +251,6 @@ void ServerApp::applyUserInfo(const VarStore& block, int id, bool silent) {
     }
     if (block.exists("cl_color_body")) readColour(block.get("cl_color_body"), info.body_color);
     if (block.exists("cl_color_eye")) readColour(block.get("cl_color_eye"), info.eye_color);
-}
-
-// Anonymous queries are answered at most a few times a second per address and overall, so the
-// server cannot be used to flood a forged source address.
-bool ServerApp::queryAllowed(uint32_t id) {
-    constexpr int kPerAddress = 4, kOverall = 100;
-    uint32_t address = 0;
-    if (!m_net->getaddr(id, address)) return false;
-    const uint32_t second = m_serverTime / 1000;
-    if (m_queryTotal.first != second) {
-        m_queryTotal = {second, 0};
-        m_queryCounts.clear();  // the per-address counts only cover the current second
-    }
-    if (m_queryTotal.second >= kOverall) return false;
-    int& count = m_queryCounts[address];  // at most kOverall addresses a second
-    if (count >= kPerAddress) return false;
-    ++count;
-    ++m_queryTotal.second;
-    return true;
-}
-
-void ServerApp::sendQueryReply(uint32_t id) {
-    int players = 0;
-    for (const Slot& slot : m_slots) players += slot.connected;
-    const int maxClients = m_maxClients.get();
-    m_messages->send(id, S2C_QUERYREPLY,
-                     queryReplyParams(m_map.get(), players, maxClients < 7 ? maxClients : 6,
-                                      m_serverName.get()));
 }
 
 }  // namespace va

@@ -3,6 +3,7 @@
 #include "console/number_text.h"
 
 #include <algorithm>
+#include <set>
 
 namespace va {
 namespace {
@@ -51,26 +52,32 @@ std::string VoteBox::consoleLine(const std::string& key, const std::string& valu
 }
 
 void VoteBox::record(int slot, const std::string& key, const std::string& value) {
-    m_votes[size_t(slot)][key] = value;
+    m_votes[size_t(slot)][key] = Vote{value, ++m_recorded};
 }
 
-std::vector<VoteBox::Passed> VoteBox::evaluate(const std::array<bool, kSlots>& connected) {
+std::vector<VoteBox::Passed> VoteBox::evaluate(const Voters& voters) {
     std::vector<Passed> passed;
-    const int voters = int(std::count(connected.begin(), connected.end(), true));
-    if (voters == 0) return passed;
-    const int needed = voters / 2 + 1;
+    std::set<uint32_t> addresses;  // each voter's address, counted once
+    for (const auto& voter : voters)
+        if (voter) addresses.insert(*voter);
+    if (addresses.empty()) return passed;
+    const int needed = int(addresses.size()) / 2 + 1;
     const auto gathered = m_votes;  // later keys count the votes as they stood
     for (const char* key : kKeys) {
-        std::map<std::string, int> counts;
+        std::map<uint32_t, const Vote*> latest;  // per address, its latest vote for the key
         for (int slot = 0; slot < kSlots; ++slot) {
-            if (!connected[size_t(slot)]) continue;
+            if (!voters[size_t(slot)]) continue;
             auto vote = gathered[size_t(slot)].find(key);
             if (vote == gathered[size_t(slot)].end()) continue;
-            if (++counts[vote->second] == needed) {
-                passed.push_back({key, vote->second});
-                for (auto& votes : m_votes) votes.clear();
-                break;
-            }
+            const Vote*& kept = latest[*voters[size_t(slot)]];
+            if (!kept || vote->second.order > kept->order) kept = &vote->second;
+        }
+        std::map<std::string, int> counts;
+        for (const auto& [address, vote] : latest) {
+            if (++counts[vote->value] != needed) continue;
+            passed.push_back({key, vote->value});
+            for (auto& votes : m_votes) votes.clear();
+            break;
         }
     }
     return passed;

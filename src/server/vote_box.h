@@ -1,10 +1,13 @@
-// Votes of the connected clients. Each client holds one value per key; a value that a strict
-// majority of the connected clients shares passes, runs its console line and clears every vote.
+// Votes of the connected clients. Each client holds one value per key. Voters are addresses, not
+// connections: clients on one address count once, with the latest vote any of them gave for a
+// key, so a second socket or connection gives nobody a second voice. A value that a strict
+// majority of the voters shares passes, runs its console line and clears every vote.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +38,20 @@ public:
     struct Passed {
         std::string key, value;
     };
-    // Counts the votes of the connected slots; every key whose value reaches a strict majority
-    // passes (several may in one evaluation) and all votes are then cleared.
-    std::vector<Passed> evaluate(const std::array<bool, kSlots>& connected);
+    // The voter of each slot: its address while connected, nothing otherwise.
+    using Voters = std::array<std::optional<uint32_t>, kSlots>;
+    // Counts the votes of the connected slots, one voice per address; every key whose value
+    // reaches a strict majority passes (several may in one evaluation) and all votes are then
+    // cleared.
+    std::vector<Passed> evaluate(const Voters& voters);
 
 private:
-    std::array<std::map<std::string, std::string>, kSlots> m_votes;
+    struct Vote {
+        std::string value;
+        uint64_t order;  // later votes are larger
+    };
+    std::array<std::map<std::string, Vote>, kSlots> m_votes;
+    uint64_t m_recorded = 0;
 };
 
 }  // namespace va

@@ -102,7 +102,8 @@ struct BotGame {
 };
 
 // The server's application, rules and file access as the program builds them, on a transport in
-// memory: the watcher connects, spectates and sends an input now and then, as a client does.
+// memory: the watcher connects, sends an input now and then, as a client does, and spectates once
+// it is in.
 void playOnSimulatedTime(BotGame& game, const std::string& config) {
     game.dir.write("server.cfg", config);
     SimulatedClock clock;
@@ -120,11 +121,12 @@ void playOnSimulatedTime(BotGame& game, const std::string& config) {
     game.watcher->sendConnect("watcher");
     net.onPass([&] {
         game.watcher->receive();
-        if (game.watcher->localId() >= 0 && !spectating) {
+        if (game.watcher->inGame() && !spectating) {
             game.spectate();
             spectating = true;
         }
-        if (spectating && clock.now() >= nextInput) {
+        // Input from the start: the first ones prove the watcher's address.
+        if (game.watcher->localId() >= 0 && clock.now() >= nextInput) {
             game.watcher->sendInput(0);
             nextInput += kInputEveryMs;
         }

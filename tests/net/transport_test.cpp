@@ -79,12 +79,16 @@ struct Received {
     uint32_t clientId;
 };
 
+// A server transport given to admit() makes each stranger the next id from 0, as an application
+// does once the stranger has shown that it receives what the server sends.
 class Collector : public NetServerHandler, public NetClientHandler {
 public:
-    explicit Collector(size_t wanted)
-        : m_wanted(wanted), m_deadline(nowMillis() + kPatienceMillis) {}
+    explicit Collector(size_t wanted, ServerTransport* admitting = nullptr)
+        : m_wanted(wanted), m_deadline(nowMillis() + kPatienceMillis), m_admitting(admitting) {}
 
     bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) override {
+        if (length >= 0 && m_admitting && clientId == kNoClientId && m_admitting->admit(m_nextId))
+            clientId = m_nextId++;
         if (length >= 0) messages.push_back({Bytes(data, data + length), clientId});
         return messages.size() < m_wanted && nowMillis() < m_deadline;
     }
@@ -97,18 +101,21 @@ public:
 private:
     size_t m_wanted;
     uint32_t m_deadline;
+    ServerTransport* m_admitting;
+    uint32_t m_nextId = 0;
 };
 
 class ServerTransportTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.init(0)) << server.errorText(); }
 
-    // Each peer says hello with its connection number; returns the ids the server gave them.
+    // Each peer says hello with its connection number and is admitted as the next id from 0;
+    // returns the ids its datagrams came with.
     std::vector<uint32_t> hello(std::vector<RawPeer*> peers, uint32_t connNumber = 7) {
         PacketHeader header{};
         header.connNumber = connNumber;
         for (RawPeer* peer : peers) peer->sendTo(server.boundPort(), datagram(header, {1}));
-        Collector collector(peers.size());
+        Collector collector(peers.size(), &server);
         EXPECT_TRUE(server.loop(collector));
         std::vector<uint32_t> ids;
         for (const Received& r : collector.messages) ids.push_back(r.clientId);
@@ -156,15 +163,88 @@ TEST_F(ServerTransportTest, LongerMessagesGoAsPiecesOf1024) {
     }
 }
 
-TEST_F(ServerTransportTest, IdsAreTheSmallestFreeOnesAndComeBackAfterRemove) {
-    RawPeer a, b, c;
-    EXPECT_EQ(hello({&a, &b}), (std::vector<uint32_t>{0, 1}));
-    EXPECT_TRUE(server.remove(0));
-    EXPECT_EQ(hello({&c}), std::vector<uint32_t>{0});
-    EXPECT_EQ(hello({&b}), std::vector<uint32_t>{1});  // a known address keeps its id
+// Records every hand-over (length, id) and the source the transport names for it, until a number
+// of messages arrived; admits nobody.
+struct Recorder : NetServerHandler {
+    struct Call {
+        int32_t length;
+        uint32_t id;
+        DatagramSource source;
+    };
+    explicit Recorder(const ServerTransport& server, size_t wanted)
+        : server(server), wanted(wanted) {}
+    bool handleDatagram(const uint8_t*, int32_t length, uint32_t id) override {
+        calls.push_back({length, id, server.source()});
+        messages += length >= 0;
+        return messages < wanted && nowMillis() < deadline;
+    }
+    const ServerTransport& server;
+    size_t wanted, messages = 0;
+    uint32_t deadline = nowMillis() + kPatienceMillis;
+    std::vector<Call> calls;
+};
+
+// Only an admitted address with its connection number comes under an id; the same socket with
+// another connection number is a stranger again, told apart as holding the id.
+TEST_F(ServerTransportTest, StrangersComeWithoutAnIdUntilTheApplicationAdmitsThem) {
+    RawPeer a, b;
+    PacketHeader header{};
+    header.connNumber = 7;
+    a.sendTo(server.boundPort(), datagram(header, {1}));
+    Recorder first(server, 1);
+    ASSERT_TRUE(server.loop(first));
+    ASSERT_EQ(first.calls.size(), 1u);
+    EXPECT_EQ(first.calls[0].id, kNoClientId);
+    EXPECT_EQ(first.calls[0].source.address, Ipv4Address::loopback(a.port()));
+    EXPECT_EQ(first.calls[0].source.connNumber, 7u);
+    EXPECT_EQ(first.calls[0].source.heldBy, kNoClientId);
+    // A reply goes to the stranger with its connection number.
+    ASSERT_TRUE(server.reply(pattern(3).data(), 3));
+    const Bytes replied = a.receive();
+    PacketHeader got;
+    ASSERT_TRUE(readPacketHeader(replied.data(), replied.size(), got));
+    EXPECT_EQ(got.connNumber, 7u);
+    EXPECT_EQ(Bytes(replied.begin() + 60, replied.end()), pattern(3));
+    ASSERT_TRUE(server.admit(3));
+    EXPECT_FALSE(server.admit(4));  // the address is held
     uint32_t address = 0;
-    ASSERT_TRUE(server.getaddr(1, address));
+    ASSERT_TRUE(server.getaddr(3, address));
     EXPECT_EQ(Ipv4Address::loopback(0).networkAddress(), address);
+
+    a.sendTo(server.boundPort(), datagram(header, {2}));
+    header.connNumber = 8;
+    a.sendTo(server.boundPort(), datagram(header, {3}));
+    b.sendTo(server.boundPort(), datagram(header, {4}));
+    Recorder later(server, 3);
+    ASSERT_TRUE(server.loop(later));
+    std::vector<std::pair<uint32_t, uint32_t>> seen;  // (id, heldBy)
+    for (const Recorder::Call& call : later.calls)
+        if (call.length >= 0) seen.push_back({call.id, call.source.heldBy});
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{
+                        {3, kNoClientId}, {kNoClientId, 3}, {kNoClientId, kNoClientId}}));
+    EXPECT_FALSE(server.admit(3));  // b may not take an id in use
+    EXPECT_TRUE(server.admit(0));
+    EXPECT_TRUE(server.remove(3));
+    EXPECT_TRUE(server.getaddr(0, address));
+}
+
+// Runts and datagrams longer than any message never reach the handler; a header alone does,
+// as an empty message from a stranger. Everything pending is handed over before the pass.
+TEST_F(ServerTransportTest, WhatIsPendingIsHandedOverBeforeThePassAndRuntsNotAtAll) {
+    RawPeer peer;
+    peer.sendTo(server.boundPort(), Bytes(10, 1));
+    peer.sendTo(server.boundPort(), Bytes(9000, 0));
+    PacketHeader header{};
+    for (int i = 0; i < 100; ++i) peer.sendTo(server.boundPort(), datagram(header, {}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Recorder recorder(server, 100);
+    ASSERT_TRUE(server.loop(recorder));
+    ASSERT_EQ(recorder.calls.size(), 100u);
+    for (const Recorder::Call& call : recorder.calls) {
+        EXPECT_EQ(call.length, 0);
+        EXPECT_EQ(call.id, kNoClientId);
+    }
+    EXPECT_EQ(server.malformedDatagrams(), 2u);
 }
 
 TEST_F(ServerTransportTest, UnknownIdsFailWithTheirMessages) {
@@ -178,27 +258,6 @@ TEST_F(ServerTransportTest, UnknownIdsFailWithTheirMessages) {
     EXPECT_EQ(server.errorText(), "send() called with unrecognized client ID 0"
                                   "remove() called with unrecognized client ID 0"
                                   "getaddr() called with unrecognized client ID 4");
-}
-
-TEST_F(ServerTransportTest, RuntsFromNewAddressesTakeNoId) {
-    RawPeer runt, peer;
-    runt.sendTo(server.boundPort(), Bytes(10, 1));
-    PacketHeader header{};
-    peer.sendTo(server.boundPort(), datagram(header, {5}));
-    std::vector<std::pair<int32_t, uint32_t>> calls;
-    struct : NetServerHandler {
-        std::vector<std::pair<int32_t, uint32_t>>* calls;
-        uint32_t deadline = nowMillis() + kPatienceMillis;
-        bool handleDatagram(const uint8_t*, int32_t length, uint32_t id) override {
-            if (length != -61) calls->push_back({length, id});
-            return calls->size() < 2 && nowMillis() < deadline;
-        }
-    } handler;
-    handler.calls = &calls;
-    ASSERT_TRUE(server.loop(handler));
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], std::make_pair(int32_t(-50), kNoClientId));
-    EXPECT_EQ(calls[1], std::make_pair(int32_t(1), uint32_t(0)));
 }
 
 TEST_F(ServerTransportTest, LifecycleErrors) {
@@ -398,7 +457,7 @@ TEST(Transports, ClientAndServerTalk) {
     NetClient client(log);
     ASSERT_TRUE(client.init("localhost", server.boundPort()));
     ASSERT_TRUE(client.send(pattern(25).data(), 25));
-    Collector atServer(1);
+    Collector atServer(1, &server);
     ASSERT_TRUE(server.loop(atServer));
     ASSERT_EQ(atServer.messages.size(), 1u);
     EXPECT_EQ(atServer.messages[0].bytes, pattern(25));

@@ -11,17 +11,35 @@ TEST(AddressBook, ThreeWrongGuessesLockTheAddressOutUntilTheirMinuteIsOver) {
     AddressRecord& record = book.record(0x0100007f, 1000);
     uint32_t wait = 0;
     for (uint32_t t : {1000u, 2000u, 3000u}) {
-        ASSERT_TRUE(AddressBook::mayGuess(record, t, wait)) << t;
-        AddressBook::guessedWrong(record, t);
+        ASSERT_TRUE(book.mayGuess(record, t, wait)) << t;
+        book.guessedWrong(record, t);
     }
-    EXPECT_FALSE(AddressBook::mayGuess(record, 3001, wait));
+    EXPECT_FALSE(book.mayGuess(record, 3001, wait));
     EXPECT_EQ(wait, 57999u);
-    EXPECT_FALSE(AddressBook::mayGuess(record, 60999, wait));
-    EXPECT_TRUE(AddressBook::mayGuess(record, 61000, wait));
-    AddressBook::guessedWrong(record, 61000);  // a new minute begins with this one
-    EXPECT_TRUE(AddressBook::mayGuess(record, 61001, wait));
+    EXPECT_FALSE(book.mayGuess(record, 60999, wait));
+    EXPECT_TRUE(book.mayGuess(record, 61000, wait));
+    book.guessedWrong(record, 61000);  // a new minute begins with this one
+    EXPECT_TRUE(book.mayGuess(record, 61001, wait));
     AddressBook::guessedRight(record);
     EXPECT_EQ(record.wrongGuesses, 0);
+}
+
+// Many addresses, each within its own three a minute, cannot make up for each other: after
+// kGlobalGuesses wrong ones in a minute nobody's password is judged until that minute is over.
+TEST(AddressBook, AllAddressesTogetherHaveABudgetOfWrongGuesses) {
+    AddressBook book;
+    uint32_t wait = 0;
+    int exhausted = 0;
+    for (int i = 0; i < AddressBook::kGlobalGuesses; ++i) {
+        AddressRecord& record = book.record(0x0a000000u + uint32_t(i), 1000);
+        ASSERT_TRUE(book.mayGuess(record, 1000 + uint32_t(i), wait)) << i;
+        exhausted += book.guessedWrong(record, 1000 + uint32_t(i));
+    }
+    EXPECT_EQ(exhausted, 1);  // one line to the operator
+    AddressRecord& fresh = book.record(0x0b000000u, 2000);
+    EXPECT_FALSE(book.mayGuess(fresh, 2000, wait));
+    EXPECT_EQ(wait, 59000u);  // until the first of them is a minute old
+    EXPECT_TRUE(book.mayGuess(fresh, 61000, wait));
 }
 
 TEST(AddressBook, JoinsAndLeavesComeInABurstThenOneEveryFewSeconds) {
@@ -34,11 +52,16 @@ TEST(AddressBook, JoinsAndLeavesComeInABurstThenOneEveryFewSeconds) {
     EXPECT_FALSE(AddressBook::mayAnnounceComing(record, 5000 + AddressBook::kJoinLineMs));
 }
 
-TEST(AddressBook, ARefusalIsAnnouncedOnceInAQuietTime) {
-    AddressRecord record;
-    EXPECT_TRUE(AddressBook::mayAnnounceRefusal(record, 100));
-    EXPECT_FALSE(AddressBook::mayAnnounceRefusal(record, 100 + AddressBook::kRefusalQuietMs - 1));
-    EXPECT_TRUE(AddressBook::mayAnnounceRefusal(record, 100 + AddressBook::kRefusalQuietMs));
+TEST(AddressBook, ARefusalIsAnnouncedOnceInAQuietTimeAndFewAreForAllAddresses) {
+    AddressBook book;
+    AddressRecord record, other, third;
+    EXPECT_TRUE(book.mayAnnounceRefusal(record, 100));
+    EXPECT_FALSE(book.mayAnnounceRefusal(record, 100 + AddressBook::kRefusalQuietMs - 1));
+    EXPECT_TRUE(book.mayAnnounceRefusal(record, 100 + AddressBook::kRefusalQuietMs));
+    const uint32_t later = 100 + AddressBook::kRefusalQuietMs;
+    EXPECT_FALSE(book.mayAnnounceRefusal(other, later + AddressBook::kAnyRefusalQuietMs - 1));
+    EXPECT_TRUE(book.mayAnnounceRefusal(other, later + AddressBook::kAnyRefusalQuietMs));
+    EXPECT_FALSE(book.mayAnnounceRefusal(third, later + AddressBook::kAnyRefusalQuietMs));
 }
 
 TEST(AddressBook, AFullBookForgetsTheAddressesSeenLeastRecently) {

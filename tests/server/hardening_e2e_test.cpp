@@ -1,7 +1,7 @@
 // What a hostile player or a stranger can try against the real server on loopback: taking a
 // bot's slot, breaking the map with a bad vote, the shipped admin password, guessing passwords,
 // text floods and oversized parameter blocks. Every scripted client here shares the address
-// 127.0.0.1, just as a hostile player's reconnects share theirs.
+// 127.0.0.1, just as a hostile player's reconnects share theirs, unless it is given another.
 #include "server_fixture.h"
 
 #include "console/byte_writer.h"
@@ -49,7 +49,9 @@ protected:
     }
 };
 
-TEST_F(ServerHardening, AStrangerRefusedOnABotSlotLeavesTheBotAlone) {
+// A connect to a full server is refused at once, before its address is proven: the players hear
+// nothing of it and no slot, a bot's least of all, is touched.
+TEST_F(ServerHardening, AConnectToAFullServerIsRefusedWithoutALineOrASlot) {
     start("addbot\naddbot\n");
     std::vector<std::unique_ptr<ScriptedClient>> players;
     for (int i = 0; i < 6; ++i) players.push_back(join("p" + std::to_string(i)));
@@ -57,15 +59,14 @@ TEST_F(ServerHardening, AStrangerRefusedOnABotSlotLeavesTheBotAlone) {
     ASSERT_TRUE(watcher.waitFor([&] { return watcher.haveState(); }));
     const std::string bot6 = watcher.state().player[6].name, bot7 = watcher.state().player[7].name;
     ASSERT_FALSE(bot6.empty());
-    for (int i = 0; i < 3; ++i) {  // each lands on id 6, the first bot's slot
+    for (int i = 0; i < 3; ++i) {
         ScriptedClient stranger(server->port());
         EXPECT_FALSE(stranger.connect("intruder"));
         ASSERT_FALSE(stranger.drops().empty());
         EXPECT_EQ(stranger.drops()[0], "Server is full.");
     }
     watcher.pump(500);
-    EXPECT_EQ(count(watcher, "'" + bot6 + "' tried to join"), 0);
-    EXPECT_EQ(count(watcher, "'intruder' tried to join a full server."), 1);  // once per address
+    EXPECT_EQ(count(watcher, "tried to join"), 0);
     const GameState& state = watcher.state();
     EXPECT_EQ(state.ent[6].head.type, kEntPlayer);
     EXPECT_EQ(std::string(state.player[6].name), bot6);
@@ -169,22 +170,26 @@ TEST_F(ServerHardening, TheAdminLockoutSurvivesReconnectsAndGuessingIsThrottled)
     EXPECT_FALSE(watcher->hasText("has become an admin."));
 }
 
-TEST_F(ServerHardening, RefusedConnectsAreAnnouncedOncePerAddress) {
-    start("set sv_maxclients 1\n");
-    auto victim = join("victim");
-    std::vector<std::unique_ptr<ScriptedClient>> strangers;
-    for (int i = 0; i < 3; ++i)
-        strangers.push_back(std::make_unique<ScriptedClient>(server->port()));
-    for (int i = 0; i < 100; ++i)
-        strangers[0]->sendRaw({C2S_CONNECT, 0xff, 0xff, 0, 0});  // unreadable
-    victim->pump(200);
-    EXPECT_EQ(count(*victim, "tried to join"), 0);
-    const VarStore block = params({{"name", "spammer"}, {"version", "2"}});
-    for (int i = 0; i < 300; ++i) strangers[size_t(i % 3)]->send(C2S_CONNECT, block);
-    victim->pump(1000);
-    EXPECT_EQ(count(*victim, "'spammer' tried to join a full server."), 1);
-    EXPECT_TRUE(
-        strangers[1]->waitFor([&] { return !strangers[1]->drops().empty(); }));  // each learns why
+// Only a newcomer that proved its address is refused with a line to the others, and such lines
+// come once in a while per address and for all addresses together.
+TEST_F(ServerHardening, RefusalsReachOthersOnlyFromProvenAddressesAndRarely) {
+    start("set sv_password secret\n");
+    auto victim = join("victim", params({{"password", "secret"}}));
+    ScriptedClient unreadable(server->port());
+    for (int i = 0; i < 100; ++i) unreadable.sendRaw({C2S_CONNECT, 0xff, 0xff, 0, 0});
+    ASSERT_TRUE(unreadable.waitFor([&] { return !unreadable.drops().empty(); }));
+    EXPECT_EQ(unreadable.drops()[0], "Server is full.");
+    for (int round = 0; round < 4; ++round) {
+        for (uint8_t host = 2; host <= 4; ++host) {  // three addresses
+            ScriptedClient spammer(server->port(), {127, 0, 0, host});
+            EXPECT_FALSE(spammer.connect("spammer"));
+            ASSERT_FALSE(spammer.drops().empty());  // each learns why
+            EXPECT_NE(spammer.drops()[0].find("requires a password"), std::string::npos);
+        }
+    }
+    victim->pump(300);
+    // Twelve refusals from three addresses within about a second: one line.
+    EXPECT_EQ(count(*victim, "'spammer' dropped due to invalid password."), 1);
 }
 
 TEST_F(ServerHardening, ReconnectingOverAndOverReachesOthersAsAFewLines) {
@@ -227,18 +232,19 @@ TEST_F(ServerHardening, ReadyTogglesAreAnnouncedOnlyFromAcceptedInputsAndAFewASe
         writeInputMessage(cmd, bytes.data(), bytes.size());
         a->sendRaw(bytes);
     };
-    input(1000, 0);
+    const uint32_t base = a->outgoing().cmdseq + 100;
+    input(base, 0);
     for (uint32_t i = 0; i < 150; ++i) input(5, i % 2 ? 0 : input::kReady);  // stale
     victim->pump(500);
     EXPECT_EQ(count(*victim, "'alpha' is ready."), 0);
-    for (uint32_t i = 0; i < 150; ++i) input(1001 + i, i % 2 ? 0 : input::kReady);  // accepted
-    input(2000, input::kReady);
+    for (uint32_t i = 0; i < 150; ++i) input(base + 1 + i, i % 2 ? 0 : input::kReady);  // accepted
+    input(base + 200, input::kReady);
     victim->pump(1500);
     const int lines =
         count(*victim, "'alpha' is ready.") + count(*victim, "'alpha' is no longer ready.");
     EXPECT_GE(lines, 1);
     EXPECT_LE(lines, 4);
-    ASSERT_TRUE(victim->waitFor([&] { return victim->state().input[1].cmdseq == 2000; }));
+    ASSERT_TRUE(victim->waitFor([&] { return victim->state().input[1].cmdseq == base + 200; }));
     EXPECT_EQ(victim->texts().back().msg, "'alpha' is ready.");  // the others see where it ended
 }
 
@@ -251,14 +257,23 @@ TEST_F(ServerHardening, OversizedBlocksAreRefusedAndSharedTextIsCapped) {
     EXPECT_TRUE(victim->hasText("alpha: " + std::string(200, 'x')));
     EXPECT_FALSE(victim->hasText(std::string(201, 'x')));
 
+    // Over the connect block's limits, but within a datagram any client could send: refused.
     ScriptedClient stranger(server->port());
-    stranger.sendRaw(bulkyBlock(C2S_CONNECT, 6500));
+    stranger.sendRaw(bulkyBlock(C2S_CONNECT, 400));
     ASSERT_TRUE(stranger.waitFor([&] { return !stranger.drops().empty(); }));
     EXPECT_EQ(stranger.drops()[0], "Server is full.");
     a->pump(2000);  // past the chat cooldown
-    a->sendRaw(bulkyBlock(C2S_SAY, 6500));
+    a->sendRaw(bulkyBlock(C2S_SAY, 400));
     ASSERT_TRUE(a->waitFor([&] { return !a->drops().empty(); }));
     EXPECT_EQ(a->drops()[0], "Error.");
+    // Longer than any message: not even read.
+    auto b = join("beta");
+    b->pump(2000);
+    b->sendRaw(bulkyBlock(C2S_SAY, 6500));
+    stranger.sendRaw(bulkyBlock(C2S_CONNECT, 6500));
+    victim->pump(500);
+    EXPECT_TRUE(b->drops().empty());
+    EXPECT_EQ(stranger.drops().size(), 1u);
     victim->pump(300);
     EXPECT_FALSE(victim->hasText("alpha: hi"));
     EXPECT_FALSE(victim->hasText("tried to join"));

@@ -18,7 +18,8 @@ TEST_F(ServerE2E, AClientGetsItsSlotThenWholeAndDeltaSnapshotsAndMoves) {
     EXPECT_EQ(a->localId(), 0);
     EXPECT_EQ(a->initParams().get("g_map"), "arena");
     ASSERT_TRUE(a->waitFor([&] { return a->haveState(); }));
-    EXPECT_EQ(a->wholeSnapshots(), 1);
+    // The blank state that proved the client's address, then the game.
+    EXPECT_EQ(a->wholeSnapshots(), 2);
     const Vec3 start = a->state().ent[0].pl.pos;
     for (int i = 0; i < 40; ++i) {
         a->sendInput(input::kForward, 16384);
@@ -26,7 +27,7 @@ TEST_F(ServerE2E, AClientGetsItsSlotThenWholeAndDeltaSnapshotsAndMoves) {
     }
     EXPECT_TRUE(a->waitFor([&] { return a->state().input[0].cmdseq == a->outgoing().cmdseq; }));
     EXPECT_GT(a->deltaSnapshots(), 10);
-    EXPECT_EQ(a->wholeSnapshots(), 1);
+    EXPECT_EQ(a->wholeSnapshots(), 2);
     EXPECT_GT(length(a->state().ent[0].pl.pos - start), 100.0f);
     auto b = join("beta");
     EXPECT_EQ(b->localId(), 1);
@@ -178,9 +179,9 @@ TEST_F(ServerE2E, HeartbeatsGoToTheMaster) {
 
 TEST_F(ServerE2E, VotesPassWithAMajorityAndUnsafeValuesAreRefused) {
     start();
-    auto a = join("alpha");
-    auto b = join("beta");
-    auto c = join("gamma");
+    auto a = joinFrom(2, "alpha");
+    auto b = joinFrom(3, "beta");
+    auto c = joinFrom(4, "gamma");
     a->send(C2S_VOTE, params({{"key", "fraglimit"}, {"value", "7;quit"}}));
     a->pump(300);
     EXPECT_FALSE(b->hasText("voted"));

@@ -44,6 +44,13 @@ protected:
         EXPECT_TRUE(client->connect(name, overrides)) << name << "\n" << server->log();
         return client;
     }
+    // A player on a machine of its own: 127.0.0.host.
+    std::unique_ptr<ScriptedClient> joinFrom(uint8_t host, const std::string& name) {
+        auto client = std::make_unique<ScriptedClient>(server->port(),
+                                                       std::array<uint8_t, 4>{127, 0, 0, host});
+        EXPECT_TRUE(client->connect(name)) << name << "\n" << server->log();
+        return client;
+    }
 
     static VarStore params(std::initializer_list<std::pair<const char*, std::string>> entries) {
         VarStore store;

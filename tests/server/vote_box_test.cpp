@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace va {
 namespace {
 
-std::array<bool, 8> connected(int n) {
-    std::array<bool, 8> flags{};
-    for (int i = 0; i < n; ++i) flags[size_t(i)] = true;
-    return flags;
+// n connected clients, each on an address of its own.
+VoteBox::Voters connected(int n) {
+    VoteBox::Voters voters;
+    for (int i = 0; i < n; ++i) voters[size_t(i)] = 0x0100007fu + uint32_t(i << 24);
+    return voters;
 }
 
 TEST(VoteBox, AStrictMajorityOfConnectedClientsPasses) {
@@ -23,6 +26,37 @@ TEST(VoteBox, AStrictMajorityOfConnectedClientsPasses) {
         box.record(7, "fraglimit", "20");  // not connected: does not count
         EXPECT_EQ(box.evaluate(connected(c.clients)).size(), c.passes ? 1u : 0u)
             << c.clients << " " << c.votes;
+    }
+}
+
+// Connections from one address are one voter, with the latest vote any of them gave: a second
+// socket or a reconnect cannot outvote the others.
+TEST(VoteBox, ClientsOnOneAddressAreOneVoter) {
+    const uint32_t home = 0x0100000a, other = 0x0200000a, third = 0x0300000a;
+    const struct {
+        const char* name;
+        std::vector<std::pair<uint32_t, const char*>> votes;  // slot i: (address, its vote)
+        uint32_t extra;  // a further voter's address that did not vote, 0 for none
+        bool passes;
+    } cases[] = {
+        {"two sockets against one", {{home, "1"}, {home, "1"}}, other, false},
+        {"two sockets and a friend", {{home, "1"}, {home, "1"}, {other, "1"}}, 0, true},
+        {"the later vote of an address counts",
+         {{home, "1"}, {other, "1"}, {home, "2"}},
+         third,
+         false},
+        {"one address alone", {{home, "1"}, {home, "2"}, {home, "1"}}, 0, true},
+    };
+    for (const auto& c : cases) {
+        VoteBox box;
+        VoteBox::Voters voters;
+        int slot = 0;
+        for (const auto& [address, value] : c.votes) {
+            voters[size_t(slot)] = address;
+            box.record(slot++, "kick", value);
+        }
+        if (c.extra) voters[size_t(slot)] = c.extra;
+        EXPECT_EQ(box.evaluate(voters).size(), c.passes ? 1u : 0u) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/scripted_client.h"
 
+#include "net/net_client.h"
 #include "platform/clock.h"
 
 #include <thread>
@@ -9,6 +10,14 @@ namespace va::test {
 ScriptedClient::ScriptedClient(uint16_t port)
     : m_net(makeNetClient(m_log)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {
     m_net->init("127.0.0.1", port);
+}
+
+ScriptedClient::ScriptedClient(uint16_t port, const std::array<uint8_t, 4>& local)
+    : m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {
+    auto net = std::make_unique<NetClient>(m_log);
+    net->setLocalAddress(local);
+    net->init("127.0.0.1", port);
+    m_net = std::move(net);
 }
 
 ScriptedClient::ScriptedClient(std::unique_ptr<ClientTransport> net)
@@ -43,7 +52,14 @@ bool ScriptedClient::connect(const std::string& name, const VarStore& overrides)
         sendConnect(name, overrides);
         waitFor([this] { return m_localId >= 0 || !m_drops.empty(); }, 200);
     }
-    return m_localId >= 0;
+    // Then playing, as any client does once connected, until the server has let this one in:
+    // the state it holds shows its own player or spectator.
+    return m_localId >= 0 && playUntil([this] { return inGame() || !m_drops.empty(); }) &&
+           m_drops.empty();
+}
+
+bool ScriptedClient::inGame() const {
+    return haveState() && m_localId < kMaxPlayers && state().ent[m_localId].head.type != kEntFree;
 }
 
 void ScriptedClient::sendInput(uint32_t flags, uint16_t yaw, int16_t pitch) {
@@ -85,7 +101,7 @@ bool ScriptedClient::playUntil(const std::function<bool()>& condition, int ms) {
     for (int waited = 0; waited < ms; waited += 10) {
         sendInput(0);
         pump(10);
-        if (haveState() && condition()) return true;
+        if ((haveState() || !m_drops.empty()) && condition()) return true;
     }
     return false;
 }

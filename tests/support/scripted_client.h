@@ -8,6 +8,7 @@
 #include "net/snapshot_client.h"
 #include "net/transport.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -23,11 +24,14 @@ struct ReceivedText {
 class ScriptedClient : public NetClientHandler, public SnapshotHooks {
 public:
     explicit ScriptedClient(uint16_t port);
+    // From an address of its own on loopback (127.0.0.2 and up): another player's machine.
+    ScriptedClient(uint16_t port, const std::array<uint8_t, 4>& local);
     // On a transport of the test's own (a server in this process).
     explicit ScriptedClient(std::unique_ptr<ClientTransport> net);
 
     // C2S_CONNECT with these settings (name, colours, password, version 2 unless overridden),
-    // then waits for S2C_INIT or S2C_DROP; true when S2C_INIT came.
+    // waits for S2C_INIT or S2C_DROP, then plays until the server let it in (its own player or
+    // spectator is in the state it holds) or dropped it; true when it is in.
     bool connect(const std::string& name = "Tester", const VarStore& overrides = VarStore());
     // The same C2S_CONNECT without waiting for the answer.
     bool sendConnect(const std::string& name, const VarStore& overrides = VarStore());
@@ -49,6 +53,8 @@ public:
     // The slot of the playing player with this name in the held state; -1 when there is none.
     int playerSlot(const std::string& name) const;
     bool hasText(const std::string& part) const;
+    // Its own player or spectator is in the state it holds.
+    bool inGame() const;
 
     bool handleDatagram(const uint8_t* data, int32_t length) override;
     void stateReplaced(const uint8_t*) override {}
