@@ -15,9 +15,10 @@ namespace va {
 // ~/.local/share/varena; "" (the working directory) when there is no home at all.
 std::string userGameFolder();
 
-// For an installed executable: the player's folder (created when missing; a failure is reported
-// on messages), the system configuration and the shipped data, in that order. Empty when
-// executable is not an installed one: its data folder is not where the build put it.
+// For an installed executable: the player's folder, the system configuration and the shipped
+// data, in that order. The player's folder is theirs alone: made so when missing (with the folders
+// above it), narrowed when other users may use it; failures and changes are reported on messages.
+// Empty when executable is not an installed one: its data folder is not where the build put it.
 GameFolders installedGameFolders(const std::string& executable, std::ostream& messages);
 
 // The same for this process's own executable.

@@ -64,9 +64,11 @@ bool NetServer::loop(NetServerHandler& handler) {
     uint32_t lastId = kNoClientId;
     for (;;) {
         m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));
-        // Everything pending, a batch per call, then one pass for the timed work: a flood costs
-        // a system call per batch, not per datagram, and never starves the frames.
+        // What is pending, a batch per call, then one pass for the timed work: a flood costs a
+        // system call per batch, not per datagram, and a pass comes at least every kMaxBatches
+        // batches however fast datagrams arrive.
         int received;
+        size_t batches = 0;
         do {
             received = m_socket.receiveBatch(m_receive.data(), kBatchBufferSize, kBatch,
                                              lengths.data(), sources.data());
@@ -77,7 +79,7 @@ bool NetServer::loop(NetServerHandler& handler) {
                 if (!handOver(handler, datagram, lengths[size_t(i)], sources[size_t(i)], lastId))
                     return true;
             }
-        } while (received == int(kBatch));
+        } while (received == int(kBatch) && ++batches < kMaxBatches);
         if (!handler.handleDatagram(m_receive.data() + kPacketHeaderSize, -61, lastId)) return true;
     }
 }

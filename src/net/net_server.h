@@ -52,6 +52,7 @@ private:
     // Client messages are at most 4096 bytes; a datagram longer than this is nobody's message.
     static constexpr size_t kBatchBufferSize = 8192;
     static constexpr size_t kBatch = 32;
+    static constexpr size_t kMaxBatches = 8;
 
     bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
     // Hands one received datagram to the handler; false when the handler asked to stop.

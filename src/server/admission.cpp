@@ -170,9 +170,12 @@ void ServerApp::admitNewcomer(Newcomer newcomer, const InputCmd& proof) {
         m_net->clearError();
         return;
     }
+    // The proof counts as the client's first command, but the view stays the one its spawn
+    // gave: a newcomer's view until now was nobody's.
     InputCmd& stored = m_gs.input[id];
-    stored = proof;
-    stored.flags &= input::kReceivedMask;
+    stored.cmdseq = proof.cmdseq;
+    stored.gameseq = proof.gameseq;
+    stored.time = proof.time;
     m_slots[size_t(id)].inputTime = m_serverTime;
     for (const std::vector<uint8_t>& message : newcomer.held)
         if (m_slots[size_t(id)].connected)  // a held message may have been its last

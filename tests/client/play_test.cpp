@@ -1,6 +1,7 @@
 // Playing out of the box, as a newcomer would: tools/play.sh (what `./run.sh play` runs) brings
 // up a local server with two bots and the client connected to it in a real window; the shipped
-// default controls move and shoot; closing the window ends the client and the server.
+// default controls move and shoot; however the game ends, even by kill -9, the server ends with it
+// and no admin login stays on disk; the server serves this machine alone unless asked to host.
 #include "client_fixture.h"
 
 #include "game/game_state.h"
@@ -11,21 +12,117 @@
 #include "support/window_close.h"
 #include "support/xvfb.h"
 
+#include <arpa/inet.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 namespace va::test {
 namespace {
 
 constexpr const char* kCaption = "velkor arena";
 
+namespace fs = std::filesystem;
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files below folder with a line that logs in as admin or sets the admin password (comments
+// aside): what the server's configuration and the client's login would hold.
+std::vector<std::string> filesHoldingALogin(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!fs::is_regular_file(entry.symlink_status())) continue;
+        std::istringstream lines(readFile(entry.path().string()));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t start = line.find_first_not_of(" \t");
+            if (start == std::string::npos) continue;
+            const std::string_view text = std::string_view(line).substr(start);
+            if (text.starts_with("admin ") || text.starts_with("sv_adminpass ") ||
+                text.starts_with("set sv_adminpass ")) {
+                found.push_back(entry.path().string());
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// A process's state letter and parent as /proc tells them; state 0 when there is no such process.
+struct ProcessStatus {
+    char state = 0;
+    pid_t parent = -1;
+};
+
+ProcessStatus statusOf(pid_t pid) {
+    const std::string text = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = text.rfind(')');  // the name may hold anything
+    ProcessStatus status;
+    if (name != std::string::npos)
+        std::istringstream(text.substr(name + 1)) >> status.state >> status.parent;
+    return status;
+}
+
+// Ended, reaped or not: an orphan's new parent may take its time.
+bool ended(pid_t pid) {
+    const char state = statusOf(pid).state;
+    return state == 0 || state == 'Z' || state == 'X';
+}
+
+bool endsWithin(pid_t pid, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!ended(pid)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string executableOf(pid_t pid) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// The process running the varena binary whose parent is parent, or -1.
+pid_t varenaChildOf(pid_t parent) {
+    const std::string varena = fs::canonical(VARENA_BINARY).string();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (statusOf(pid).parent == parent && executableOf(pid) == varena) return pid;
+    }
+    return -1;
+}
+
+// The local address of the UDP socket bound to port on this machine, "" when there is none.
+std::string udpAddressOf(uint16_t port) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        const size_t colon = local.find(':');
+        if (colon == std::string::npos || std::stoul(local.substr(colon + 1), nullptr, 16) != port)
+            continue;
+        // The address as the kernel keeps it, in network order, printed as one native number.
+        in_addr address{};
+        address.s_addr = uint32_t(std::stoul(local.substr(0, colon), nullptr, 16));
+        char text[INET_ADDRSTRLEN] = {};
+        return inet_ntop(AF_INET, &address, text, sizeof text) ? text : "";
+    }
+    return "";
 }
 
 class ShippedControls : public ClientFixture {
@@ -75,8 +172,7 @@ protected:
     void SetUp() override { VA_SKIP_WITHOUT_DISPLAY(XvfbDisplay::shared()); }
     void TearDown() override {
         observer.reset();
-        // Closed as a player closes it, the game ends at once: the script would take a signal
-        // only once its client has ended.
+        // Closed as a player closes it: the script has become the client, which ends at once.
         if (play.running() && closeWindows(display(), kCaption)) play.waitForExit(5000);
         play.stop(5000);
         if (serverPid > 0) kill(serverPid, SIGKILL);
@@ -84,25 +180,31 @@ protected:
 
     static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
 
-    // skill: the play script's skill word, or empty for its default.
-    void startPlay(const std::string& skill = "") {
-        std::filesystem::copy(VARENA_GAME_DIR, dir.file("game"),
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::remove(dir.file("game/vaconfig.cfg"));
+    // Starts the script in a fresh copy of the game directory. words: the script's own words
+    // ("host", "skill hard"), before the client's pairs.
+    void startScript(const std::vector<std::string>& words) {
+        fs::remove_all(dir.file("game"));
+        fs::copy(VARENA_GAME_DIR, dir.file("game"), fs::copy_options::recursive);
+        fs::remove(dir.file("game/vaconfig.cfg"));
         BackgroundProcess::Options options;
         options.env =
             clientProcessEnvironment(display(), {"VARENA_PLAY_DIR=" + dir.file("server")});
         std::vector<std::string> args{"bash", VARENA_PLAY_SCRIPT, VARENA_BINARY, dir.file("game")};
-        if (!skill.empty()) args.insert(args.end(), {"skill", skill});
+        args.insert(args.end(), words.begin(), words.end());
         args.insert(args.end(), {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
                                  "debugconsole", "1"});
         ASSERT_TRUE(play.start(args, dir.file("play.log"), options));
+    }
+
+    void startPlay(const std::vector<std::string>& words = {}) {
+        startScript(words);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(play.waitForLog("play: server (pid ", 20000)) << play.log();
         std::smatch found;
         const std::string log = play.log();
         ASSERT_TRUE(std::regex_search(log, found, std::regex(R"(pid (\d+)\) on UDP port (\d+))")));
         serverPid = std::stoi(found[1]);
-        const uint16_t port = uint16_t(std::stoi(found[2]));
+        port = uint16_t(std::stoi(found[2]));
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << play.log();
         // The player's name is the server's choice for a newcomer: the client announces it.
         ASSERT_TRUE(play.waitForLog("Connected accepted.", 10000)) << play.log();
@@ -131,6 +233,7 @@ protected:
     TempDir dir;
     BackgroundProcess play;
     pid_t serverPid = -1;
+    uint16_t port = 0;
     std::string playerName;
     std::unique_ptr<ScriptedClient> observer;
 };
@@ -142,17 +245,16 @@ class PlaySkill : public Play,
 
 TEST_P(PlaySkill, TheMatchBeginsAtOnceAndThePlayerIsTheLocalServersAdmin) {
     const auto [skill, inaccuracy] = GetParam();
-    startPlay(skill);
+    startPlay(skill.empty() ? std::vector<std::string>{}
+                            : std::vector<std::string>{"skill", skill});
     if (HasFatalFailure()) return;
     VarStore spectate;
     spectate.set("arg", "");
     observer->send(C2S_SPEC, spectate);  // a player who is not ready would hold the match back
     EXPECT_TRUE(play.waitForLog("Match has begun.", 15000)) << play.log();
     EXPECT_TRUE(watch([&] { return state().match_on != 0; })) << play.log();
-    // The login holds the admin password: the player's alone.
-    const auto perms = std::filesystem::status(dir.file("game/play-login.cfg")).permissions();
-    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-              std::filesystem::perms::none);
+    // The admin password reached both programs, yet no file holds it.
+    EXPECT_EQ(filesHoldingALogin(dir.path()), std::vector<std::string>{});
     ASSERT_TRUE(x({"key", "grave"}));
     ASSERT_TRUE(x({"type", "--delay", "10", "rc bot_inacc"}));
     ASSERT_TRUE(x({"key", "Return"}));
@@ -203,9 +305,79 @@ TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
     ASSERT_TRUE(play.waitForExit(15000, &status)) << play.log();
     EXPECT_EQ(status, 0) << play.log();
     // The server went with the client.
-    EXPECT_NE(kill(serverPid, 0), 0) << serverLog();
-    serverPid = -1;
+    const bool serverEnded = endsWithin(serverPid, 2000);
+    EXPECT_TRUE(serverEnded) << serverLog();
+    if (serverEnded) serverPid = -1;  // else the tear-down ends it
 }
+
+// The local server serves this machine alone, unless the player hosts for others.
+class PlayAddress : public Play,
+                    public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(PlayAddress, TheServerIsBoundToTheAddressAskedFor) {
+    const auto [word, address] = GetParam();
+    startPlay(word.empty() ? std::vector<std::string>{} : std::vector<std::string>{word});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(udpAddressOf(port), address) << serverLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosting, PlayAddress,
+    ::testing::Values(std::make_pair(std::string(), std::string("127.0.0.1")),
+                      std::make_pair(std::string("host"), std::string("0.0.0.0"))),
+    [](const auto& info) { return info.param.first.empty() ? std::string("local") : "host"; });
+
+// Killed at once, by the system or a player's kill -9, nothing can clean up after the game: the
+// server still ends with it and no login stays behind. The script is killed either while it waits
+// for its server or, later, as the client it has become.
+class PlayKilled : public Play, public ::testing::WithParamInterface<bool> {
+protected:
+    // Starts the script and stops it while it waits for its server to serve; the server runs on.
+    void catchTheScriptWaitingForItsServer() {
+        // Rarely the server is up before it is seen: then the script may have become the client,
+        // and the game starts over.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            startScript({});
+            if (HasFatalFailure()) return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while ((serverPid = varenaChildOf(play.pid())) < 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_GT(serverPid, 0) << play.log();
+            ASSERT_EQ(kill(play.pid(), SIGSTOP), 0);
+            if (executableOf(play.pid()) != fs::canonical(VARENA_BINARY).string()) return;
+            kill(play.pid(), SIGKILL);
+            play.waitForExit(5000);
+            ASSERT_TRUE(endsWithin(serverPid, 2000));
+            serverPid = -1;
+        }
+        FAIL() << "the server came up before the script could be caught waiting for it";
+    }
+};
+
+TEST_P(PlayKilled, TheServerEndsWithItAndNoLoginStays) {
+    const bool whileWaitingForTheServer = GetParam();
+    if (whileWaitingForTheServer) {
+        catchTheScriptWaitingForItsServer();
+        if (HasFatalFailure()) return;
+    } else {
+        startPlay();
+        if (HasFatalFailure()) return;
+        // The script has become the client, and the client is the server's parent.
+        EXPECT_EQ(executableOf(play.pid()), fs::canonical(VARENA_BINARY).string());
+        EXPECT_EQ(statusOf(serverPid).parent, play.pid());
+    }
+    ASSERT_EQ(kill(play.pid(), SIGKILL), 0);
+    ASSERT_TRUE(play.waitForExit(2000)) << play.log();
+    const bool serverEnded = endsWithin(serverPid, 2000);
+    EXPECT_TRUE(serverEnded) << serverLog();
+    if (serverEnded) serverPid = -1;  // else the tear-down ends it
+    EXPECT_EQ(filesHoldingALogin(dir.path()), std::vector<std::string>{}) << play.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill9, PlayKilled, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("TheScriptWaitingForItsServer") : std::string("TheClient");
+});
 
 }  // namespace
 }  // namespace va::test

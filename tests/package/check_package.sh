@@ -2,7 +2,8 @@
 # check_package.sh <work dir>: checks the package build_package.sh made there with Debian's own
 # tools: its contents and dependencies (dpkg-deb), the menu entry (desktop-file-validate), the
 # AppStream metadata (appstreamcli), the whole package (lintian: no errors; its warnings are
-# printed) and the systemd units (systemd-analyze verify).
+# printed) and the systemd units (systemd-analyze verify and security) with the sandbox they must
+# keep. What the maintainer script does is checked by installing the package (install_package.sh).
 set -uo pipefail
 work=$1
 deb=$work/varena.deb
@@ -49,7 +50,8 @@ for path in usr/games/varena usr/games/varena-master \
     usr/share/icons/hicolor/48x48/apps/varena.png usr/share/icons/hicolor/256x256/apps/varena.png \
     usr/share/man/man6/varena.6.gz usr/share/man/man6/varena-master.6.gz \
     usr/share/doc/varena/copyright usr/share/doc/varena/changelog.gz \
-    usr/lib/systemd/system/varena-server.service usr/lib/systemd/system/varena-master.service; do
+    usr/lib/systemd/system/varena-server.service usr/lib/systemd/system/varena-master.service \
+    usr/lib/sysusers.d/varena.conf; do
     grep -q " \./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
 for stray in vaconfig.cfg '\.log$' 'shot[0-9]*\.' '\.tmp' '/bin/' 'usr/share/games/varena/server\.cfg'; do
@@ -58,6 +60,12 @@ done
 grep -qw conffiles <<<"$info" || fail "no conffiles"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/varena/server.cfg ||
     fail "server.cfg is not a conffile"
+# The game server's user, made by the maintainer script from the sysusers.d file: a system user
+# without a login shell whose home is the server's state folder.
+grep -qx 'u varena - "varena game server" /var/lib/varena /usr/sbin/nologin' \
+    "$root/usr/lib/sysusers.d/varena.conf" || fail "sysusers.d/varena.conf does not make the user"
+dpkg-deb --ctrl-tarfile "$deb" | tar -tv ./postinst | grep -q '^-rwxr-xr-x root/root' ||
+    fail "no postinst, or not executable"
 for licence in "$root"/usr/share/games/varena/fonts/LICENSE-*.txt; do
     package=$(basename "$licence" .txt)
     grep -q "The Debian package ${package#LICENSE-}:" "$root/usr/share/doc/varena/copyright" ||
@@ -80,6 +88,26 @@ timed "systemd-analyze verify" systemd-analyze verify --man=no "$units/varena-se
     "$units/varena-master.service"
 for unit in varena-server varena-master; do
     grep -q '^\[Install\]' "$units/$unit.service" || fail "$unit has no [Install] section"
+    # Besides the rest of the sandbox: system calls a service needs, no other processes in /proc
+    # and nothing but processes there, files for the service alone.
+    for setting in SystemCallFilter=@system-service ProtectProc=invisible ProcSubset=pid \
+        UMask=0077 NoNewPrivileges=yes ProtectSystem=strict CapabilityBoundingSet=; do
+        grep -qx "$setting" "$units/$unit.service" || fail "$unit lacks $setting"
+    done
+done
+# The game server runs as the package's system user, which can read server.cfg; the master server
+# reads no secret and keeps a dynamic one.
+for setting in User=varena Group=varena StateDirectory=varena StateDirectoryMode=0700; do
+    grep -qx "$setting" "$units/varena-server.service" || fail "varena-server lacks $setting"
+done
+grep -q '^DynamicUser=' "$units/varena-server.service" && fail "varena-server has a dynamic user"
+grep -qx DynamicUser=yes "$units/varena-master.service" || fail "varena-master lacks DynamicUser=yes"
+# systemd's own rating of the sandbox as a whole, from 0 (tight) to 10: both units were 1.6 when
+# this was written, and a unit that loses a setting rates higher.
+for unit in varena-server varena-master; do
+    systemd-analyze security --offline=yes --threshold=20 --no-pager "$units/$unit.service" \
+        >"$work/$unit.security" 2>&1 || { cat "$work/$unit.security"; fail "$unit exposure above 2.0"; }
+    tail -n 1 "$work/$unit.security"
 done
 
 lintian_out=$work/lintian.txt

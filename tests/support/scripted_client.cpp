@@ -23,6 +23,16 @@ ScriptedClient::ScriptedClient(uint16_t port, const std::array<uint8_t, 4>& loca
 ScriptedClient::ScriptedClient(std::unique_ptr<ClientTransport> net)
     : m_net(std::move(net)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {}
 
+uint16_t ScriptedClient::localPort() const {
+    const auto* net = dynamic_cast<const NetClient*>(m_net.get());
+    return net ? net->boundPort() : 0;
+}
+
+uint32_t ScriptedClient::connNumber() const {
+    const auto* net = dynamic_cast<const NetClient*>(m_net.get());
+    return net ? net->connNumber() : 0;
+}
+
 bool ScriptedClient::send(int type, const VarStore& params) {
     uint8_t buffer[kMessageBufferSize];
     const size_t length = type == C2S_QUERY

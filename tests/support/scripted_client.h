@@ -62,6 +62,10 @@ public:
     void updatePrediction(const uint8_t*) override { ++m_applied; }
 
     int localId() const { return m_localId; }
+    // Where the server sees it: its socket's port and its connection number (0 on a transport
+    // that has none).
+    uint16_t localPort() const;
+    uint32_t connNumber() const;
     const VarStore& initParams() const { return m_init; }
     const std::vector<ReceivedText>& texts() const { return m_texts; }
     const std::vector<std::string>& drops() const { return m_drops; }

@@ -1,0 +1,70 @@
+#include "support/forged_source.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace va::test {
+
+bool enterPrivateNetwork(const std::vector<std::string>& addresses) {
+    if (::unshare(CLONE_NEWNET) != 0) return false;
+    std::string command = "ip link set lo up";
+    for (const std::string& address : addresses)
+        command += " && ip addr add " + address + " dev lo";
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<uint8_t> withHeader(uint32_t connNumber, const std::vector<uint8_t>& payload,
+                                const HeaderExtension& extension) {
+    std::vector<uint8_t> bytes(kPacketHeaderSize);
+    PacketHeader header{};
+    header.connNumber = connNumber;
+    header.extension = extension;
+    writePacketHeader(header, bytes.data());
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+ForgedSender::ForgedSender() { m_fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW); }
+
+ForgedSender::~ForgedSender() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+// IPv4 header (20 bytes, no options) and UDP header (8 bytes); the kernel fills in the IP
+// checksum, and a UDP checksum of 0 means none.
+bool ForgedSender::send(const Ipv4Address& from, const Ipv4Address& to,
+                        const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> packet(28 + payload.size());
+    const uint16_t total = uint16_t(packet.size());
+    const uint16_t udpLength = uint16_t(8 + payload.size());
+    const uint32_t source = from.networkAddress(), destination = to.networkAddress();
+    packet[0] = 0x45;  // version 4, 5 words of header
+    packet[2] = uint8_t(total >> 8);
+    packet[3] = uint8_t(total);
+    packet[4] = uint8_t(m_ipId >> 8);
+    packet[5] = uint8_t(m_ipId++);
+    packet[8] = 64;           // time to live
+    packet[9] = IPPROTO_UDP;  // protocol
+    std::memcpy(&packet[12], &source, 4);
+    std::memcpy(&packet[16], &destination, 4);
+    packet[20] = uint8_t(from.port() >> 8);
+    packet[21] = uint8_t(from.port());
+    packet[22] = uint8_t(to.port() >> 8);
+    packet[23] = uint8_t(to.port());
+    packet[24] = uint8_t(udpLength >> 8);
+    packet[25] = uint8_t(udpLength);
+    std::memcpy(&packet[28], payload.data(), payload.size());
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    std::memcpy(&sa.sin_addr, &destination, 4);
+    return ::sendto(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&sa),
+                    sizeof sa) == ssize_t(packet.size());
+}
+
+}  // namespace va::test
