@@ -103,12 +103,6 @@ size_t ServerMessages::replyPrepared(int type, const uint8_t* message, size_t le
     return 0;
 }
 
-size_t ServerMessages::datagramLength(int type, const VarStore& params) {
-    std::array<uint8_t, kMessageBufferSize> scratch;
-    return kPacketHeaderSize +
-           writeParamsMessage(uint8_t(type), params, scratch.data(), scratch.size());
-}
-
 uint64_t ServerMessages::takeSentBytes() {
     const uint64_t sent = m_sentBytes;
     m_sentBytes = 0;

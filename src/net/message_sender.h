@@ -31,8 +31,6 @@ public:
     // bytes sent with the header, 0 for none.
     size_t reply(int type, const VarStore& params, size_t budget);
     size_t replyPrepared(int type, const uint8_t* message, size_t length, size_t budget);
-    // The length of the datagram a parameter message becomes, header included.
-    static size_t datagramLength(int type, const VarStore& params);
 
     uint8_t* buffer() { return m_buffer.data(); }
     // Bytes handed to the transport since the last call (the server's bandwidth figure).

@@ -32,8 +32,6 @@
 namespace va {
 namespace {
 
-// A blank state again after this long without the proof: the first one may have been lost.
-constexpr uint32_t kChallengeRepeatMs = 100;
 constexpr uint32_t kTrafficReportMs = 10000;
 // Queries answered each second from one address, and from all addresses that hold no slot.
 constexpr int kQueriesPerAddress = 4;
@@ -116,9 +114,8 @@ uint32_t ServerApp::drawChallenge() const {
 }
 
 void ServerApp::sendInit(Newcomer& newcomer) {
-    const size_t budget = kStrangerReplyFactor * newcomer.bytesIn - newcomer.bytesOut;
-    newcomer.bytesOut +=
-        m_messages->reply(S2C_INIT, initParams(m_map.get(), uint32_t(newcomer.slot)), budget);
+    newcomer.bytesOut += m_messages->reply(
+        S2C_INIT, initParams(m_map.get(), uint32_t(newcomer.slot)), newcomer.budget());
 }
 
 void ServerApp::handleNewcomerInput(Newcomer& newcomer, const uint8_t* data, int32_t length) {
@@ -128,11 +125,12 @@ void ServerApp::handleNewcomerInput(Newcomer& newcomer, const uint8_t* data, int
         admitNewcomer(std::move(newcomer), cmd);  // the record goes there
         return;
     }
-    if (newcomer.challenged && m_serverTime - newcomer.lastChallenge < kChallengeRepeatMs) return;
+    if (newcomer.challenged &&
+        m_serverTime - newcomer.lastChallenge < Newcomers::kChallengeRepeatMs)
+        return;
     const size_t blank = m_snapshots->buildBlank(m_gs.game_time, newcomer.challenge);
     const size_t sent =
-        m_messages->replyPrepared(S2C_GAMESTATE, m_snapshots->message(), blank,
-                                  kStrangerReplyFactor * newcomer.bytesIn - newcomer.bytesOut);
+        m_messages->replyPrepared(S2C_GAMESTATE, m_snapshots->message(), blank, newcomer.budget());
     if (sent == 0) return;
     newcomer.bytesOut += sent;
     newcomer.challenged = true;
@@ -197,11 +195,14 @@ void ServerApp::answerQuery(size_t received) {
     const int shown = maxClients < 7 ? maxClients : 6;
     const size_t budget = kStrangerReplyFactor * received;
     std::string name = m_serverName.get();
+    VarStore reply = queryReplyParams(m_map.get(), players, shown, name);
     // A long name is cut to what the budget leaves.
-    const size_t fixed = ServerMessages::datagramLength(
-        S2C_QUERYREPLY, queryReplyParams(m_map.get(), players, shown, ""));
-    name.resize(std::min(name.size(), budget > fixed ? budget - fixed : 0));
-    m_messages->reply(S2C_QUERYREPLY, queryReplyParams(m_map.get(), players, shown, name), budget);
+    const size_t length = kPacketHeaderSize + 1 + reply.serializedSize();
+    if (length > budget) {
+        name.resize(name.size() - std::min(name.size(), length - budget));
+        reply = queryReplyParams(m_map.get(), players, shown, name);
+    }
+    m_messages->reply(S2C_QUERYREPLY, reply, budget);
 }
 
 bool ServerApp::isPlayerAddress(uint32_t address) const {

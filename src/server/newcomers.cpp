@@ -6,8 +6,9 @@
 
 namespace va {
 
-bool Newcomer::maySend(size_t length) const {
-    return bytesOut + length <= kStrangerReplyFactor * bytesIn;
+size_t Newcomer::budget() const {
+    const uint64_t allowed = kStrangerReplyFactor * bytesIn;
+    return allowed > bytesOut ? size_t(allowed - bytesOut) : 0;
 }
 
 bool Newcomer::hold(const uint8_t* message, size_t length) {

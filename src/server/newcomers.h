@@ -33,8 +33,8 @@ struct Newcomer {
     std::vector<std::vector<uint8_t>> held;
     size_t heldBytes = 0;
 
-    // Whether length more bytes to it stay within the reflection budget.
-    bool maySend(size_t length) const;
+    // The bytes it may still be sent: the reflection budget less what it got.
+    size_t budget() const;
     // Keeps a message for later; false when it would be more than a few.
     bool hold(const uint8_t* message, size_t length);
 };
@@ -43,6 +43,8 @@ class Newcomers {
 public:
     static constexpr size_t kCapacity = 1024;
     static constexpr uint32_t kLifetimeMs = 5000;
+    // A blank state again after this long without the proof: the first one may have been lost.
+    static constexpr uint32_t kChallengeRepeatMs = 100;
     static constexpr int kSlots = 8;
 
     // The record of address under this connection number, or nullptr.

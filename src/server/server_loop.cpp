@@ -36,7 +36,7 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
 uint32_t ServerApp::idleWaitMicros() {
     const uint32_t heartbeatIn = kHeartbeatMs - std::min(kHeartbeatMs, m_heartbeatClock.elapsed());
     // Newcomers are forgotten on time even when nothing else is going on.
-    const uint32_t newcomersIn = m_newcomers.size() ? Newcomers::kLifetimeMs / 50 : kHeartbeatMs;
+    const uint32_t newcomersIn = m_newcomers.size() ? Newcomers::kChallengeRepeatMs : kHeartbeatMs;
     if (!anyoneConnected()) return std::min(heartbeatIn, newcomersIn) * 1000u;
     const uint32_t interval = frameInterval();
     const uint32_t frameIn = interval - std::min(interval, m_frameClock.elapsed());

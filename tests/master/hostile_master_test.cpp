@@ -5,10 +5,8 @@
 // machine; a trap socket on every local address shows what it did send.
 #include "master/browsing_fixture.h"
 #include "master/master_traffic.h"
+#include "support/forged_source.h"
 
-#include <sched.h>
-
-#include <cstdlib>
 #include <thread>
 
 namespace va::test {
@@ -16,14 +14,6 @@ namespace {
 
 // The master's host, which is not this one as far as the browser can tell.
 constexpr uint8_t kMasterHost[4] = {10, 99, 0, 1};
-
-// Loopback up, the master's host and the cloud-metadata address on it, in a namespace that
-// only this process and its children see. False where namespaces are not allowed.
-bool enterPrivateNetwork() {
-    return ::unshare(CLONE_NEWNET) == 0 &&
-           std::system("ip link set lo up && ip addr add 10.99.0.1/32 dev lo && "
-                       "ip addr add 169.254.169.254/32 dev lo") == 0;
-}
 
 sockaddr_in socketAddress(const uint8_t (&host)[4], uint16_t port) {
     sockaddr_in address{};
@@ -152,7 +142,9 @@ private:
 class HostileMasterTest : public BrowsingFixture {
 protected:
     void SetUp() override {
-        if (!enterPrivateNetwork()) GTEST_SKIP() << "no network namespace of our own here";
+        // Loopback up, with the master's host and the cloud-metadata address on it.
+        if (!enterPrivateNetwork({"10.99.0.1/32", "169.254.169.254/32"}))
+            GTEST_SKIP() << "no network namespace of our own here";
         BrowsingFixture::SetUp();
     }
 };

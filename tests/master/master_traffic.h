@@ -7,6 +7,7 @@
 #include "net/messages.h"
 #include "net/packet_header.h"
 #include "platform/clock.h"
+#include "support/datagram.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,17 +23,6 @@
 #include <vector>
 
 namespace va::test {
-
-inline std::vector<uint8_t> datagram(const std::vector<uint8_t>& payload, uint32_t connNumber,
-                                     const HeaderExtension& extension = {}) {
-    std::vector<uint8_t> bytes(kPacketHeaderSize);
-    PacketHeader header{};
-    header.connNumber = connNumber;
-    header.extension = extension;
-    writePacketHeader(header, bytes.data());
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-}
 
 // A non-blocking UDP socket bound to 127.0.0.last, on a port the system picks.
 class LoopbackSocket {

@@ -4,6 +4,7 @@
 // clients on 127.0.0.x.
 #include "server_fixture.h"
 
+#include "support/datagram.h"
 #include "support/forged_source.h"
 
 #include <chrono>
@@ -140,7 +141,7 @@ TEST_F(ForgedSources, AWrongConnectionNumberHasNoEffect) {
     };
     for (const auto& c : cases) {
         for (const uint32_t wrong : {victim->connNumber() + 1, 1u, 0u})
-            forge(addressOf(*victim, 2), withHeader(wrong, c.payload), 20);
+            forge(addressOf(*victim, 2), datagram(c.payload, wrong), 20);
         victim->pump(300);
         other->pump(300);
         EXPECT_FALSE(c.effect()) << c.name;
@@ -155,7 +156,7 @@ TEST_F(ForgedSources, ACommandFarAheadIsRefusedEvenWithTheRightConnectionNumber)
     start();
     auto victim = joinFrom(2, "victim");
     const int slot = victim->localId();
-    forge(addressOf(*victim, 2), withHeader(victim->connNumber(), inputMessage(0xffffff00u, 0)));
+    forge(addressOf(*victim, 2), datagram(inputMessage(0xffffff00u, 0), victim->connNumber()));
     victim->pump(200);
     EXPECT_TRUE(victim->playUntil(
         [&] { return victim->state().input[slot].cmdseq == victim->outgoing().cmdseq; }));
@@ -169,7 +170,7 @@ TEST_F(ForgedSources, ForgedKeepAlivesDoNotHoldASilentPlayersSlot) {
     auto other = joinFrom(3, "other");
     const Ipv4Address address = addressOf(*victim, 2);
     for (int i = 0; i < 30; ++i) {  // three seconds of forged input; the victim is silent
-        forge(address, withHeader(victim->connNumber() ^ 0x5a5a, inputMessage(100 + i, 0)));
+        forge(address, datagram(inputMessage(100 + i, 0), victim->connNumber() ^ 0x5a5a));
         other->sendInput(0);
         other->pump(100);
     }
@@ -187,7 +188,7 @@ TEST_F(ForgedSources, AForgedConnectEarnsNoSlotNoStateAndLittleTraffic) {
     const auto connect = message(C2S_CONNECT, params({{"name", "ghost"}, {"version", "2"}}));
     size_t forgedBytes = 0;
     for (int i = 0; i < 10; ++i) {
-        const auto bytes = withHeader(77, i == 0 ? connect : inputMessage(uint32_t(i), 0));
+        const auto bytes = datagram(i == 0 ? connect : inputMessage(uint32_t(i), 0), 77);
         forge(kThirdParty, bytes);
         forgedBytes += bytes.size();
     }
@@ -202,12 +203,12 @@ TEST_F(ForgedSources, AForgedConnectEarnsNoSlotNoStateAndLittleTraffic) {
 
     // Many forged connects neither fill the server nor reach the players.
     for (uint8_t host = 1; host <= 20; ++host)
-        forge(Ipv4Address({10, 2, 0, host}, 5000), withHeader(1, connect));
+        forge(Ipv4Address({10, 2, 0, host}, 5000), datagram(connect, 1));
     auto late = joinFrom(3, "late");
     EXPECT_EQ(late->localId(), 1);
     auto third2 = joinFrom(4, "third");  // the server is full now (sv_maxclients 3)
     for (uint8_t host = 1; host <= 20; ++host)
-        forge(Ipv4Address({10, 3, 0, host}, 5000), withHeader(1, connect));
+        forge(Ipv4Address({10, 3, 0, host}, 5000), datagram(connect, 1));
     player->pump(500);
     EXPECT_EQ(count(*player, "tried to join"), 0);
     EXPECT_EQ(count(*player, "ghost"), 0);
@@ -224,13 +225,13 @@ TEST_F(ForgedSources, TheMastersChallengesAreAnsweredWhateverIsForgedInItsName) 
     start("", {"net_master", "10.99.0.1"});
     auto player = joinFrom(2, "player");
     forge(master,
-          withHeader(5, message(C2S_CONNECT, params({{"name", "master"}, {"version", "2"}}))));
+          datagram(message(C2S_CONNECT, params({{"name", "master"}, {"version", "2"}})), 5));
     for (int i = 0; i < 200; ++i) {
-        forge(Ipv4Address(kMasterHost, uint16_t(20000 + i % 7)), withHeader(1, {C2S_QUERY}));
-        forge(Ipv4Address({10, 4, uint8_t(i >> 8), uint8_t(i)}, 6000), withHeader(1, {C2S_QUERY}));
+        forge(Ipv4Address(kMasterHost, uint16_t(20000 + i % 7)), datagram({C2S_QUERY}, 1));
+        forge(Ipv4Address({10, 4, uint8_t(i >> 8), uint8_t(i)}, 6000), datagram({C2S_QUERY}, 1));
     }
     masterSocket.receive(200);  // what the forged connect brought (its S2C_INIT) and heartbeats
-    masterSocket.send(withHeader(0xc0ffee, {C2S_QUERY}), serverAddress());
+    masterSocket.send(datagram({C2S_QUERY}, 0xc0ffee), serverAddress());
     const auto got = masterSocket.receive(500);
     bool answered = false;
     for (const auto& d : got) {
@@ -251,10 +252,10 @@ TEST_F(ForgedSources, ForgedLoginsAndEmptyDatagramsLeaveNoTrace) {
     auto admin = joinFrom(2, "admin");
     for (int i = 0; i < 500; ++i) {
         const Ipv4Address from({10, 5, uint8_t(i >> 8), uint8_t(i)}, 7000);
-        forge(from, withHeader(1, message(C2S_ADMIN, params({{"arg", "guess"}}))));
-        forge(from, withHeader(1, {}));
+        forge(from, datagram(message(C2S_ADMIN, params({{"arg", "guess"}})), 1));
+        forge(from, datagram({}, 1));
         forge(addressOf(*admin, 2),
-              withHeader(admin->connNumber() + 1, message(C2S_ADMIN, params({{"arg", "guess"}}))));
+              datagram(message(C2S_ADMIN, params({{"arg", "guess"}})), admin->connNumber() + 1));
     }
     admin->pump(300);
     admin->send(C2S_ADMIN, params({{"arg", "right"}}));

@@ -19,17 +19,6 @@ bool enterPrivateNetwork(const std::vector<std::string>& addresses) {
     return std::system(command.c_str()) == 0;
 }
 
-std::vector<uint8_t> withHeader(uint32_t connNumber, const std::vector<uint8_t>& payload,
-                                const HeaderExtension& extension) {
-    std::vector<uint8_t> bytes(kPacketHeaderSize);
-    PacketHeader header{};
-    header.connNumber = connNumber;
-    header.extension = extension;
-    writePacketHeader(header, bytes.data());
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-}
-
 ForgedSender::ForgedSender() { m_fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW); }
 
 ForgedSender::~ForgedSender() {

@@ -4,7 +4,6 @@
 // root test process has and are skipped where they are missing.
 #pragma once
 
-#include "net/packet_header.h"
 #include "platform/udp_socket.h"
 
 #include <cstdint>
@@ -17,10 +16,6 @@ namespace va::test {
 // own with loopback up and the given addresses ("10.0.0.0/8") on it. False where namespaces are
 // not allowed.
 bool enterPrivateNetwork(const std::vector<std::string>& addresses = {});
-
-// The bytes of a datagram of ours: header with this connection number, then the payload.
-std::vector<uint8_t> withHeader(uint32_t connNumber, const std::vector<uint8_t>& payload,
-                                const HeaderExtension& extension = {});
 
 class ForgedSender {
 public:
