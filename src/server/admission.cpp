@@ -122,7 +122,7 @@ void ServerApp::handleNewcomerInput(Newcomer& newcomer, const uint8_t* data, int
     InputCmd cmd{};
     if (!readInput(data, length, cmd)) return;
     if (newcomer.challenged && cmd.gameseq == newcomer.challenge) {
-        admitNewcomer(std::move(newcomer), cmd);  // the record goes there
+        admitNewcomer(std::move(newcomer));  // the record goes there
         return;
     }
     if (newcomer.challenged &&
@@ -139,7 +139,7 @@ void ServerApp::handleNewcomerInput(Newcomer& newcomer, const uint8_t* data, int
 
 // The newcomer receives at its address. A client that held this address under an older
 // connection number (the same socket connected again) gives way to it.
-void ServerApp::admitNewcomer(Newcomer newcomer, const InputCmd& proof) {
+void ServerApp::admitNewcomer(Newcomer newcomer) {
     const DatagramSource from = m_net->source();
     m_newcomers.remove(from.address);
     ++m_traffic.proven;
@@ -168,12 +168,9 @@ void ServerApp::admitNewcomer(Newcomer newcomer, const InputCmd& proof) {
         m_net->clearError();
         return;
     }
-    // The proof counts as the client's first command, but the view stays the one its spawn
-    // gave: a newcomer's view until now was nobody's.
-    InputCmd& stored = m_gs.input[id];
-    stored.cmdseq = proof.cmdseq;
-    stored.gameseq = proof.gameseq;
-    stored.time = proof.time;
+    // The proof is not the player's first command: the first one comes after the spawn, as it
+    // would have without a proof, so that the client's prediction starts from the new ball and
+    // not from commands made before it was there.
     m_slots[size_t(id)].inputTime = m_serverTime;
     for (const std::vector<uint8_t>& message : newcomer.held)
         if (m_slots[size_t(id)].connected)  // a held message may have been its last

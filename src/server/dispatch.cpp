@@ -217,12 +217,14 @@ bool ServerApp::mapLoads(const std::string& name) {
 // Only an accepted command counts: a stale or repeated one changes nothing, not even what the
 // others are told about readiness (that is announced from the frame). Nor does one too far ahead
 // of the last: a client makes at most one a millisecond, so one from further ahead would only
-// lock the real sender out until it caught up.
+// lock the real sender out until it caught up. The first command of a slot may carry any number:
+// a client counts the ones it sent while proving its address.
 void ServerApp::handleInput(int id, const InputCmd& cmd) {
     InputCmd& stored = m_gs.input[id];
     Slot& slot = m_slots[size_t(id)];
     if (cmd.cmdseq <= stored.cmdseq) return;  // older or repeated
-    if (cmd.cmdseq - stored.cmdseq > kCommandWindow + (m_serverTime - slot.inputTime)) {
+    if (stored.cmdseq != 0 &&
+        cmd.cmdseq - stored.cmdseq > kCommandWindow + (m_serverTime - slot.inputTime)) {
         ++m_traffic.farCommands;
         return;
     }

@@ -156,7 +156,7 @@ private:
     bool slotFree(int id) const;
     uint32_t drawChallenge() const;
     void sendInit(Newcomer& newcomer);
-    void admitNewcomer(Newcomer newcomer, const InputCmd& proof);
+    void admitNewcomer(Newcomer newcomer);
     // Refuses a newcomer that proved its address: its reason, and a line to the others now and
     // then (name is the name its block asked for).
     void refuseNewcomer(DropReason reason, const std::string& name);

@@ -91,7 +91,9 @@ TEST_P(LitMapWindow, FromASpawnTheLightChangesAcrossAWall) {
         return slot < 0 ? nullptr : &observer->state().ent[slot].pl;
     };
     ASSERT_TRUE(watch([&] { return ball() && !ball()->dead; })) << client->log();
-    watch([] { return false; }, 1000);  // settled on the floor
+    // Settled on the floor, and the prediction's correction of the fall there (the first commands
+    // of a newcomer reach the server while its ball still drops) faded out of the view.
+    watch([] { return false; }, 2500);
 
     const Picture lit = shoot("1", "lit.png");
     ASSERT_TRUE(x({"key", "2"}));
