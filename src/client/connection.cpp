@@ -19,6 +19,7 @@ namespace {
 // that pumps during the buffer swap, or the player's quit.
 constexpr int kPumpMessages = 64;
 constexpr uint32_t kPumpMillis = 4;
+constexpr uint32_t kConnectRepeatMillis = 500;
 
 }  // namespace
 
@@ -151,7 +152,8 @@ void Connection::connect(const std::string& address) {
         return;
     }
     sendParams(C2S_CONNECT, connectParams(m_vars));
-    m_connectDeadline = nowMillis() + uint32_t(m_connectTimeout.get());
+    m_connectSent = nowMillis();
+    m_connectDeadline = m_connectSent + uint32_t(m_connectTimeout.get());
     if (!m_net->loop(*this)) {
         out << "Couldn't connect: " << m_net->errorText() << std::flush;
         m_net->clearError();
@@ -194,7 +196,15 @@ bool Connection::handleDatagram(const uint8_t* data, int32_t length) {
         m_console.out() << "Connection attempt timed out." << std::flush;
         return false;
     }
-    if (length <= 0) return m_state != kConnected;
+    if (length <= 0) {
+        // A server that gets more connects than it answers (a flood of forged ones) answers
+        // this one when it comes again.
+        if (m_state == kDisconnected && nowMillis() - m_connectSent >= kConnectRepeatMillis) {
+            m_connectSent = nowMillis();
+            sendParams(C2S_CONNECT, connectParams(m_vars));
+        }
+        return m_state != kConnected;
+    }
     m_lastHeard = nowMillis();
     const bool keepReading = m_state != kConnected || (++m_pumpMessages < kPumpMessages &&
                                                        m_lastHeard - m_pumpStart < kPumpMillis);

@@ -17,6 +17,13 @@ namespace va {
 
 namespace {
 
+constexpr uint32_t kQueryRepeatMillis = 500;
+
+bool ask(NetClient& server) {
+    const uint8_t query = C2S_QUERY;
+    return server.send(&query, 1);
+}
+
 bool reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
 
 // A reply's text as the list shows it: printable characters only, and not a screen of them.
@@ -102,9 +109,21 @@ private:
 
 class ServerBrowser::QueryReplies : public NetClientHandler {
 public:
-    QueryReplies(Pending& query, std::ostream& out) : m_query(query), m_out(out) {}
+    QueryReplies(Pending& query, uint32_t now, std::ostream& out)
+        : m_query(query), m_now(now), m_out(out) {}
     bool handleDatagram(const uint8_t* data, int32_t length) override {
         if (length <= 0) return false;
+        // A server flooded with queries answers strangers with a cookie alone: asked again with
+        // it, once, it answers whole.
+        const HeaderExtension& extension = m_query.net->receivedExtension();
+        if (data[0] == S2C_QUERYREPLY && extension.tag == kExtensionQueryCookie &&
+            !m_query.cookieSent) {
+            m_query.cookieSent = true;
+            m_query.net->setHeaderExtension(extension);
+            m_query.sent = m_now;
+            if (ask(*m_query.net)) return false;
+            m_query.net->clearError();
+        }
         m_query.answered = true;
         if (data[0] != S2C_QUERYREPLY) {
             m_out << "Unexpected '" << int(int8_t(data[0])) << "' message received when listening "
@@ -122,6 +141,7 @@ public:
 
 private:
     Pending& m_query;
+    uint32_t m_now;
     std::ostream& m_out;
 };
 
@@ -273,8 +293,7 @@ void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t time
         said << "Couldn't query server (init): " << query.net->errorText() << std::flush;
         return;
     }
-    const uint8_t message = C2S_QUERY;
-    if (!query.net->send(&message, 1)) {
+    if (!ask(*query.net)) {
         said << "Couldn't query server (send): " << query.net->errorText() << std::flush;
         return;
     }
@@ -291,8 +310,13 @@ void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
         if (reached(now, query.deadline)) {
             said << "Query to '" << query.address << "' timed out." << std::flush;
             done = true;
+        } else if (!query.readable && now - query.sent >= kQueryRepeatMillis) {
+            // Lost, or left unanswered by a server that answers strangers only so often: asked
+            // again, and the ping counts from the question that was answered.
+            query.sent = now;
+            if (!ask(*query.net)) query.net->clearError();
         } else if (query.readable) {
-            QueryReplies handler(query, said);
+            QueryReplies handler(query, now, said);
             if (!query.net->loop(handler)) {
                 said << "Couldn't check for server reply (loop):" << query.net->errorText()
                      << std::flush;

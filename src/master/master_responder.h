@@ -10,7 +10,7 @@
 // Neither proof keeps state per stranger; rate limits and caps bound the rest.
 #pragma once
 
-#include "master/address_proofs.h"
+#include "net/address_proofs.h"
 #include "master/master_request.h"
 #include "master/rate_limiter.h"
 #include "master/server_registry.h"

@@ -84,21 +84,22 @@ bool ServerMessages::sendToAll(std::span<const bool> connected, int type, const 
     return all;
 }
 
-size_t ServerMessages::reply(int type, const VarStore& params, size_t budget) {
+size_t ServerMessages::reply(int type, const VarStore& params, size_t budget,
+                             const HeaderExtension& extension) {
     if (!isServerParamsMessage(type)) {
         unrecognized(type);
         return 0;
     }
     const size_t length =
         writeParamsMessage(uint8_t(type), params, m_buffer.data(), m_buffer.size());
-    return replyPrepared(type, m_buffer.data(), length, budget);
+    return replyPrepared(type, m_buffer.data(), length, budget, extension);
 }
 
 size_t ServerMessages::replyPrepared(int type, const uint8_t* message, size_t length,
-                                     size_t budget) {
+                                     size_t budget, const HeaderExtension& extension) {
     if (length == 0 || kPacketHeaderSize + length > budget) return 0;
     m_sentBytes += length;
-    if (m_net.reply(message, length)) return kPacketHeaderSize + length;
+    if (m_net.reply(message, length, extension)) return kPacketHeaderSize + length;
     reportFailure(m_log, type, m_net);
     return 0;
 }

@@ -29,8 +29,10 @@ public:
     // To the source of the datagram being handled, which may have no client id. Nothing is
     // sent when the datagram, header included, would be longer than budget bytes. Returns the
     // bytes sent with the header, 0 for none.
-    size_t reply(int type, const VarStore& params, size_t budget);
-    size_t replyPrepared(int type, const uint8_t* message, size_t length, size_t budget);
+    size_t reply(int type, const VarStore& params, size_t budget,
+                 const HeaderExtension& extension = {});
+    size_t replyPrepared(int type, const uint8_t* message, size_t length, size_t budget,
+                         const HeaderExtension& extension = {});
 
     uint8_t* buffer() { return m_buffer.data(); }
     // Bytes handed to the transport since the last call (the server's bandwidth figure).

@@ -41,7 +41,7 @@ bool NetServer::handOver(NetServerHandler& handler, const uint8_t* datagram, int
         return true;
     }
     readPacketHeader(datagram, size_t(length), m_lastHeader);
-    m_source = DatagramSource{from, m_lastHeader.connNumber, kNoClientId};
+    m_source = DatagramSource{from, m_lastHeader.connNumber, m_lastHeader.extension, kNoClientId};
     uint32_t id = kNoClientId;
     if (auto known = m_idByAddress.find(from); known != m_idByAddress.end()) {
         if (m_peers.at(known->second).connNumber == m_lastHeader.connNumber)
@@ -121,8 +121,8 @@ bool NetServer::sendTo(const Ipv4Address& to, uint32_t connNumber, const HeaderE
     return true;
 }
 
-bool NetServer::reply(const uint8_t* data, size_t length) {
-    return sendTo(m_source.address, m_source.connNumber, HeaderExtension{}, data, length);
+bool NetServer::reply(const uint8_t* data, size_t length, const HeaderExtension& extension) {
+    return sendTo(m_source.address, m_source.connNumber, extension, data, length);
 }
 
 bool NetServer::admit(uint32_t clientId) {

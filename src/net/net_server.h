@@ -25,7 +25,7 @@ public:
     bool loop(NetServerHandler& handler) override;
     bool send(uint32_t clientId, const uint8_t* data, size_t length) override;
     const DatagramSource& source() const override { return m_source; }
-    bool reply(const uint8_t* data, size_t length) override;
+    bool reply(const uint8_t* data, size_t length, const HeaderExtension& extension) override;
     bool admit(uint32_t clientId) override;
     bool remove(uint32_t clientId) override;
     bool getaddr(uint32_t clientId, uint32_t& address) override;

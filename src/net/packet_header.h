@@ -27,6 +27,9 @@ constexpr uint8_t kExtensionNone = 0;
 // The master's cookie: in a short list reply it says "ask again with this for the whole list",
 // and the client's list query that asks again carries it back.
 constexpr uint8_t kExtensionListCookie = 1;
+// The game server's cookie: on a query reply without details (it answers strangers only so often)
+// it says "ask again with this", and the query that asks again carries it back.
+constexpr uint8_t kExtensionQueryCookie = 2;
 
 struct PacketHeader {
     uint32_t connNumber;

@@ -4,6 +4,7 @@
 // a message to the object's error text, which the owner prints after its own message and clears.
 #pragma once
 
+#include "net/packet_header.h"
 #include "platform/udp_socket.h"
 
 #include <cstddef>
@@ -25,6 +26,7 @@ constexpr size_t kStrangerReplyFactor = 3;
 struct DatagramSource {
     Ipv4Address address;
     uint32_t connNumber = 0;
+    HeaderExtension extension{};  // what our own programs put in the header
     // The id this address holds under another connection number (a new connection from the
     // same socket, or a forger who knows the address), else kNoClientId.
     uint32_t heldBy = kNoClientId;
@@ -76,9 +78,10 @@ public:
     virtual bool loop(NetServerHandler& handler) = 0;
     virtual bool send(uint32_t clientId, const uint8_t* data, size_t length) = 0;
     // The source of the datagram being handled, and a reply to it that echoes its connection
-    // number: the only things the server does for a source it has not admitted.
+    // number (with an extension of ours in the header): the only things the server does for a
+    // source it has not admitted.
     virtual const DatagramSource& source() const = 0;
-    virtual bool reply(const uint8_t* data, size_t length) = 0;
+    virtual bool reply(const uint8_t* data, size_t length, const HeaderExtension& extension) = 0;
     // The source of the datagram being handled becomes clientId; false when the id is in use or
     // the address is still held by another id.
     virtual bool admit(uint32_t clientId) = 0;

@@ -33,9 +33,13 @@ namespace va {
 namespace {
 
 constexpr uint32_t kTrafficReportMs = 10000;
-// Queries answered each second from one address, and from all addresses that hold no slot.
+// Queries answered each second from one address; whole replies to strangers who brought no
+// cookie, then cookie replies, each second for all of them; S2C_INITs to connects each second.
+// What a flood of forged datagrams costs stays within these, from however many addresses.
 constexpr int kQueriesPerAddress = 4;
-constexpr int kQueriesOverall = 100;
+constexpr int kWholeRepliesPerSecond = 100;
+constexpr int kCookieRepliesPerSecond = 2000;
+constexpr int kConnectRepliesPerSecond = 1000;
 
 }  // namespace
 
@@ -66,14 +70,19 @@ void ServerApp::handleStranger(int type, const uint8_t* data, int32_t length) {
     }
 }
 
+// Every answer to a connect comes out of the second's budget, which is checked first: beyond
+// it a flood of connects costs no more than junk.
 void ServerApp::handleConnect(const uint8_t* data, int32_t length, size_t received) {
     const DatagramSource& from = m_net->source();
     ++m_traffic.connects;
-    const size_t budget = kStrangerReplyFactor * received;
+    if (!m_connectReplies.take(m_serverTime, kConnectRepliesPerSecond)) {
+        ++m_traffic.connectsRefused;
+        return;
+    }
     VarStore block;
     const int slot = offeredSlot();
     if (!readClientBlock(C2S_CONNECT, data, length, block) || slot < 0) {
-        m_messages->reply(S2C_DROP, dropParams("Server is full."), budget);
+        m_messages->reply(S2C_DROP, dropParams("Server is full."), kStrangerReplyFactor * received);
         return;
     }
     // The same connect again (its S2C_INIT may have been lost) keeps the newcomer's challenge.
@@ -106,11 +115,14 @@ int ServerApp::offeredSlot() const {
     return -1;
 }
 
-// Uniform below the oldest state the server keeps (gameseq starts in the millions): a number
+// Below the oldest state the server keeps (gameseq starts in the hundreds of millions): a number
 // nobody can see and the client's states will never go back to.
-uint32_t ServerApp::drawChallenge() const {
+uint32_t ServerApp::drawChallenge() {
     const uint32_t below = m_gs.gameseq - uint32_t(kStateHistoryLength) - 1;
-    return 1 + secureRandom32() % below;
+    const uint32_t secret = m_proofs.keyed()
+                                ? m_proofs.secret(m_net->source().address, ++m_challengesDrawn)
+                                : secureRandom32();
+    return 1 + secret % below;
 }
 
 void ServerApp::sendInit(Newcomer& newcomer) {
@@ -177,20 +189,31 @@ void ServerApp::admitNewcomer(Newcomer newcomer) {
             dispatch(message.data(), int32_t(message.size()), uint32_t(id));
 }
 
-// Answered for anyone, whatever slot its address holds, within the reflection budget: a few a
-// second per address, and a cap for all addresses that hold no slot. The master's challenges
-// count against neither, so nobody can crowd them out and delist the server.
+// Answered for anyone, whatever slot its address holds, within the reflection budget. The
+// master's challenges and browsers that brought back the cookie of an earlier reply are answered
+// whole; other sources a few times a second per address, players' addresses whole, strangers
+// whole while the second's whole replies last, then with the cookie alone (a reply no longer than
+// the query), so that a browser among a flood of forged queries asks again with it and is
+// answered.
 void ServerApp::answerQuery(size_t received) {
     ++m_traffic.queries;
-    if (!queryAllowed(m_net->source())) {
+    const DatagramSource& from = m_net->source();
+    const QueryAnswer answer = queryAnswer(from);
+    if (answer == QueryAnswer::kNone) {
         ++m_traffic.queriesRefused;
+        return;
+    }
+    const size_t budget = kStrangerReplyFactor * received;
+    if (answer == QueryAnswer::kCookie) {
+        ++m_traffic.queriesCookie;
+        m_messages->reply(S2C_QUERYREPLY, VarStore(), budget,
+                          {kExtensionQueryCookie, m_proofs.cookie(from.address, m_serverTime)});
         return;
     }
     int players = 0;
     for (const Slot& slot : m_slots) players += slot.connected;
     const int maxClients = m_maxClients.get();
     const int shown = maxClients < 7 ? maxClients : 6;
-    const size_t budget = kStrangerReplyFactor * received;
     std::string name = m_serverName.get();
     VarStore reply = queryReplyParams(m_map.get(), players, shown, name);
     // A long name is cut to what the budget leaves.
@@ -210,20 +233,39 @@ bool ServerApp::isPlayerAddress(uint32_t address) const {
     return false;
 }
 
-bool ServerApp::queryAllowed(const DatagramSource& from) {
-    if (m_masterAddress.port() != 0 && from.address == m_masterAddress) return true;
+// A browser that brought the cookie back receives at its address and port: it is answered as
+// often as it asks, which floods nobody but itself.
+ServerApp::QueryAnswer ServerApp::queryAnswer(const DatagramSource& from) {
+    if (m_masterAddress.port() != 0 && from.address == m_masterAddress) return QueryAnswer::kWhole;
+    if (from.extension.tag == kExtensionQueryCookie &&
+        m_proofs.cookieValid(from.address, from.extension.value, m_serverTime))
+        return QueryAnswer::kWhole;
     const uint32_t address = from.address.networkAddress();
     const uint32_t second = m_serverTime / 1000;
-    if (m_queryTotal.first != second) {
-        m_queryTotal = {second, 0};
+    if (m_queryCountsSecond != second) {
+        m_queryCountsSecond = second;
         m_queryCounts.clear();  // the per-address counts only cover the current second
     }
-    const bool player = isPlayerAddress(address);
-    if (!player && m_queryTotal.second >= kQueriesOverall) return false;
-    int& count = m_queryCounts[address];  // at most kQueriesOverall strangers a second
-    if (count >= kQueriesPerAddress) return false;
-    ++count;
-    if (!player) ++m_queryTotal.second;
+    auto counted = m_queryCounts.find(address);
+    if (counted != m_queryCounts.end() && counted->second >= kQueriesPerAddress)
+        return QueryAnswer::kNone;
+    QueryAnswer answer = QueryAnswer::kNone;
+    if (isPlayerAddress(address) || m_wholeReplies.take(m_serverTime, kWholeRepliesPerSecond))
+        answer = QueryAnswer::kWhole;
+    else if (m_cookieReplies.take(m_serverTime, kCookieRepliesPerSecond))
+        answer = QueryAnswer::kCookie;
+    // Only answered addresses are counted: the table holds no more than a second's replies.
+    if (answer != QueryAnswer::kNone) ++m_queryCounts[address];
+    return answer;
+}
+
+bool ServerApp::PerSecond::take(uint32_t now, int limit) {
+    if (now / 1000 != second) {
+        second = now / 1000;
+        used = 0;
+    }
+    if (used >= limit) return false;
+    ++used;
     return true;
 }
 
@@ -235,15 +277,16 @@ void ServerApp::reportStrangers() {
     m_traffic = StrangerTraffic{};
     m_traffic.since = m_serverTime;
     const uint64_t unproven = t.connects > t.proven ? t.connects - t.proven : 0;
-    if (unproven == 0 && t.queriesRefused == 0 && t.wrongConnection == 0 && t.ignored == 0 &&
-        t.farCommands == 0)
+    if (unproven == 0 && t.queriesCookie == 0 && t.queriesRefused == 0 && t.wrongConnection == 0 &&
+        t.ignored == 0 && t.farCommands == 0)
         return;
     std::cerr << "strangers in the last " << (m_serverTime - t.since + 500) / 1000
-              << " s: " << t.connects << " connects (" << t.proven << " proved their address), "
-              << t.queries << " queries (" << t.queriesRefused << " over the limits), "
-              << t.wrongConnection << " datagrams from players' addresses with another connection "
-              << "number, " << t.ignored << " other datagrams, " << t.farCommands
-              << " commands too far ahead" << std::endl;
+              << " s: " << t.connects << " connects (" << t.proven << " proved their address, "
+              << t.connectsRefused << " over the limit), " << t.queries << " queries ("
+              << t.queriesCookie << " answered with a cookie alone, " << t.queriesRefused
+              << " over the limits), " << t.wrongConnection
+              << " datagrams from players' addresses with another connection number, " << t.ignored
+              << " other datagrams, " << t.farCommands << " commands too far ahead" << std::endl;
 }
 
 }  // namespace va

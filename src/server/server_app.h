@@ -13,6 +13,7 @@
 #include "console/var_table.h"
 #include "game/bots.h"
 #include "game/game_state.h"
+#include "net/address_proofs.h"
 #include "net/message_sender.h"
 #include "net/messages.h"
 #include "net/snapshot_server.h"
@@ -125,8 +126,8 @@ private:
     // What strangers sent since the last report to the console log, which goes out at most
     // every kTrafficReportMs and only when some of it came to nothing.
     struct StrangerTraffic {
-        uint64_t connects = 0, proven = 0;
-        uint64_t queries = 0, queriesRefused = 0;
+        uint64_t connects = 0, proven = 0, connectsRefused = 0;
+        uint64_t queries = 0, queriesCookie = 0, queriesRefused = 0;
         uint64_t wrongConnection = 0;  // from a client's address with another connection number
         uint64_t ignored = 0;          // anything else strangers sent
         uint64_t farCommands = 0;      // clients' commands too far ahead of the last one
@@ -154,14 +155,15 @@ private:
     // the lowest free one; -1 when the server is full.
     int offeredSlot() const;
     bool slotFree(int id) const;
-    uint32_t drawChallenge() const;
+    uint32_t drawChallenge();
     void sendInit(Newcomer& newcomer);
     void admitNewcomer(Newcomer newcomer);
     // Refuses a newcomer that proved its address: its reason, and a line to the others now and
     // then (name is the name its block asked for).
     void refuseNewcomer(DropReason reason, const std::string& name);
     void answerQuery(size_t received);
-    bool queryAllowed(const DatagramSource& from);
+    enum class QueryAnswer { kNone, kWhole, kCookie };
+    QueryAnswer queryAnswer(const DatagramSource& from);
     bool isPlayerAddress(uint32_t address) const;
     void reportStrangers();
 
@@ -204,7 +206,7 @@ private:
     Stopwatch m_serverClock, m_frameClock, m_heartbeatClock;
     uint32_t m_serverTime = 0;
     uint32_t m_lastCall = 0;
-    uint64_t m_receivedBytes = 0, m_receivedMs = 0, m_sentBytes = 0, m_sentMs = 0;
+    uint64_t m_receivedBytes = 0, m_sentBytes = 0, m_measuredMs = 0;
     uint64_t m_receivedRate = 0, m_sentRate = 0;
 
     GameState m_gs{};
@@ -220,11 +222,20 @@ private:
     bool m_revertingVar = false;   // a refused g_map or g_mode is being set back
     AddressBook m_addresses;
     Newcomers m_newcomers;
+    AddressProofs m_proofs;  // challenges for newcomers, cookies for browsers
+    uint32_t m_challengesDrawn = 0;
     StrangerTraffic m_traffic;
     Ipv4Address m_masterAddress;  // where net_master's challenges come from, once looked up
     std::array<SentState, kSentStates> m_sentStates{};
-    std::map<uint32_t, int> m_queryCounts;        // address -> replies in the current second
-    std::pair<uint32_t, int> m_queryTotal{0, 0};  // (second, replies in it)
+    // So many a second, counted afresh each second of the server clock.
+    struct PerSecond {
+        uint32_t second = 0;
+        int used = 0;
+        bool take(uint32_t now, int limit);
+    };
+    std::map<uint32_t, int> m_queryCounts;  // address -> replies in the current second
+    uint32_t m_queryCountsSecond = 0;
+    PerSecond m_wholeReplies, m_cookieReplies, m_connectReplies;
 
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{serverHelpTable()};

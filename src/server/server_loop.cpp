@@ -47,24 +47,19 @@ bool ServerApp::anyoneConnected() const {
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.connected; });
 }
 
+// The figures change once a second; so does the variable, which is not rewritten at every pass.
 void ServerApp::accountBandwidth() {
     m_sentBytes += m_messages->takeSentBytes();
     const uint32_t now = m_serverClock.elapsed();
-    const uint32_t passed = now - m_lastCall;
+    m_measuredMs += now - m_lastCall;
     m_lastCall = now;
-    m_receivedMs += passed;
-    m_sentMs += passed;
-    if (m_receivedMs >= 1000) {
-        m_receivedRate = m_receivedBytes * 1000 / m_receivedMs;
-        m_receivedBytes = m_receivedMs = 0;
-    }
-    if (m_sentMs >= 1000) {
-        m_sentRate = m_sentBytes * 1000 / m_sentMs;
-        m_sentBytes = m_sentMs = 0;
-    }
+    m_serverTime = now;
+    if (m_measuredMs < 1000) return;
+    m_receivedRate = m_receivedBytes * 1000 / m_measuredMs;
+    m_sentRate = m_sentBytes * 1000 / m_measuredMs;
+    m_receivedBytes = m_sentBytes = m_measuredMs = 0;
     m_bandwidth.set(std::to_string(m_sentRate) + " up, " + std::to_string(m_receivedRate) +
                     " down");
-    m_serverTime = now;
 }
 
 // 1000 / g_fps milliseconds; g_fps 0 counts as 1, and an interval of 0 as 1 ms.

@@ -199,7 +199,7 @@ TEST_F(ServerTransportTest, StrangersComeWithoutAnIdUntilTheApplicationAdmitsThe
     EXPECT_EQ(first.calls[0].source.connNumber, 7u);
     EXPECT_EQ(first.calls[0].source.heldBy, kNoClientId);
     // A reply goes to the stranger with its connection number.
-    ASSERT_TRUE(server.reply(pattern(3).data(), 3));
+    ASSERT_TRUE(server.reply(pattern(3).data(), 3, {}));
     const Bytes replied = a.receive();
     PacketHeader got;
     ASSERT_TRUE(readPacketHeader(replied.data(), replied.size(), got));

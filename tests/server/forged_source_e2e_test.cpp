@@ -7,8 +7,13 @@
 #include "support/datagram.h"
 #include "support/forged_source.h"
 
+#include "client/server_browser.h"
+#include "platform/clock.h"
+
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace va::test {
@@ -243,6 +248,41 @@ TEST_F(ForgedSources, TheMastersChallengesAreAnsweredWhateverIsForgedInItsName) 
     EXPECT_TRUE(answered);
     EXPECT_EQ(countType(got, S2C_GAMESTATE), 0);
     EXPECT_EQ(player->playerSlot("master"), -1);
+}
+
+// Forged queries from many addresses, about 1,500 a second, use up what the server answers
+// strangers whole in a second, but not what our browser gets: the cookie alone, then the whole
+// answer when it asks again with it. Every one of 12 refreshes, two a second, lists the server.
+TEST_F(ForgedSources, ABrowserIsAnsweredAmongAFloodOfForgedQueries) {
+    start();
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        ForgedSender sender;
+        for (uint32_t i = 0; !stop.load(); ++i) {
+            sender.send(Ipv4Address({10, 6, uint8_t(i >> 8), uint8_t(i)}, 8000), serverAddress(),
+                        datagram({C2S_QUERY}, 1));
+            if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int listed = 0;
+    std::ostringstream out;
+    for (int refresh = 0; refresh < 12; ++refresh) {
+        const uint32_t started = nowMillis();
+        ServerBrowser browser;
+        browser.refreshServer("127.0.0.1:" + std::to_string(server->port()));
+        for (int frame = 0; frame < 200 && (browser.refreshing() || !browser.listed()); ++frame) {
+            browser.step(nowMillis(), 1000, 1, out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        listed += browser.serverCount() == 1 && browser.server(0).get("name") == "VA Server";
+        while (nowMillis() - started < 500)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop = true;
+    flood.join();
+    EXPECT_EQ(listed, 12) << out.str();
+    EXPECT_TRUE(server->waitForLog("answered with a cookie alone", 12000));
 }
 
 // Admin logins and header-only datagrams from forged sources: no guess is judged, no client id is

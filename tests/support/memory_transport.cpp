@@ -65,7 +65,7 @@ bool MemoryServerTransport::loop(NetServerHandler& handler) {
             const auto& [client, message] = m_pending.front();
             m_current = client;
             m_source = DatagramSource{Ipv4Address({127, 0, 0, 1}, uint16_t(kFirstPort + client)),
-                                      kConnNumber, kNoClientId};
+                                      kConnNumber, {}, kNoClientId};
             if (!handler.handleDatagram(message.data(), int32_t(message.size()),
                                         m_clients[client].id))
                 return true;
@@ -96,7 +96,7 @@ bool MemoryServerTransport::send(uint32_t clientId, const uint8_t* data, size_t 
     return true;
 }
 
-bool MemoryServerTransport::reply(const uint8_t* data, size_t length) {
+bool MemoryServerTransport::reply(const uint8_t* data, size_t length, const HeaderExtension&) {
     m_clients[m_current].inbox.emplace_back(data, data + length);
     return true;
 }

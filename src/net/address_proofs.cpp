@@ -1,4 +1,4 @@
-#include "master/address_proofs.h"
+#include "net/address_proofs.h"
 
 #include "console/byte_writer.h"
 
@@ -32,6 +32,13 @@ AddressProofs::Cookie AddressProofs::mac(Purpose purpose, const Ipv4Address& pee
 
 uint32_t AddressProofs::challengeIn(const Ipv4Address& server, uint32_t window) const {
     const Cookie full = mac(kChallenge, server, window);
+    uint32_t number;
+    std::memcpy(&number, full.data(), sizeof number);
+    return number;
+}
+
+uint32_t AddressProofs::secret(const Ipv4Address& peer, uint32_t salt) const {
+    const Cookie full = mac(kSecret, peer, salt);
     uint32_t number;
     std::memcpy(&number, full.data(), sizeof number);
     return number;
