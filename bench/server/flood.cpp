@@ -1,7 +1,8 @@
 // What a flood of forged datagrams costs the real server while one real player plays on it: the
 // server process on the default map at g_fps 30, one scripted client sending input at 125 Hz, and
 // a forger sending 10,000 datagrams a second from random addresses of a network namespace of the
-// bench's own (a raw socket writes their sources). Three runs of the same length: the player
+// bench's own (a raw socket writes their sources). What the server sends those addresses leaves
+// by a link where nobody answers, as on the internet. Three runs of the same length: the player
 // alone, then junk beside it (unknown types, runts, bare headers and queries in turn), then forged
 // connects. Reported for each: the server's CPU time as a share of one core and the ping the
 // server measures for the player (milliseconds, averaged over the states the player received).
@@ -73,7 +74,7 @@ void forge(Flood flood, uint16_t serverPort, const std::atomic<bool>& stop) {
 
 void BM_ServerFlood(benchmark::State& state) {
     const Flood flood = Flood(state.range(0));
-    if (!va::test::enterPrivateNetwork({"10.0.0.0/8"})) {
+    if (!va::test::enterPrivateNetwork() || !va::test::routeToNowhere("10.0.0.0/8")) {
         state.SkipWithError("no network namespace of our own (run as root)");
         return;
     }

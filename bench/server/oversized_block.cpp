@@ -84,7 +84,8 @@ public:
 
     // A datagram from client `from`: under its id once admitted, else as a stranger.
     void deliver(va::NetServerHandler& handler, uint32_t from, const uint8_t* data, size_t length) {
-        m_source = va::DatagramSource{va::Ipv4Address({127, 0, 0, 1}, uint16_t(1000 + from)), 1, {}, va::kNoClientId};
+        m_source = va::DatagramSource{
+            va::Ipv4Address({127, 0, 0, 1}, uint16_t(1000 + from)), 1, {}, va::kNoClientId};
         handler.handleDatagram(data, int32_t(length), m_known.count(from) ? from : va::kNoClientId);
     }
     const std::vector<uint8_t>& lastReply() const { return m_reply; }

@@ -136,8 +136,8 @@ private:
     bool m_good2go = false;
     uint32_t m_connectDeadline = 0;
     uint32_t m_connectSent = 0;  // when the last C2S_CONNECT went out
-    uint32_t m_lastHeard = 0;  // the last message from the server
-    int m_pumpMessages = 0;    // messages read by the current pump
+    uint32_t m_lastHeard = 0;    // the last message from the server
+    int m_pumpMessages = 0;      // messages read by the current pump
     uint32_t m_pumpStart = 0;
     std::string m_pendingMap;  // the last map change of this frame, loaded by the next frame
     bool m_mapChangePending = false;

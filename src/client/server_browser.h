@@ -96,7 +96,7 @@ private:
         std::unique_ptr<NetClient> net;
         bool readable = false;  // a datagram waits (this frame's poll)
         bool answered = false;
-        bool cookieSent = false;  // asked again with the server's cookie
+        bool cookieSent = false;          // asked again with the server's cookie
         std::unique_ptr<VarStore> reply;  // set when the answer was a readable reply
     };
     class MasterReplies;

@@ -10,10 +10,10 @@
 // Neither proof keeps state per stranger; rate limits and caps bound the rest.
 #pragma once
 
-#include "net/address_proofs.h"
 #include "master/master_request.h"
 #include "master/rate_limiter.h"
 #include "master/server_registry.h"
+#include "net/address_proofs.h"
 #include "net/reassembly.h"
 #include "net/transport.h"
 #include "platform/udp_socket.h"

@@ -95,8 +95,8 @@ size_t ServerMessages::reply(int type, const VarStore& params, size_t budget,
     return replyPrepared(type, m_buffer.data(), length, budget, extension);
 }
 
-size_t ServerMessages::replyPrepared(int type, const uint8_t* message, size_t length,
-                                     size_t budget, const HeaderExtension& extension) {
+size_t ServerMessages::replyPrepared(int type, const uint8_t* message, size_t length, size_t budget,
+                                     const HeaderExtension& extension) {
     if (length == 0 || kPacketHeaderSize + length > budget) return 0;
     m_sentBytes += length;
     if (m_net.reply(message, length, extension)) return kPacketHeaderSize + length;

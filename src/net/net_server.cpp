@@ -3,7 +3,9 @@
 #include "platform/winsock_errors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace va {
 std::unique_ptr<ServerTransport> makeNetServer() { return std::make_unique<NetServer>(); }
@@ -62,13 +64,20 @@ bool NetServer::loop(NetServerHandler& handler) {
     std::array<int, kBatch> lengths{};
     std::array<Ipv4Address, kBatch> sources{};
     uint32_t lastId = kNoClientId;
+    auto lastWake = std::chrono::steady_clock::now();
+    bool busy = false;
     for (;;) {
+        // After a wake-up that brought datagrams the next one waits a millisecond: waking is
+        // what a flood costs most, and datagrams that arrive meanwhile are read in one batch.
+        if (busy) std::this_thread::sleep_until(lastWake + kMinWakeInterval);
         m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));
+        lastWake = std::chrono::steady_clock::now();
         // What is pending, a batch per call, then one pass for the timed work: a flood costs a
         // system call per batch, not per datagram, and a pass comes at least every kMaxBatches
         // batches however fast datagrams arrive.
         int received;
         size_t batches = 0;
+        busy = false;
         do {
             received = m_socket.receiveBatch(m_receive.data(), kBatchBufferSize, kBatch,
                                              lengths.data(), sources.data());
@@ -79,6 +88,7 @@ bool NetServer::loop(NetServerHandler& handler) {
                 if (!handOver(handler, datagram, lengths[size_t(i)], sources[size_t(i)], lastId))
                     return true;
             }
+            busy = busy || received > 0;
         } while (received == int(kBatch) && ++batches < kMaxBatches);
         if (!handler.handleDatagram(m_receive.data() + kPacketHeaderSize, -61, lastId)) return true;
     }

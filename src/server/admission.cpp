@@ -38,7 +38,7 @@ constexpr uint32_t kTrafficReportMs = 10000;
 // What a flood of forged datagrams costs stays within these, from however many addresses.
 constexpr int kQueriesPerAddress = 4;
 constexpr int kWholeRepliesPerSecond = 100;
-constexpr int kCookieRepliesPerSecond = 2000;
+constexpr int kCookieRepliesPerSecond = 1000;
 constexpr int kConnectRepliesPerSecond = 1000;
 
 }  // namespace

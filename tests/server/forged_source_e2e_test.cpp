@@ -250,7 +250,7 @@ TEST_F(ForgedSources, TheMastersChallengesAreAnsweredWhateverIsForgedInItsName) 
     EXPECT_EQ(player->playerSlot("master"), -1);
 }
 
-// Forged queries from many addresses, about 1,500 a second, use up what the server answers
+// Forged queries from many addresses, up to 1,000 a second, use up what the server answers
 // strangers whole in a second, but not what our browser gets: the cookie alone, then the whole
 // answer when it asks again with it. Every one of 12 refreshes, two a second, lists the server.
 TEST_F(ForgedSources, ABrowserIsAnsweredAmongAFloodOfForgedQueries) {
@@ -261,7 +261,7 @@ TEST_F(ForgedSources, ABrowserIsAnsweredAmongAFloodOfForgedQueries) {
         for (uint32_t i = 0; !stop.load(); ++i) {
             sender.send(Ipv4Address({10, 6, uint8_t(i >> 8), uint8_t(i)}, 8000), serverAddress(),
                         datagram({C2S_QUERY}, 1));
-            if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (i % 2 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -19,6 +19,16 @@ bool enterPrivateNetwork(const std::vector<std::string>& addresses) {
     return std::system(command.c_str()) == 0;
 }
 
+bool routeToNowhere(const std::string& net) {
+    const std::string command =
+        "ip link add va-out type veth peer name va-void && ip link set va-out up && "
+        "ip link set va-void up && "
+        "ip neigh add 169.254.0.1 lladdr 02:00:00:00:00:01 dev va-out nud permanent && "
+        "ip route add " +
+        net + " via 169.254.0.1 dev va-out onlink";
+    return std::system(command.c_str()) == 0;
+}
+
 ForgedSender::ForgedSender() { m_fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW); }
 
 ForgedSender::~ForgedSender() {

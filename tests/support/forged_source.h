@@ -16,6 +16,10 @@ namespace va::test {
 // own with loopback up and the given addresses ("10.0.0.0/8") on it. False where namespaces are
 // not allowed.
 bool enterPrivateNetwork(const std::vector<std::string>& addresses = {});
+// Inside it: what is sent to net ("10.0.0.0/8") leaves by a link where nobody answers, as replies
+// to forged sources leave a server on the internet (no one here receives them or answers that
+// nobody listens). False when the link cannot be made.
+bool routeToNowhere(const std::string& net);
 
 class ForgedSender {
 public:

@@ -65,7 +65,9 @@ bool MemoryServerTransport::loop(NetServerHandler& handler) {
             const auto& [client, message] = m_pending.front();
             m_current = client;
             m_source = DatagramSource{Ipv4Address({127, 0, 0, 1}, uint16_t(kFirstPort + client)),
-                                      kConnNumber, {}, kNoClientId};
+                                      kConnNumber,
+                                      {},
+                                      kNoClientId};
             if (!handler.handleDatagram(message.data(), int32_t(message.size()),
                                         m_clients[client].id))
                 return true;
