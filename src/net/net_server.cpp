@@ -67,7 +67,7 @@ bool NetServer::loop(NetServerHandler& handler) {
     auto lastWake = std::chrono::steady_clock::now();
     bool busy = false;
     for (;;) {
-        // After a wake-up that brought datagrams the next one waits a millisecond: waking is
+        // After a wake-up that brought datagrams the next one waits 2 milliseconds: waking is
         // what a flood costs most, and datagrams that arrive meanwhile are read in one batch.
         if (busy) std::this_thread::sleep_until(lastWake + kMinWakeInterval);
         m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));

@@ -54,7 +54,7 @@ private:
     static constexpr size_t kBatchBufferSize = 8192;
     static constexpr size_t kBatch = 32;
     static constexpr size_t kMaxBatches = 8;
-    static constexpr std::chrono::microseconds kMinWakeInterval{1000};
+    static constexpr std::chrono::microseconds kMinWakeInterval{2000};
 
     bool socketFailure(const char* call) { return callFailed(call, m_socket.lastError()); }
     // Hands one received datagram to the handler; false when the handler asked to stop.

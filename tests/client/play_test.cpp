@@ -30,9 +30,15 @@ constexpr const char* kCaption = "velkor arena";
 
 namespace fs = std::filesystem;
 
+// Empty when it cannot be read, a /proc file of a process that ended meanwhile among them (the
+// read fails and the stream library throws).
 std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return "";
+    }
 }
 
 // The files below folder with a line that logs in as admin or sets the admin password (comments
