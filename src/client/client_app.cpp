@@ -152,6 +152,12 @@ void ClientApp::serverText(const std::string& text, const std::string& info) {
     m_demos.printServerText(text);
 }
 
+void ClientApp::connecting(const std::string&) {}
+
+void ClientApp::joinedServer(const std::string&) {}
+
+void ClientApp::disconnectedByPlayer() {}
+
 void ClientApp::stateReplaced(const uint8_t* state) {
     m_input.followServerTurn(*reinterpret_cast<const GameState*>(state));
     m_demos.recordState(state);

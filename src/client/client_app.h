@@ -126,6 +126,9 @@ private:
     void serverText(const std::string& text, const std::string& info) override;
     void stateReplaced(const uint8_t* state) override;
     void snapshotApplied() override;
+    void connecting(const std::string& address) override;
+    void joinedServer(const std::string& address) override;
+    void disconnectedByPlayer() override;
 
     // Aborts when called on a thread that does not own the client's state now.
     void checkStateOwner() const;

@@ -143,6 +143,7 @@ void Connection::startPlayback(int localId) {
 }
 
 void Connection::connect(const std::string& address) {
+    m_events.connecting(address);
     setState(kDisconnected);
     const HostPort server = splitHostPort(address, kDefaultServerPort);
     std::ostream& out = m_console.out();
@@ -159,6 +160,7 @@ void Connection::connect(const std::string& address) {
         m_net->clearError();
     } else if (m_state == kConnected) {
         m_lastConnect.set(address);
+        m_events.joinedServer(address);
     } else {
         out << "Couldn't connect." << std::flush;
     }
@@ -456,10 +458,12 @@ void Connection::cmdVote(const Tokens& tokens) {
 void Connection::cmdConnect(const Tokens& tokens) { connect(tokens[1]); }
 
 void Connection::cmdDisconnect(const Tokens&) {
-    if (m_state == kDisconnected)
+    if (m_state == kDisconnected) {
         m_console.out() << "Already disconnected" << std::flush;
-    else
-        setState(kDisconnected);
+        return;
+    }
+    setState(kDisconnected);
+    m_events.disconnectedByPlayer();
 }
 
 void Connection::cmdReconnect(const Tokens&) {

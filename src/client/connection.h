@@ -40,6 +40,12 @@ public:
     virtual void stateReplaced(const uint8_t* state) = 0;
     // After every snapshot that passed the order check and decoded, once the clock is in step.
     virtual void snapshotApplied() = 0;
+    // A connect to address is about to leave whatever game was played (a reconnect too).
+    virtual void connecting(const std::string& address) = 0;
+    // The server at address accepted the connection.
+    virtual void joinedServer(const std::string& address) = 0;
+    // The player left the server with disconnect.
+    virtual void disconnectedByPlayer() = 0;
 };
 
 class Connection : public NetClientHandler, public SnapshotHooks {
