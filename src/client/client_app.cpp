@@ -66,6 +66,8 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_prediction.start(game);
     m_editorBridge.start(files);
     m_demos.start(files);
+    m_localGame.start(files);
+    m_menu.setMaps(m_localGame.maps());
     m_overlay.readFontsFrom(files.folders());
     m_queryClock.start(1000);  // the first frame starts queries at once
     registerVars();
@@ -86,6 +88,7 @@ void ClientApp::registerVars() {
         &m_editorBridge.varTable(),
         &m_demos.varTable(),
         &m_sound.varTable(),
+        &m_localGame.varTable(),
     };
     for (VarTable* table : tables) table->registerAll(m_vars);
     for (VarTable* table : tables) table->bindAll(m_vars);
@@ -93,6 +96,7 @@ void ClientApp::registerVars() {
     // One-time requests from the command line, taken here and never saved.
     m_startupAddress = m_connect.get();
     m_startupConfig = m_connectConfig.get();
+    m_startupGame = m_localGame.takeStartRequest();
     m_connect.set("");
     m_connectConfig.set("");
 }
@@ -123,6 +127,7 @@ void ClientApp::registerCommands(FileSystem& files) {
     m_editorBridge.registerCommands(help);
     m_demos.registerCommands(help);
     m_question.registerCommands(help);
+    m_localGame.registerCommands(help);
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
     if (m_autoConfig.on()) m_deferred.push_back(kRunSavedConfig);
@@ -152,11 +157,11 @@ void ClientApp::serverText(const std::string& text, const std::string& info) {
     m_demos.printServerText(text);
 }
 
-void ClientApp::connecting(const std::string&) {}
+void ClientApp::connecting(const std::string& address) { m_localGame.connecting(address); }
 
-void ClientApp::joinedServer(const std::string&) {}
+void ClientApp::joinedServer(const std::string& address) { m_localGame.joined(address); }
 
-void ClientApp::disconnectedByPlayer() {}
+void ClientApp::disconnectedByPlayer() { m_localGame.disconnectedByPlayer(); }
 
 void ClientApp::stateReplaced(const uint8_t* state) {
     m_input.followServerTurn(*reinterpret_cast<const GameState*>(state));

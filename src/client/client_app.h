@@ -10,6 +10,7 @@
 //   DemoPlayback   record, demo and timedemo; a demo's narration for its panel
 //   Question       a yes-or-no question and its answer in the prompt
 //   ClientSound    the sound layer's settings and view
+//   LocalGame      a game on this machine: the server it runs as a child, and its admin login
 // frame() runs the steps of a frame that draw nothing, which is also how the tests drive the
 // client without a window. The window's worker thread pumps only during the buffer swap; every
 // entry checks that it runs on the thread that owns the client's state (checkStateOwner).
@@ -20,6 +21,7 @@
 #include "client/connection.h"
 #include "client/demo_playback.h"
 #include "client/editor_bridge.h"
+#include "client/local_game.h"
 #include "client/menus.h"
 #include "client/overlay_filling.h"
 #include "client/player_input.h"
@@ -112,6 +114,7 @@ public:
     bool recording() const { return m_demos.recording(); }
     uint32_t demoTime() const { return m_demos.demoTime(); }
     const ServerBrowser& browser() const { return m_browser; }
+    const LocalGame& localGame() const { return m_localGame; }
     ServerBrowser& browser() { return m_browser; }
     // quit ran: the window's loop ends after this frame.
     bool quitRequested() const { return m_quitRequested; }
@@ -179,6 +182,7 @@ private:
     Question m_question{m_console};
     DemoPlayback m_demos{m_console, m_connection, m_narration, m_question};
     ClientSound m_sound{m_console};
+    LocalGame m_localGame{m_console, m_connection};
     OverlayFilling m_overlay{
         m_console,
         m_vars,
@@ -190,6 +194,7 @@ private:
     std::deque<std::string> m_deferred;
     std::string m_startupAddress;  // cl_connect from the command line, until the first frame
     std::string m_startupConfig;   // cl_connectcfg: run once that connection is made
+    std::string m_startupGame;     // cl_startgame: a local game started at start
     bool m_quitRequested = false;
     std::string m_pendingScreenshot;         // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace va {
 
@@ -53,6 +54,7 @@ void ClientApp::frame() {
     m_input.followServer();
     m_prediction.sendInputWhenDue();
     runDeferredCommands();
+    m_localGame.step(nowMillis());
     pollServerQueries();
     m_prediction.computeFraction();
     m_prediction.computeRenderPos();
@@ -86,6 +88,7 @@ void ClientApp::runDeferredCommands() {
         if (m_connection.state() == kConnected && !m_startupConfig.empty())
             m_console.execute("exec \"" + m_startupConfig + "\"", true);
     }
+    if (!m_startupGame.empty()) m_localGame.startFromCommandLine(std::exchange(m_startupGame, ""));
 }
 
 void ClientApp::pollServerQueries() {

@@ -30,6 +30,38 @@ void addEntries(MenuItem& menu, std::initializer_list<Entry> entries) {
     for (const Entry& entry : entries) menu.add(entry.label, entry.command);
 }
 
+// The choices of a game the player starts; the maps are filled in once the client knows them.
+void addGameChoices(MenuItem& menu) {
+    addChoice(menu, "map", "cl_game_map", {});
+    addChoice(menu, "mode", "cl_game_mode", {{"free for all", "0"}, {"one-on-one", "1"}});
+    addChoice(menu, "bots", "cl_game_bots", {{"none", "0"}, {"1", "1"}, {"2", "2"}});
+    addChoice(menu, "bot skill", "cl_game_skill",
+              {{"easy", "500"}, {"medium", "350"}, {"hard", "200"}});
+    addChoice(
+        menu, "time limit", "cl_game_timelimit",
+        {{"none", "0"}, {"5 min", "5"}, {"10 min", "10"}, {"15 min", "15"}, {"20 min", "20"}});
+    addChoice(menu, "frag limit", "cl_game_fraglimit",
+              {{"none", "0"}, {"10", "10"}, {"20", "20"}, {"30", "30"}, {"50", "50"}});
+}
+
+void buildLocalGame(MenuItem& root) {
+    MenuItem& bots = *subMenu(root, "play against bots");
+    bots.add("start", "startgame");
+    addGameChoices(bots);
+    addReadOut(bots, "ui_gamestatus");
+
+    MenuItem& host = *subMenu(root, "host a game");
+    host.add("start hosting", "hostgame");
+    addText(host, "server name", "cl_host_name");
+    addSecret(host, "password for players", "cl_host_password");
+    addChoice(host, "players", "cl_host_players",
+              {{"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"}});
+    addToggle(host, "keep running when I leave", "cl_host_keep");
+    addGameChoices(host);
+    host.add("end the game", "stopgame");
+    addReadOut(host, "ui_gamestatus");
+}
+
 void buildMultiplayer(MenuItem& root) {
     MenuItem& menu = *subMenu(root, "multiplayer");
     menu.add("update the server list", "refresh");
@@ -354,6 +386,10 @@ MenuItem* addSecret(MenuItem& menu, std::string label, const std::string& variab
                       "passmode set " + variable);
 }
 
+MenuItem* addReadOut(MenuItem& menu, const std::string& variable) {
+    return addSetting(menu, "", variable, MenuSetting::ReadOut, "");
+}
+
 std::string choiceCommand(const MenuItem& item, bool backwards) {
     std::string line = "cycle " + item.variable;
     const size_t count = item.choices.size();
@@ -379,6 +415,8 @@ std::string entryText(const MenuItem& item,
     case MenuSetting::Secret:
         shown = value.empty() ? "(none)" : "********";  // not even its length
         break;
+    case MenuSetting::ReadOut:
+        return printableText(value);
     default:
         shown = shownValue(value);
         break;
@@ -389,6 +427,7 @@ std::string entryText(const MenuItem& item,
 void buildMenuTree(MenuItem& root) {
     root.label = "velkor arena";
     root.leaf = false;
+    buildLocalGame(root);
     buildMultiplayer(root);
     buildSetup(root);
     buildTutorial(root);
@@ -485,6 +524,23 @@ Menu::Menu(Console& console, const ServerBrowser& browser)
     : m_console(console), m_browser(browser) {
     buildMenuTree(m_root);
 }
+
+namespace {
+
+void setMapChoices(MenuItem& menu, const std::vector<std::string>& maps) {
+    for (auto& child : menu.children) {
+        if (child->setting == MenuSetting::Choice && child->variable == "cl_game_map") {
+            child->choices.clear();
+            for (const std::string& map : maps) child->choices.push_back({map, map});
+            child->command = choiceCommand(*child, false);
+        }
+        setMapChoices(*child, maps);
+    }
+}
+
+}  // namespace
+
+void Menu::setMaps(const std::vector<std::string>& maps) { setMapChoices(m_root, maps); }
 
 void Menu::key(int code) {
     // Keys arrive by their canonical code, the left button as mouse1's.

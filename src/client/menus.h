@@ -15,11 +15,12 @@ class ServerBrowser;
 
 // What a setting's entry shows after its label and how it changes.
 enum class MenuSetting {
-    None,    // a plain entry: its command runs as typed
-    Toggle,  // on or off: enter flips it
-    Choice,  // one of a few values: enter and right pick the next, left the one before
-    Text,    // typed: enter opens the prompt "set <variable> "
-    Secret,  // typed like Text, shown and echoed as asterisks (passwords)
+    None,     // a plain entry: its command runs as typed
+    Toggle,   // on or off: enter flips it
+    Choice,   // one of a few values: enter and right pick the next, left the one before
+    Text,     // typed: enter opens the prompt "set <variable> "
+    Secret,   // typed like Text, shown and echoed as asterisks (passwords)
+    ReadOut,  // a line that shows the variable's text alone, and does nothing
 };
 
 // One value a Choice offers, with what the menu calls it.
@@ -83,6 +84,8 @@ public:
     Menu(Console& console, const ServerBrowser& browser);
     const MenuItem& root() const { return m_root; }
     const MenuCursor& cursor() const { return m_cursor; }
+    // The maps the local game's menus offer.
+    void setMaps(const std::vector<std::string>& maps);
     // The screen sizes the video menu offers (the window's modes, largest first).
     void setVideoModes(std::vector<VideoMode> modes) { m_videoModes = std::move(modes); }
     // The menu's keys: back, enter, up and down (and the wheel), and left and right on a Choice;
@@ -131,6 +134,7 @@ MenuItem* addChoice(MenuItem& menu, std::string label, const std::string& variab
                     std::vector<MenuChoice> choices);
 MenuItem* addText(MenuItem& menu, std::string label, const std::string& variable);
 MenuItem* addSecret(MenuItem& menu, std::string label, const std::string& variable);
+MenuItem* addReadOut(MenuItem& menu, const std::string& variable);
 
 // The line that picks the Choice's next value (or, backwards, the one before).
 std::string choiceCommand(const MenuItem& item, bool backwards);

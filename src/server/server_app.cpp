@@ -2,6 +2,7 @@
 
 #include "console/file_system.h"
 #include "console/number_text.h"
+#include "console/printable_text.h"
 #include "game/game.h"
 #include "game/game_vars.h"
 #include "game/world_access.h"
@@ -82,7 +83,7 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
     installPolicy(mode);
     m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
     keepGivenOverPreset(settings);
-    m_console.execute("exec server.cfg", true);
+    runStartConfig();
     chooseAdminPassword();
 
     auto map = files.openRead(m_map.get());
@@ -111,6 +112,19 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
         return false;
     }
     return true;
+}
+
+// The operator names the file on the command line; a name the language would read otherwise
+// (blanks, quotes, ';', a comment's "//") is refused rather than run as something else.
+void ServerApp::runStartConfig() {
+    const std::string name = m_startConfig.get();
+    if (name.empty() || name.find_first_of(" \t\r\n;$\"") != std::string::npos ||
+        name.find("//") != std::string::npos) {
+        m_console.out() << "Not a configuration file name: sv_config " << printableText(name)
+                        << std::flush;
+        return;
+    }
+    m_console.execute("exec " + name, true);
 }
 
 // Values given on the command line win over the defaults; server.cfg still runs after them.

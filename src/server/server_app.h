@@ -95,6 +95,7 @@ private:
     // server_app.cpp: set-up, variables, commands, map and mode changes.
     void registerVars();
     void keepGivenOverPreset(const VarStore& settings);
+    void runStartConfig();
     void registerCommands(FileSystem& files);
     void syncGameVars();
     bool loadWorld(std::istream& in);
@@ -258,6 +259,10 @@ private:
          "The local address the server serves on (127.0.0.1: this machine only); empty: all."});
     const TextVar& m_master = m_table.add<TextVar>(
         {"net_master", "localhost", 0, "The master server the server announces itself to."});
+    // A game the client starts for its player hands its whole configuration over here, so that
+    // no server.cfg of the machine's service or of the player's changes its map or its port.
+    const TextVar& m_startConfig = m_table.add<TextVar>(
+        {"sv_config", "server.cfg", 0, "The configuration run at start (on the command line)."});
     const TextVar& m_serverName =
         m_table.add<TextVar>({"sv_name", "VA Server", 0, "The server's name in server lists."});
     const IntVar& m_maxClients = m_table.add<IntVar>(

@@ -123,6 +123,8 @@ void ServerApp::runFrame(uint32_t ms) {
 void ServerApp::sendHeartbeatIfDue() {
     if (m_heartbeatClock.elapsed() < kHeartbeatMs) return;
     m_heartbeatClock.start(0);
+    // A server for this machine alone (a player's game against bots) is nobody else's to list.
+    if (m_localHost.get().starts_with("127.")) return;
     if (!m_heartbeat) {
         m_heartbeat = makeNetClient();
         // net_master names a host; "host:port" reaches a master on another port.
