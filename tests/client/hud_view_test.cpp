@@ -59,9 +59,11 @@ TEST_F(HudView, MenuViewFollowsTheCursor) {
     OverlayView v = view();
     EXPECT_TRUE(v.menuShown);
     EXPECT_EQ(v.menu.title, "velkor arena");
-    EXPECT_EQ(v.menu.entries.size(), 9u);
+    EXPECT_EQ(v.menu.entries.size(), 11u);
     EXPECT_EQ(v.menu.selected, 0);
     EXPECT_FALSE(v.menu.hasParent);
+    tap(Key::kDownArrow);
+    tap(Key::kDownArrow);
     tap(Key::kEnter);
     tap(Key::kUpArrow);
     v = view();

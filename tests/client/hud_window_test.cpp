@@ -105,6 +105,7 @@ TEST_F(ClientHud, MenuKeysReachConnectToServerAndTheTypedAddressConnects) {
     startClient("");
     ASSERT_TRUE(x({"key", "Escape"}));  // closes the menu, which starts open
     ASSERT_TRUE(x({"key", "Escape"}));  // and opens it again
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(x({"key", "Down"}));
     ASSERT_TRUE(x({"key", "Return"}));  // multiplayer
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(x({"key", "Down"}));
     ASSERT_TRUE(x({"key", "Return"}));  // connect to server...
@@ -123,10 +124,10 @@ TEST_F(ClientHud, ThePointerWalksTheMenuAndClicksConnect) {
     const auto pointAt = [&](int row) {
         return x({"mousemove", "60", std::to_string(192 + row * 144 / 10 - 3)});
     };
-    ASSERT_TRUE(pointAt(1));
+    ASSERT_TRUE(pointAt(3));
     ASSERT_TRUE(x({"key", "Return"}));             // the pointed entry is selected: setup opens
     ASSERT_TRUE(pointAt(9) && x({"click", "1"}));  // "return to velkor arena", below 9 entries
-    ASSERT_TRUE(pointAt(0) && x({"click", "1"}));  // multiplayer
+    ASSERT_TRUE(pointAt(2) && x({"click", "1"}));  // multiplayer
     ASSERT_TRUE(pointAt(3) && x({"click", "1"}));  // connect to an address...
     ASSERT_TRUE(x({"type", "--delay", "20", "127.0.0.1:" + std::to_string(server->port())}));
     ASSERT_TRUE(x({"key", "Return"}));

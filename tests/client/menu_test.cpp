@@ -48,8 +48,9 @@ protected:
 TEST_F(Menu, TheRootHoldsTheMainSections) {
     const MenuItem& root = client.menuRoot();
     EXPECT_EQ(root.label, "velkor arena");
-    EXPECT_EQ(labels(root), (Strings{"multiplayer", "setup", "tutorial", "game", "voting", "admin",
-                                     "demos", "quick help", "quit"}));
+    EXPECT_EQ(labels(root),
+              (Strings{"play against bots", "host a game", "multiplayer", "setup", "tutorial",
+                       "game", "voting", "admin", "demos", "quick help", "quit"}));
 }
 
 // Every entry runs lines of the console language: each statement starts with a command or a
@@ -105,11 +106,11 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
 TEST_F(Menu, ArrowsAndTheWheelWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
     EXPECT_EQ(&current(), &client.menuRoot());
     tap(kUpArrow);
-    EXPECT_EQ(selected(), 8u);  // from the first entry to the last
+    EXPECT_EQ(selected(), 10u);  // from the first entry to the last
     tap(kDownArrow);
     EXPECT_EQ(selected(), 0u);
     tap(kWheelUp);  // the wheel walks as the arrows do
-    EXPECT_EQ(selected(), 8u);
+    EXPECT_EQ(selected(), 10u);
     tap(kWheelDown);
     EXPECT_EQ(selected(), 0u);
     tap(kMouseLeft);  // a click with the pointer over no entry activates nothing
@@ -277,6 +278,8 @@ TEST_F(Menu, ServerListPagesOfEight) {
             app.onKey(int(code), 0, 0, true);
             app.onKey(int(code), 0, 0, false);
         };
+        key(kDownArrow);
+        key(kDownArrow);
         key(kEnter);  // multiplayer
         key(kDownArrow);
         key(kEnter);  // view the server list
