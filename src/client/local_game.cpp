@@ -236,10 +236,20 @@ void LocalGame::begin(const Tokens& tokens, bool host) {
     if (!applyPairs(tokens, 1, host)) return;
     end();
     const LocalGameSettings settings = currentSettings(host);
-    if (!plainMapName(settings.map) || !mapLoads(settings.map)) return;
+    if (!plainMapName(settings.map)) {
+        fail("There is no map '" + printableText(settings.map) + "'.");
+        return;
+    }
+    if (!mapLoads(settings.map)) return;
+    std::string config, error;
+    const std::string password = freshPassword();
+    if (!localServerConfig(settings, password, config, error)) {
+        fail(error);
+        return;
+    }
     const int port = choosePort(host);
-    if (port == 0) return;
-    if (!launch(settings, port)) return;
+    if (port == 0 || !launch(settings, config, port)) return;
+    m_password = password;
     m_phase = Phase::Starting;
     m_startedAt = nowMillis();
     m_lastAsked = m_startedAt - kAskEveryMillis;
@@ -281,13 +291,7 @@ int LocalGame::choosePort(bool host) {
     return 0;
 }
 
-bool LocalGame::launch(const LocalGameSettings& settings, int port) {
-    std::string config, error;
-    m_password = freshPassword();
-    if (!localServerConfig(settings, m_password, config, error)) {
-        fail(error);
-        return false;
-    }
+bool LocalGame::launch(const LocalGameSettings& settings, const std::string& config, int port) {
     ChildLaunch child;
     std::error_code noLink;
     const fs::path self = fs::read_symlink("/proc/self/exe", noLink);
@@ -305,6 +309,7 @@ bool LocalGame::launch(const LocalGameSettings& settings, int port) {
     }
     child.privateInput = config;
     child.logPath = m_files ? m_files->writePath(kServerLog) : kServerLog;
+    std::string error;
     if (!m_server.start(child, error)) {
         fail("The game's server did not start: " + error);
         return false;

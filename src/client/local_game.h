@@ -98,7 +98,7 @@ private:
     LocalGameSettings currentSettings(bool host) const;
     bool mapLoads(const std::string& map);
     int choosePort(bool host);
-    bool launch(const LocalGameSettings& settings, int port);
+    bool launch(const LocalGameSettings& settings, const std::string& config, int port);
     void askServer(uint32_t now);
     void checkAnswer();
     void joinServer();

@@ -1,14 +1,20 @@
 // What a game started from the menu hands its server, and the maps the menu offers.
 #include "client/local_game.h"
+#include "client_fixture.h"
+#include "platform/udp_socket.h"
 #include "support/temp_dir.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 
 namespace va {
 namespace {
 
+using test::ClientFixture;
+using test::Strings;
 using test::TempDir;
 
 LocalGameSettings hosted() {
@@ -88,6 +94,63 @@ TEST(ListMaps, ListsAtMostSoMany) {
     for (size_t i = 0; i < kMaxListedMaps + 10; ++i)
         folder.write("map" + std::to_string(1000 + i), "<map>");
     EXPECT_EQ(listMaps({folder.path()}).size(), kMaxListedMaps);
+}
+
+// A game that cannot start says why, on the console and in the menu's line, and leaves nothing
+// running.
+class LocalGameRefusals : public ClientFixture {
+protected:
+    void SetUp() override {
+        ClientFixture::SetUp();
+        dir.write("floor", std::string(startingMapText()));
+        dir.write("garbage", "not a map\n");
+    }
+};
+
+TEST_F(LocalGameRefusals, SaysWhyAndStartsNothing) {
+    // Ten ports in a row taken by this test: a game hosted from the first finds none free.
+    std::list<UdpSocket> taken;
+    int first = 0;
+    for (int attempt = 0; attempt < 20 && taken.size() < size_t(LocalGame::kHostPorts); ++attempt) {
+        taken.clear();
+        UdpSocket& anchor = taken.emplace_back();
+        if (!anchor.open() || !anchor.bind(0)) continue;
+        first = anchor.localPort();
+        for (int port = first + 1; port < first + LocalGame::kHostPorts; ++port)
+            if (!taken.emplace_back().open() || !taken.back().bind(uint16_t(port))) break;
+    }
+    ASSERT_EQ(taken.size(), size_t(LocalGame::kHostPorts));
+    const std::string ports = std::to_string(first) + " to " + std::to_string(first + 9);
+
+    const struct {
+        std::string line;
+        std::string said;
+        bool shownInTheMenu;
+        std::string hostName = "";
+    } cases[] = {
+        {"startgame map nosuch", "There is no map 'nosuch'.", true},
+        {"startgame map garbage", "The map 'garbage' does not load: map tag not found", true},
+        {"startgame map ../floor", "Can't start a game with map ../floor; see help startgame.",
+         false},
+        {"startgame map floor bots 3", "Can't start a game with bots 3; see help startgame.",
+         false},
+        {"startgame map floor players 4", "Can't start a game with players 4; see help startgame.",
+         false},
+        {"set net_port " + std::to_string(first) + "; hostgame map floor",
+         "No free port from " + ports + ": is another game running?", true},
+        {"hostgame map floor", "The server's name can't hold a double quote or a line break.", true,
+         "x\"; quit"},
+        {"stopgame", "You have started no game.", false},
+    };
+    for (const auto& c : cases) {
+        client.vars().set("ui_gamestatus", "");
+        client.vars().set("cl_host_name", c.hostName);
+        const Strings lines = run(c.line);
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(lines.back(), c.said) << c.line;
+        EXPECT_EQ(client.vars().get("ui_gamestatus"), c.shownInTheMenu ? c.said : "") << c.line;
+        EXPECT_FALSE(client.localGame().running()) << c.line;
+    }
 }
 
 }  // namespace

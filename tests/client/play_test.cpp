@@ -1,7 +1,8 @@
-// Playing out of the box, as a newcomer would: tools/play.sh (what `./run.sh play` runs) brings
-// up a local server with two bots and the client connected to it in a real window; the shipped
-// default controls move and shoot; however the game ends, even by kill -9, the server ends with it
-// and no admin login stays on disk; the server serves this machine alone unless asked to host.
+// Playing out of the box, as a newcomer would: the menu's "play against bots" and tools/play.sh
+// (what `./run.sh play` runs) start the game's own server as the client's child, with two bots,
+// and the player in it as its admin, in a real window; the shipped default controls move and
+// shoot; however the client ends, even by kill -9, the server ends with it and no admin login stays
+// on disk; leaving the game ends it too; the server serves this machine alone unless asked to host.
 #include "client_fixture.h"
 
 #include "game/game_state.h"
@@ -173,6 +174,22 @@ TEST_F(ShippedControls, TheDefaultAutoexecBindsTheListedKeys) {
     EXPECT_EQ(client.vars().get("weapon"), "3");
 }
 
+// The client's own command line as the tests give it: a small window, the console on standard
+// error.
+const std::vector<std::string> kClientPairs{"vid_fullscreen", "0",   "vid_width",    "640",
+                                            "vid_height",     "480", "debugconsole", "1"};
+
+// The value after key in the process's command line, "" when there is none.
+std::string argumentAfter(pid_t pid, const std::string& key) {
+    const std::string line = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> words;
+    std::istringstream split(line);
+    for (std::string word; std::getline(split, word, '\0');) words.push_back(word);
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == key) return words[i + 1];
+    return "";
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override { VA_SKIP_WITHOUT_DISPLAY(XvfbDisplay::shared()); }
@@ -186,47 +203,81 @@ protected:
 
     static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
 
-    // Starts the script in a fresh copy of the game directory. words: the script's own words
-    // ("host", "skill hard"), before the client's pairs.
-    void startScript(const std::vector<std::string>& words) {
+    void freshGame() {
         fs::remove_all(dir.file("game"));
         fs::copy(VARENA_GAME_DIR, dir.file("game"), fs::copy_options::recursive);
         fs::remove(dir.file("game/vaconfig.cfg"));
+    }
+
+    // Starts tools/play.sh (what ./run.sh play runs) in a fresh copy of the game directory.
+    // words: the script's own words ("host", "skill hard"), before the client's pairs.
+    void startScript(const std::vector<std::string>& words) {
+        freshGame();
         BackgroundProcess::Options options;
-        options.env =
-            clientProcessEnvironment(display(), {"VARENA_PLAY_DIR=" + dir.file("server")});
+        options.env = clientProcessEnvironment(display(), {});
         std::vector<std::string> args{"bash", VARENA_PLAY_SCRIPT, VARENA_BINARY, dir.file("game")};
         args.insert(args.end(), words.begin(), words.end());
-        args.insert(args.end(), {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                 "debugconsole", "1"});
+        args.insert(args.end(), kClientPairs.begin(), kClientPairs.end());
         ASSERT_TRUE(play.start(args, dir.file("play.log"), options));
+    }
+
+    // Starts the client alone in a fresh copy of the game directory, with pairs of its own.
+    void startClient(const std::vector<std::string>& pairs) {
+        freshGame();
+        BackgroundProcess::Options options;
+        options.env = clientProcessEnvironment(display(), {});
+        options.workDir = dir.file("game");
+        std::vector<std::string> args{VARENA_BINARY, "client"};
+        args.insert(args.end(), kClientPairs.begin(), kClientPairs.end());
+        args.insert(args.end(), pairs.begin(), pairs.end());
+        ASSERT_TRUE(play.start(args, dir.file("play.log"), options));
+    }
+
+    // The game's server is the client's child: its process and its port (once it runs the server:
+    // between fork and exec the child is a copy of the client).
+    void findServer(int ms = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::string portText;
+        while (std::chrono::steady_clock::now() < deadline) {
+            serverPid = varenaChildOf(play.pid());
+            if (serverPid > 0 && !(portText = argumentAfter(serverPid, "net_port")).empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_GT(serverPid, 0) << play.log();
+        ASSERT_FALSE(portText.empty()) << play.log();
+        port = uint16_t(std::stoi(portText));
+    }
+
+    // Waits until the client is in its game and watches it with an observer of its own.
+    void joinTheGame() {
+        findServer();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(waitForWindow(display(), kCaption)) << play.log();
+        ASSERT_TRUE(play.waitForLog("Your game runs.", 15000)) << play.log() << serverLog();
+        // The player's name is the server's choice for a newcomer: the client announces it.
+        ASSERT_TRUE(play.waitForLog("' connected.")) << play.log();
+        std::smatch found;
+        const std::string console = play.log();
+        ASSERT_TRUE(std::regex_search(
+            console, found, std::regex(R"(Connected accepted\.\n(?:.*\n)*?'([^']+)' connected\.)")))
+            << console;
+        playerName = found[1];
+        observer = std::make_unique<ScriptedClient>(port);
+        ASSERT_TRUE(observer->connect("observer")) << serverLog();
+        VarStore spectate;
+        spectate.set("arg", "");
+        observer->send(C2S_SPEC, spectate);  // a player who is not ready would hold the match back
+        ASSERT_TRUE(watch([&] { return playerSlot() >= 0; }, 10000)) << play.log();
+        watch([] { return false; }, 600);  // past the spawn
     }
 
     void startPlay(const std::vector<std::string>& words = {}) {
         startScript(words);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(play.waitForLog("play: server (pid ", 20000)) << play.log();
-        std::smatch found;
-        const std::string log = play.log();
-        ASSERT_TRUE(std::regex_search(log, found, std::regex(R"(pid (\d+)\) on UDP port (\d+))")));
-        serverPid = std::stoi(found[1]);
-        port = uint16_t(std::stoi(found[2]));
-        ASSERT_TRUE(waitForWindow(display(), kCaption)) << play.log();
-        // The player's name is the server's choice for a newcomer: the client announces it.
-        ASSERT_TRUE(play.waitForLog("Connected accepted.", 10000)) << play.log();
-        ASSERT_TRUE(play.waitForLog("' connected.")) << play.log();
-        const std::string console = play.log();
-        ASSERT_TRUE(std::regex_search(console, found,
-                                      std::regex(R"(Connected accepted\.\n'([^']+)' connected\.)")))
-            << console;
-        playerName = found[1];
-        observer = std::make_unique<ScriptedClient>(port);
-        ASSERT_TRUE(observer->connect("observer")) << serverLog();
-        ASSERT_TRUE(watch([&] { return playerSlot() >= 0; }, 10000)) << play.log();
-        watch([] { return false; }, 600);  // past the spawn
+        joinTheGame();
     }
 
-    std::string serverLog() const { return readFile(dir.file("game/play-server.log")); }
+    std::string serverLog() const { return readFile(dir.file("game/localserver.log")); }
 
     int playerSlot() const { return observer->playerSlot(playerName); }
     bool watch(const std::function<bool()>& condition, int ms = 5000) {
@@ -235,6 +286,22 @@ protected:
     const GameState& state() const { return observer->state(); }
 
     bool x(const std::vector<std::string>& args) { return xdotool(display(), args); }
+    // A console line typed as a player types it.
+    bool typeLine(const std::string& line) {
+        return x({"key", "grave"}) && x({"type", "--delay", "10", line}) && x({"key", "Return"}) &&
+               x({"key", "grave"});
+    }
+    // The player is the server's admin: a remote command answers.
+    bool answersAsAdmin(const std::string& inaccuracy) {
+        return typeLine("rc bot_inacc") &&
+               play.waitForLog(std::string("'bot_inacc' -> '") + inaccuracy + "'");
+    }
+
+    bool serverGone() {
+        const bool gone = endsWithin(serverPid, 3000) && udpAddressOf(port).empty();
+        if (gone) serverPid = -1;  // else the tear-down ends it
+        return gone;
+    }
 
     TempDir dir;
     BackgroundProcess play;
@@ -254,17 +321,11 @@ TEST_P(PlaySkill, TheMatchBeginsAtOnceAndThePlayerIsTheLocalServersAdmin) {
     startPlay(skill.empty() ? std::vector<std::string>{}
                             : std::vector<std::string>{"skill", skill});
     if (HasFatalFailure()) return;
-    VarStore spectate;
-    spectate.set("arg", "");
-    observer->send(C2S_SPEC, spectate);  // a player who is not ready would hold the match back
     EXPECT_TRUE(play.waitForLog("Match has begun.", 15000)) << play.log();
     EXPECT_TRUE(watch([&] { return state().match_on != 0; })) << play.log();
     // The admin password reached both programs, yet no file holds it.
     EXPECT_EQ(filesHoldingALogin(dir.path()), std::vector<std::string>{});
-    ASSERT_TRUE(x({"key", "grave"}));
-    ASSERT_TRUE(x({"type", "--delay", "10", "rc bot_inacc"}));
-    ASSERT_TRUE(x({"key", "Return"}));
-    EXPECT_TRUE(play.waitForLog(std::string("'bot_inacc' -> '") + inaccuracy + "'")) << play.log();
+    EXPECT_TRUE(answersAsAdmin(inaccuracy)) << play.log();
 }
 
 // Named by the skill, with texts as parameters: the test's name stays the same from build to
@@ -310,10 +371,7 @@ TEST_F(Play, ANewcomerMovesAndShootsAndClosingTheWindowEndsEverything) {
     int status = -1;
     ASSERT_TRUE(play.waitForExit(15000, &status)) << play.log();
     EXPECT_EQ(status, 0) << play.log();
-    // The server went with the client.
-    const bool serverEnded = endsWithin(serverPid, 2000);
-    EXPECT_TRUE(serverEnded) << serverLog();
-    if (serverEnded) serverPid = -1;  // else the tear-down ends it
+    EXPECT_TRUE(serverGone()) << serverLog();  // the server went with the client
 }
 
 // The local server serves this machine alone, unless the player hosts for others.
@@ -333,57 +391,116 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair(std::string("host"), std::string("0.0.0.0"))),
     [](const auto& info) { return info.param.first.empty() ? std::string("local") : "host"; });
 
-// Killed at once, by the system or a player's kill -9, nothing can clean up after the game: the
-// server still ends with it and no login stays behind. The script is killed either while it waits
-// for its server or, later, as the client it has become.
-class PlayKilled : public Play, public ::testing::WithParamInterface<bool> {
-protected:
-    // Starts the script and stops it while it waits for its server to serve; the server runs on.
-    void catchTheScriptWaitingForItsServer() {
-        // Rarely the server is up before it is seen: then the script may have become the client,
-        // and the game starts over.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            startScript({});
-            if (HasFatalFailure()) return;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while ((serverPid = varenaChildOf(play.pid())) < 0 &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            ASSERT_GT(serverPid, 0) << play.log();
-            ASSERT_EQ(kill(play.pid(), SIGSTOP), 0);
-            if (executableOf(play.pid()) != fs::canonical(VARENA_BINARY).string()) return;
-            kill(play.pid(), SIGKILL);
-            play.waitForExit(5000);
-            ASSERT_TRUE(endsWithin(serverPid, 2000));
-            serverPid = -1;
-        }
-        FAIL() << "the server came up before the script could be caught waiting for it";
-    }
-};
+// The menu's way, with the mouse: "play against bots", another map, "start". Entry i's baseline
+// is 192 + 14.4 i pixels down in a 640 x 480 window, its letters' middle 3 pixels higher.
+TEST_F(Play, FromTheMenuAPlayerStartsAGameAgainstBotsAndStaysItsAdmin) {
+    startClient({});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForWindow(display(), kCaption)) << play.log();
+    const auto click = [&](int row) {
+        return x({"mousemove", "60", std::to_string(192 + row * 144 / 10 - 3)}) &&
+               x({"click", "1"});
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
+    ASSERT_TRUE(click(0));                                        // play against bots
+    ASSERT_TRUE(click(1));                                        // map: vamap1 -> vamap2
+    ASSERT_TRUE(click(0));                                        // start
+    joinTheGame();
+    if (HasFatalFailure()) return;
+    EXPECT_NE(serverLog().find("map 'vamap2'"), std::string::npos) << serverLog();
+    EXPECT_TRUE(play.waitForLog("Match has begun.", 15000)) << play.log();
+    EXPECT_TRUE(watch([&] { return state().match_on != 0; })) << play.log();
+    // The two bots play in the slots kept for them.
+    EXPECT_TRUE(watch([&] {
+        return state().ent[kMaxPlayers - 2].head.type == kEntPlayer &&
+               state().ent[kMaxPlayers - 1].head.type == kEntPlayer;
+    }));
+    EXPECT_TRUE(answersAsAdmin("350")) << play.log();
+    // The client knows its game's password: after a reconnect the player is its admin again.
+    ASSERT_TRUE(typeLine("reconnect"));
+    EXPECT_TRUE(watch(
+        [&] {
+            return play.log().find("has become an admin.") !=
+                   play.log().rfind("has become an admin.");
+        },
+        10000))
+        << play.log();
+    EXPECT_TRUE(answersAsAdmin("350")) << play.log();
+    EXPECT_EQ(filesHoldingALogin(dir.path()), std::vector<std::string>{});
+}
 
-TEST_P(PlayKilled, TheServerEndsWithItAndNoLoginStays) {
-    const bool whileWaitingForTheServer = GetParam();
-    if (whileWaitingForTheServer) {
-        catchTheScriptWaitingForItsServer();
-        if (HasFatalFailure()) return;
-    } else {
-        startPlay();
-        if (HasFatalFailure()) return;
-        // The script has become the client, and the client is the server's parent.
-        EXPECT_EQ(executableOf(play.pid()), fs::canonical(VARENA_BINARY).string());
-        EXPECT_EQ(statusOf(serverPid).parent, play.pid());
-    }
-    ASSERT_EQ(kill(play.pid(), SIGKILL), 0);
-    ASSERT_TRUE(play.waitForExit(2000)) << play.log();
-    const bool serverEnded = endsWithin(serverPid, 2000);
-    EXPECT_TRUE(serverEnded) << serverLog();
-    if (serverEnded) serverPid = -1;  // else the tear-down ends it
+// However the client ends, its game's server ends with it and leaves no socket behind: in order
+// at quit, a closed window and SIGTERM, by its parent-death signal at SIGKILL.
+class PlayEnds : public Play, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PlayEnds, TheServerEndsWithTheClient) {
+    const std::string how = GetParam();
+    startClient({"ui_menudown", "0", "cl_startgame", "bots bots 1"});
+    if (HasFatalFailure()) return;
+    joinTheGame();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(udpAddressOf(port).empty());
+    observer.reset();
+    if (how == "quit")
+        ASSERT_TRUE(typeLine("quit"));
+    else if (how == "window")
+        ASSERT_TRUE(closeWindows(display(), kCaption));
+    else
+        ASSERT_EQ(kill(play.pid(), how == "sigterm" ? SIGTERM : SIGKILL), 0);
+    ASSERT_TRUE(play.waitForExit(10000)) << play.log();
+    EXPECT_TRUE(serverGone()) << serverLog();
     EXPECT_EQ(filesHoldingALogin(dir.path()), std::vector<std::string>{}) << play.log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kill9, PlayKilled, ::testing::Bool(), [](const auto& info) {
-    return info.param ? std::string("TheScriptWaitingForItsServer") : std::string("TheClient");
-});
+INSTANTIATE_TEST_SUITE_P(Ways, PlayEnds, ::testing::Values("quit", "window", "sigterm", "sigkill"),
+                         [](const auto& info) { return info.param; });
+
+// Killed while its server still starts, the client takes the server with it.
+TEST_F(Play, TheServerEndsWithAClientKilledWhileItStarts) {
+    startClient({"ui_menudown", "0", "cl_startgame", "bots"});
+    if (HasFatalFailure()) return;
+    findServer();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(play.pid(), SIGKILL), 0);
+    ASSERT_TRUE(play.waitForExit(2000)) << play.log();
+    EXPECT_TRUE(serverGone()) << serverLog();
+}
+
+// The game belongs to the player: leaving it ends its server, unless the host keeps a hosted one
+// running for the others (then it ends at quit).
+class PlayLeaves : public Play,
+                   public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(PlayLeaves, TheServerEndsWhenThePlayerLeavesUnlessKept) {
+    const auto [start, leave] = GetParam();
+    startClient({"ui_menudown", "0", "cl_startgame", start});
+    if (HasFatalFailure()) return;
+    joinTheGame();
+    if (HasFatalFailure()) return;
+    observer.reset();
+    ASSERT_TRUE(typeLine(leave));
+    const bool kept = start.find("keep 1") != std::string::npos;
+    if (kept) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_FALSE(ended(serverPid));
+        EXPECT_EQ(udpAddressOf(port), "0.0.0.0");
+        ASSERT_TRUE(typeLine("quit"));
+        ASSERT_TRUE(play.waitForExit(10000)) << play.log();
+    }
+    EXPECT_TRUE(serverGone()) << serverLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PlayLeaves,
+    ::testing::Values(std::make_pair(std::string("bots bots 0"), std::string("disconnect")),
+                      std::make_pair(std::string("bots bots 0"),
+                                     std::string("connect 127.0.0.1:9")),
+                      std::make_pair(std::string("host bots 0 keep 1"), std::string("disconnect"))),
+    [](const auto& info) {
+        return info.param.first.find("keep") != std::string::npos ? std::string("KeptHostGame")
+               : info.param.second == "disconnect"                ? std::string("Disconnect")
+                                                                  : std::string("ConnectElsewhere");
+    });
 
 }  // namespace
 }  // namespace va::test
