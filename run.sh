@@ -4,8 +4,9 @@
 #   ./run.sh server [key value]...  build and start the dedicated server
 #   ./run.sh client [key value]...  build and start the client
 #   ./run.sh master [key value]...  build and start the master server (the server list)
-#   ./run.sh play [key value]...    build and play at once: a local server with two bots and the
-#                                   client connected to it (the pairs go to the client)
+#   ./run.sh play [host] [skill easy|medium|hard] [map name] [key value]...
+#                                 build and play at once against two bots, as the menu's "play
+#                                 against bots" starts it (the pairs go to the client)
 #   ./run.sh screenshots          build, play a local game on a hidden display, write docs/*.jpg
 #   ./run.sh test [filter]        build with AddressSanitizer + UndefinedBehaviorSanitizer, run every
 #                                 test, or only those whose names match the regular expression

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of real frames for the README: a local game with two bots (tools/play.sh) on an
-# X display of its own, the client spectating a bot, pictures taken with the client's own
+# Screenshots of real frames for the README: a local game with two bots (tools/play.sh, as the
+# menu's "play against bots" starts it) on an X display of its own, the client spectating a bot, pictures taken with the client's own
 # screenshot command through key bindings, as JPEG files small enough to keep beside the README.
 #   tools/screenshots.sh <varena binary> <game directory> <output folder>
 set -euo pipefail
@@ -25,9 +25,7 @@ xvfb=$!
 play=""
 cleanup() {
     if [ -n "$play" ]; then
-        # play.sh waits for its client in the foreground and acts on a signal only after it:
-        # its children (the client and the server) end first, then play.sh itself.
-        pkill -TERM -P "$play" 2>/dev/null || true
+        # play.sh has become the client, whose game's server ends with it.
         kill "$play" 2>/dev/null || true
         wait "$play" 2>/dev/null || true
     fi
@@ -51,7 +49,7 @@ set name Photographer
 bind f5 "screenshot shot-game.jpg"
 bind f6 "screenshot shot-scores.jpg"
 CFG
-VARENA_PLAY_DIR="$work/server" "$here/play.sh" "$varena" "$work/game" \
+"$here/play.sh" "$varena" "$work/game" \
     vid_fullscreen 0 vid_width 1024 vid_height 768 >"$work/play.log" 2>&1 &
 play=$!
 for _ in $(seq 100); do
@@ -78,11 +76,15 @@ key F6
 xdotool keyup Tab
 console "ui_condown 0; ui_menudown 1; screenshot shot-menu.jpg"
 sleep 1
+key Return  # play against bots
+console "ui_condown 0; screenshot shot-play.jpg"
+sleep 1
+key BackSpace
 console "ui_menudown 0; help refresh"
 xdotool type --delay 15 "screenshot shot-console.jpg"
 key Return
 sleep 1
-for shot in game scores menu console; do
+for shot in game scores menu play console; do
     if [ -f "$work/game/shot-$shot.jpg" ]; then
         cp "$work/game/shot-$shot.jpg" "$out/$shot.jpg"
         echo "screenshots: wrote $out/$shot.jpg"

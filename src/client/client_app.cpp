@@ -159,6 +159,10 @@ void ClientApp::serverText(const std::string& text, const std::string& info) {
 
 void ClientApp::connecting(const std::string& address) { m_localGame.connecting(address); }
 
+std::string ClientApp::knownPassword(const std::string& address) const {
+    return m_localGame.playersPassword(address);
+}
+
 void ClientApp::joinedServer(const std::string& address) { m_localGame.joined(address); }
 
 void ClientApp::disconnectedByPlayer() { m_localGame.disconnectedByPlayer(); }

@@ -130,6 +130,7 @@ private:
     void stateReplaced(const uint8_t* state) override;
     void snapshotApplied() override;
     void connecting(const std::string& address) override;
+    std::string knownPassword(const std::string& address) const override;
     void joinedServer(const std::string& address) override;
     void disconnectedByPlayer() override;
 

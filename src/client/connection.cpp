@@ -152,8 +152,8 @@ void Connection::connect(const std::string& address) {
         m_net->clearError();
         return;
     }
-    sendParams(C2S_CONNECT, connectParams(m_vars));
-    m_connectSent = nowMillis();
+    m_connectPassword = m_events.knownPassword(address);
+    sendConnect();
     m_connectDeadline = m_connectSent + uint32_t(m_connectTimeout.get());
     if (!m_net->loop(*this)) {
         out << "Couldn't connect: " << m_net->errorText() << std::flush;
@@ -164,6 +164,13 @@ void Connection::connect(const std::string& address) {
     } else {
         out << "Couldn't connect." << std::flush;
     }
+}
+
+void Connection::sendConnect() {
+    VarStore params = connectParams(m_vars);
+    if (!m_connectPassword.empty()) params.set("password", m_connectPassword);
+    sendParams(C2S_CONNECT, params);
+    m_connectSent = nowMillis();
 }
 
 void Connection::pump() {
@@ -201,10 +208,8 @@ bool Connection::handleDatagram(const uint8_t* data, int32_t length) {
     if (length <= 0) {
         // A server that gets more connects than it answers (a flood of forged ones) answers
         // this one when it comes again.
-        if (m_state == kDisconnected && nowMillis() - m_connectSent >= kConnectRepeatMillis) {
-            m_connectSent = nowMillis();
-            sendParams(C2S_CONNECT, connectParams(m_vars));
-        }
+        if (m_state == kDisconnected && nowMillis() - m_connectSent >= kConnectRepeatMillis)
+            sendConnect();
         return m_state != kConnected;
     }
     m_lastHeard = nowMillis();

@@ -42,6 +42,9 @@ public:
     virtual void snapshotApplied() = 0;
     // A connect to address is about to leave whatever game was played (a reconnect too).
     virtual void connecting(const std::string& address) = 0;
+    // The password the server at address wants, when the client knows it better than the
+    // player's password variable (a game it hosts itself); empty otherwise.
+    virtual std::string knownPassword(const std::string& address) const = 0;
     // The server at address accepted the connection.
     virtual void joinedServer(const std::string& address) = 0;
     // The player left the server with disconnect.
@@ -113,6 +116,7 @@ public:
 
 private:
     void reset();
+    void sendConnect();
     void handleInit(const uint8_t* data, int32_t length);
     void handleDrop(const uint8_t* data, int32_t length);
     void handleText(const uint8_t* data, int32_t length);
@@ -141,9 +145,10 @@ private:
     int m_localId = -1;
     bool m_good2go = false;
     uint32_t m_connectDeadline = 0;
-    uint32_t m_connectSent = 0;  // when the last C2S_CONNECT went out
-    uint32_t m_lastHeard = 0;    // the last message from the server
-    int m_pumpMessages = 0;      // messages read by the current pump
+    uint32_t m_connectSent = 0;     // when the last C2S_CONNECT went out
+    std::string m_connectPassword;  // the server's password the client knows, for this connect
+    uint32_t m_lastHeard = 0;       // the last message from the server
+    int m_pumpMessages = 0;         // messages read by the current pump
     uint32_t m_pumpStart = 0;
     std::string m_pendingMap;  // the last map change of this frame, loaded by the next frame
     bool m_mapChangePending = false;

@@ -317,6 +317,7 @@ bool LocalGame::launch(const LocalGameSettings& settings, const std::string& con
     m_port = port;
     m_address = std::string(kLoopback) + ":" + std::to_string(port);
     m_hosting = settings.host;
+    m_playersPassword = settings.password;
     m_keepRunning = settings.host && m_hostKeep.on();
     m_bots = settings.bots;
     m_firstJoin = true;
@@ -403,14 +404,16 @@ void LocalGame::connecting(const std::string& address) {
 void LocalGame::joined(const std::string& address) {
     if (m_phase != Phase::Running || !isOwnAddress(address)) return;
     m_inside = true;
-    VarStore login;
-    login.set("arg", m_password);
-    m_connection.sendParams(C2S_ADMIN, login);
+    m_connection.sendParams(C2S_ADMIN, adminParams(m_password));
     if (!std::exchange(m_firstJoin, false)) return;
     // The bots come once the player is in and ready: two bots alone would start a countdown
     // that the player's arrival aborts.
     m_console.execute("ready", true);
     for (int i = 0; i < m_bots; ++i) m_console.execute("rc addbot", true);
+}
+
+std::string LocalGame::playersPassword(const std::string& address) const {
+    return running() && isOwnAddress(address) ? m_playersPassword : "";
 }
 
 void LocalGame::disconnectedByPlayer() {
@@ -427,6 +430,7 @@ void LocalGame::end() {
     m_probe.reset();
     m_server.stop();
     m_password.clear();
+    m_playersPassword.clear();
     // Left at once rather than by the server's silence.
     if (m_inside && m_connection.state() == kConnected) m_connection.leaveAll();
     m_inside = false;

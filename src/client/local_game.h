@@ -78,6 +78,8 @@ public:
     void connecting(const std::string& address);
     void joined(const std::string& address);
     void disconnectedByPlayer();
+    // The players' password of the game at address when it is this game ("" otherwise).
+    std::string playersPassword(const std::string& address) const;
 
     bool starting() const { return m_phase == Phase::Starting; }
     bool running() const { return m_phase != Phase::Idle; }
@@ -115,7 +117,8 @@ private:
 
     Phase m_phase = Phase::Idle;
     ChildProcess m_server;
-    std::string m_password;  // the server's admin password, in this process alone
+    std::string m_password;         // the server's admin password, in this process alone
+    std::string m_playersPassword;  // a hosted game's password for players
     std::string m_address;
     int m_port = 0;
     bool m_hosting = false;

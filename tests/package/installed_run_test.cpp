@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace va::test {
 namespace {
@@ -130,6 +131,48 @@ TEST(InstalledRun, PlayersFilesGoToTheirFolderAndTheirMapsWin) {
     EXPECT_EQ(client.log().find("Error"), std::string::npos) << client.log();
     EXPECT_EQ(client.log().find("rror occured while loading sound"), std::string::npos);
 
+    EXPECT_EQ(treeState(kRoot), before) << "the installed tree changed";
+}
+
+// A newcomer who installed the package plays at once: "play against bots", "start" (enter twice
+// in the title menu). The game's server is the installed program itself, run as the client's
+// child; it writes its console into the player's folder and ends with the client.
+TEST(InstalledRun, AGameAgainstBotsStartsFromTheMenu) {
+    const XvfbDisplay& display = XvfbDisplay::shared();
+    VA_SKIP_WITHOUT_DISPLAY(display);
+    ASSERT_TRUE(fs::exists(kGame)) << "the package was not unpacked into " << kRoot;
+    const auto before = treeState(kRoot);
+    TempDir logs, playerHome;
+    BackgroundProcess client;
+    BackgroundProcess::Options options;
+    options.env =
+        clientProcessEnvironment(display, {"HOME=" + playerHome.path(), "XDG_DATA_HOME="});
+    options.workDir = logs.path();
+    ASSERT_TRUE(client.start({kGame, "client", "vid_fullscreen", "0", "vid_width", "640",
+                              "vid_height", "480", "debugconsole", "1"},
+                             logs.file("client.log"), options));
+    ASSERT_TRUE(waitForWindow(display, kCaption)) << client.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
+    ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // play against bots
+    ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // start
+    EXPECT_TRUE(client.waitForLog("Your game runs.", 20000)) << client.log();
+    EXPECT_TRUE(client.waitForLog("has become an admin.", 10000)) << client.log();
+    EXPECT_TRUE(client.waitForLog("Match has begun.", 20000)) << client.log();
+    ASSERT_TRUE(xdotool(display, {"key", "grave"}));
+    ASSERT_TRUE(xdotool(display, {"type", "--delay", "10", "quit"}));
+    ASSERT_TRUE(xdotool(display, {"key", "Return"}));
+    ASSERT_TRUE(client.waitForExit(10000)) << client.log();
+
+    const std::string mine = playerHome.path() + "/.local/share/varena";
+    const std::string serverLog = mine + "/localserver.log";
+    std::ifstream in(serverLog);
+    const std::string console((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(console.find("Serving '"), std::string::npos) << console;
+    // The machine's own server.cfg (for the service) is none of the local game's business.
+    EXPECT_EQ(console.find("server.cfg"), std::string::npos) << console;
+    EXPECT_EQ(fs::status(serverLog).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(treeState(kRoot), before) << "the installed tree changed";
 }
 
