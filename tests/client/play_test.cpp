@@ -263,7 +263,9 @@ protected:
             << console;
         playerName = found[1];
         observer = std::make_unique<ScriptedClient>(port);
-        ASSERT_TRUE(observer->connect("observer")) << serverLog();
+        VarStore login;
+        login.set("password", observerPassword);
+        ASSERT_TRUE(observer->connect("observer", login)) << serverLog();
         VarStore spectate;
         spectate.set("arg", "");
         observer->send(C2S_SPEC, spectate);  // a player who is not ready would hold the match back
@@ -308,6 +310,7 @@ protected:
     pid_t serverPid = -1;
     uint16_t port = 0;
     std::string playerName;
+    std::string observerPassword;  // a hosted game's
     std::unique_ptr<ScriptedClient> observer;
 };
 
@@ -473,13 +476,16 @@ class PlayLeaves : public Play,
 
 TEST_P(PlayLeaves, TheServerEndsWhenThePlayerLeavesUnlessKept) {
     const auto [start, leave] = GetParam();
-    startClient({"ui_menudown", "0", "cl_startgame", start});
+    const bool kept = start.find("keep 1") != std::string::npos;
+    // A hosted game with a password for players: the host gets in with it, and others need it.
+    if (kept) observerPassword = "friends only";
+    startClient({"ui_menudown", "0", "cl_startgame", start, "cl_host_password", observerPassword});
     if (HasFatalFailure()) return;
     joinTheGame();
     if (HasFatalFailure()) return;
     observer.reset();
+    if (kept) EXPECT_FALSE(ScriptedClient(port).connect("stranger"));
     ASSERT_TRUE(typeLine(leave));
-    const bool kept = start.find("keep 1") != std::string::npos;
     if (kept) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_FALSE(ended(serverPid));
