@@ -234,7 +234,6 @@ LocalGameSettings LocalGame::currentSettings(bool host) const {
 void LocalGame::begin(const Tokens& tokens, bool host) {
     // startgame's pairs follow the command; cl_startgame's follow its kind.
     if (!applyPairs(tokens, 1, host)) return;
-    end();
     const LocalGameSettings settings = currentSettings(host);
     if (!plainMapName(settings.map)) {
         fail("There is no map '" + printableText(settings.map) + "'.");
@@ -247,6 +246,7 @@ void LocalGame::begin(const Tokens& tokens, bool host) {
         fail(error);
         return;
     }
+    end();  // one game at a time: the one running gives way, and its port
     const int port = choosePort(host);
     if (port == 0 || !launch(settings, config, port)) return;
     m_password = password;
@@ -398,7 +398,10 @@ void LocalGame::joinServer() {
 
 void LocalGame::connecting(const std::string& address) {
     m_inside = false;  // whatever was played is left now
-    if (running() && !m_keepRunning && !isOwnAddress(address)) end();
+    if (running() && !m_keepRunning && !isOwnAddress(address)) {
+        end();
+        say("Your game has ended.");
+    }
 }
 
 void LocalGame::joined(const std::string& address) {
