@@ -55,6 +55,20 @@ size_t polygonsOf(const std::string& path) {
     return world.load(in) ? world.polygons().size() : 0;
 }
 
+// The installed client of a player whose folder comes from HOME, in a small window, its console
+// on standard error, started in logs (as a desktop starts it, outside the game's folders).
+void startClient(const XvfbDisplay& display, const TempDir& playerHome, const TempDir& logs,
+                 BackgroundProcess& client) {
+    BackgroundProcess::Options options;
+    options.env =
+        clientProcessEnvironment(display, {"HOME=" + playerHome.path(), "XDG_DATA_HOME="});
+    options.workDir = logs.path();
+    ASSERT_TRUE(client.start({kGame, "client", "vid_fullscreen", "0", "vid_width", "640",
+                              "vid_height", "480", "debugconsole", "1"},
+                             logs.file("client.log"), options));
+    ASSERT_TRUE(waitForWindow(display, kCaption)) << client.log();
+}
+
 TEST(InstalledRun, PlayersFilesGoToTheirFolderAndTheirMapsWin) {
     const XvfbDisplay& display = XvfbDisplay::shared();
     VA_SKIP_WITHOUT_DISPLAY(display);
@@ -83,14 +97,8 @@ TEST(InstalledRun, PlayersFilesGoToTheirFolderAndTheirMapsWin) {
            "connect 127.0.0.1:"
         << port << "\n";
     BackgroundProcess client;
-    BackgroundProcess::Options clientOptions;
-    clientOptions.env =
-        clientProcessEnvironment(display, {"HOME=" + playerHome.path(), "XDG_DATA_HOME="});
-    clientOptions.workDir = logs.path();
-    ASSERT_TRUE(client.start({kGame, "client", "vid_fullscreen", "0", "vid_width", "640",
-                              "vid_height", "480", "debugconsole", "1"},
-                             logs.file("client.log"), clientOptions));
-    ASSERT_TRUE(waitForWindow(display, kCaption)) << client.log();
+    startClient(display, playerHome, logs, client);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(client.waitForLog("Connected accepted.", 15000)) << client.log() << server.log();
 
     const struct {
@@ -144,14 +152,8 @@ TEST(InstalledRun, AGameAgainstBotsStartsFromTheMenu) {
     const auto before = treeState(kRoot);
     TempDir logs, playerHome;
     BackgroundProcess client;
-    BackgroundProcess::Options options;
-    options.env =
-        clientProcessEnvironment(display, {"HOME=" + playerHome.path(), "XDG_DATA_HOME="});
-    options.workDir = logs.path();
-    ASSERT_TRUE(client.start({kGame, "client", "vid_fullscreen", "0", "vid_width", "640",
-                              "vid_height", "480", "debugconsole", "1"},
-                             logs.file("client.log"), options));
-    ASSERT_TRUE(waitForWindow(display, kCaption)) << client.log();
+    startClient(display, playerHome, logs, client);
+    if (::testing::Test::HasFatalFailure()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
     ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // play against bots
     ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // start
