@@ -72,6 +72,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_queryClock.start(1000);  // the first frame starts queries at once
     registerVars();
     registerCommands(files);
+    readSavedServers();
     m_sound.start(files);
 }
 
@@ -89,6 +90,7 @@ void ClientApp::registerVars() {
         &m_demos.varTable(),
         &m_sound.varTable(),
         &m_localGame.varTable(),
+        &m_menu.varTable(),
     };
     for (VarTable* table : tables) table->registerAll(m_vars);
     for (VarTable* table : tables) table->bindAll(m_vars);
@@ -109,6 +111,11 @@ void ClientApp::registerCommands(FileSystem& files) {
          "Usage: refresh [address]?\nIf no argument is provided, updates the server list from\n"
          "the master server and refreshes all servers, sorting by\n"
          "ping.  If an argument is provided, refreshes that server\nalone."},
+        {"addfavourite", 1, &ClientApp::cmdAddFavourite, nullptr,
+         "Usage: addfavourite [address]?\nAdds the server to your favourites, which the server\n"
+         "list asks at every refresh; without an address, the\nserver you are on."},
+        {"removefavourite", 2, &ClientApp::cmdRemoveFavourite, nullptr,
+         "Usage: removefavourite [address]\nTakes the server out of your favourites."},
         {"screenshot", 1, &ClientApp::cmdScreenshot, nullptr,
          "Usage: screenshot [file]?\nSaves the next frame as a JPEG picture."},
         {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr,
@@ -163,9 +170,20 @@ std::string ClientApp::knownPassword(const std::string& address) const {
     return m_localGame.playersPassword(address);
 }
 
-void ClientApp::joinedServer(const std::string& address) { m_localGame.joined(address); }
+void ClientApp::joinedServer(const std::string& address) {
+    // The player's own local game is no server to come back to: it ends when they leave it.
+    const bool ownGame = m_localGame.running() && address == m_localGame.address();
+    m_localGame.joined(address);
+    m_currentServer = address;
+    if (ownGame) return;
+    m_browser.saved().noteJoined(address);
+    writeSavedServers();
+}
 
-void ClientApp::disconnectedByPlayer() { m_localGame.disconnectedByPlayer(); }
+void ClientApp::disconnectedByPlayer() {
+    m_localGame.disconnectedByPlayer();
+    m_currentServer.clear();
+}
 
 void ClientApp::stateReplaced(const uint8_t* state) {
     m_input.followServerTurn(*reinterpret_cast<const GameState*>(state));

@@ -155,6 +155,11 @@ private:
     // The application's own commands (commands.cpp).
     void cmdQuit(const Tokens& tokens);
     void cmdRefresh(const Tokens& tokens);
+    void cmdAddFavourite(const Tokens& tokens);
+    void cmdRemoveFavourite(const Tokens& tokens);
+    // The saved servers' file (SavedServers::kFileName) in the player's folder.
+    void readSavedServers();
+    void writeSavedServers();
     void cmdScreenshot(const Tokens& tokens);
     void cmdWriteCfg(const Tokens& tokens);
     bool writeConfig(const std::string& name);
@@ -197,6 +202,7 @@ private:
     std::string m_startupConfig;   // cl_connectcfg: run once that connection is made
     std::string m_startupGame;     // cl_startgame: a local game started at start
     bool m_quitRequested = false;
+    std::string m_currentServer;             // the address of the server that accepted us
     std::string m_pendingScreenshot;         // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
 
@@ -220,6 +226,10 @@ private:
     const IntVar& m_localPort = m_table.add<IntVar>(
         {"net_localport", "15050", 0,
          "The server list also asks this port on this machine (1 to 65535; 0: it does not)."});
+    const IntVar& m_searchLan = m_table.add<IntVar>(
+        {"net_lan", "1", 0,
+         "1: the server list also looks for servers on the local networks (a broadcast to ports "
+         "15050 to 15059)."});
     const IntVar& m_width =
         m_table.add<IntVar>({"vid_width", "1024", 0, "The window's width in pixels."});
     const IntVar& m_height =

@@ -2,14 +2,13 @@
 #include "client/menus.h"
 
 #include "client/key_names.h"
-#include "client/server_browser.h"
+#include "client/saved_servers.h"
 #include "console/console.h"
 #include "console/number_text.h"
 #include "console/printable_text.h"
 #include "platform/key_codes.h"
 #include "render/menu_drawing.h"
 
-#include <cctype>
 #include <initializer_list>
 
 namespace va {
@@ -66,6 +65,11 @@ void buildMultiplayer(MenuItem& root) {
     MenuItem& menu = *subMenu(root, "multiplayer");
     menu.add("update the server list", "refresh");
     subMenu(menu, "view the server list", kServersCommand);
+    addChoice(menu, "server list order", "ui_serversort",
+              {{"ping", "ping"}, {"players", "players"}, {"name", "name"}});
+    addToggle(menu, "hide empty servers", "ui_hideempty");
+    addToggle(menu, "hide full servers", "ui_hidefull");
+    menu.add("add the current server to the favourites", "addfavourite");
     addEntries(menu, {
                          {"refresh one server...", "help refresh; msgmode refresh"},
                          {"connect to an address...", "help connect; msgmode connect"},
@@ -304,17 +308,6 @@ void buildDemos(MenuItem& root) {
                });
 }
 
-// An address as the browser writes it (host or dotted quad, and a port): anything else, say a
-// ';' from a hostile reply, would change the command the entry runs, so it gets none.
-bool plainAddress(const std::string& address) {
-    if (address.empty() || address.size() > 255) return false;
-    for (const char c : address)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' ||
-              c == '_'))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 MenuItem* MenuItem::add(std::string label, std::string command, bool leaf) {
@@ -480,7 +473,28 @@ std::string MenuCursor::activate() {
     return entry.command;
 }
 
-void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
+namespace {
+
+// A server's row: the way to join it, to keep it among the favourites or let it go, and to ask
+// it again. An address that is not plain gets no command at all.
+void addServerRow(MenuItem& page, const ServerBrowser& browser, size_t index) {
+    const std::string address = browser.server(index).get("hostname");
+    if (!plainServerAddress(address)) {
+        page.add(browser.menuLabel(index), "");
+        return;
+    }
+    MenuItem& row = *page.add(browser.menuLabel(index), "", false);
+    row.add("join", "connect " + address);
+    if (browser.saved().isFavourite(address))
+        row.add("remove from the favourites", "removefavourite " + address);
+    else
+        row.add("add to the favourites", "addfavourite " + address);
+    row.add("ask it again", "refresh " + address);
+}
+
+}  // namespace
+
+void fillServerPages(MenuItem& menu, const ServerBrowser& browser, const ServerListView& view) {
     menu.children.clear();
     menu.tabulated = true;
     menu.add(kServerListHeader, "");
@@ -494,18 +508,20 @@ void fillServerPages(MenuItem& menu, const ServerBrowser& browser) {
     }
     if (browser.masterSilent()) menu.add("no answer from the master", "");
     if (browser.serverCount() == 0) menu.add("no servers found", "");
+    const std::vector<size_t> shown = browser.shownOrder(view);
+    if (shown.size() < browser.serverCount())
+        menu.add(std::to_string(browser.serverCount() - shown.size()) + " hidden (empty or full)",
+                 "");
     MenuItem* page = &menu;
     size_t onPage = 0;
-    for (size_t i = 0; i < browser.serverCount(); ++i) {
+    for (const size_t i : shown) {
         if (onPage == kServersPerPage) {
             page = page->add("more servers", "", false);
             page->tabulated = true;
             page->add(kServerListHeader, "");
             onPage = 0;
         }
-        const std::string address = browser.server(i).get("hostname");
-        page->add(browser.menuLabel(i),
-                  plainAddress(address) ? "connect " + address : std::string());
+        addServerRow(*page, browser, i);
         ++onPage;
     }
 }
@@ -596,10 +612,14 @@ void Menu::stepChoice(bool backwards) {
         m_console.execute(choiceCommand(entry, backwards), true);
 }
 
+ServerListView Menu::serverListView() const {
+    return {serverSortNamed(m_serverSort.get()), m_hideEmpty.on(), m_hideFull.on()};
+}
+
 void Menu::activateEntry() {
     const std::string command = m_cursor.activate();
     if (command == kServersCommand)
-        fillServerPages(m_cursor.current(), m_browser);
+        fillServerPages(m_cursor.current(), m_browser, serverListView());
     else if (command == kVideoModesCommand)
         fillVideoModes(m_cursor.current(), m_videoModes);
     else if (!command.empty())

@@ -3,6 +3,9 @@
 // once and moves the cursor from the menu keys; the overlay draws the cursor's menu.
 #pragma once
 
+#include "client/server_browser.h"
+#include "console/var_table.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +14,6 @@
 namespace va {
 
 class Console;
-class ServerBrowser;
 
 // What a setting's entry shows after its label and how it changes.
 enum class MenuSetting {
@@ -86,6 +88,9 @@ public:
     const MenuCursor& cursor() const { return m_cursor; }
     // The maps the local game's menus offer.
     void setMaps(const std::vector<std::string>& maps);
+    // ui_serversort, ui_hideempty and ui_hidefull: how the server list is shown.
+    VarTable& varTable() { return m_table; }
+    ServerListView serverListView() const;
     // The screen sizes the video menu offers (the window's modes, largest first).
     void setVideoModes(std::vector<VideoMode> modes) { m_videoModes = std::move(modes); }
     // The menu's keys: back, enter, up and down (and the wheel), and left and right on a Choice;
@@ -108,6 +113,13 @@ private:
     MenuCursor m_cursor{&m_root};
     std::vector<VideoMode> m_videoModes;
     int m_underPointer = -1;  // kMenuNothing
+    VarTable m_table;
+    const TextVar& m_serverSort = m_table.add<TextVar>(
+        {"ui_serversort", "ping", 0, "The server list's order: ping, players or name."});
+    const IntVar& m_hideEmpty = m_table.add<IntVar>(
+        {"ui_hideempty", "0", 0, "1: the server list leaves out empty servers."});
+    const IntVar& m_hideFull =
+        m_table.add<IntVar>({"ui_hidefull", "0", 0, "1: the server list leaves out full servers."});
 };
 
 // Fills root (labelled "velkor arena") with the client's menu tree.
@@ -117,9 +129,11 @@ void buildMenuTree(MenuItem& root);
 constexpr const char* kServerListHeader = "name\tmap\tplayers\tping";
 
 // Replaces the menu's entries with the server list: the headings, what the last refresh found
-// (or why nothing: still searching, never asked, no answer from the master, no servers), then
-// up to 8 servers and, while more remain, a "more servers" sub-menu holding the next page.
-void fillServerPages(MenuItem& menu, const ServerBrowser& browser);
+// (or why nothing: still searching, never asked, no answer from the master, no servers, how many
+// the view hides), then up to 8 servers in the view's order and, while more remain, a "more
+// servers" sub-menu holding the next page. Each server opens a small menu: join it, add it to the
+// favourites or take it out, ask it again.
+void fillServerPages(MenuItem& menu, const ServerBrowser& browser, const ServerListView& view = {});
 
 // Replaces the menu's entries with one per screen size, each setting vid_width and vid_height.
 void fillVideoModes(MenuItem& menu, const std::vector<VideoMode>& modes);

@@ -14,6 +14,12 @@
 namespace va {
 namespace {
 
+std::string columnsAsWords(std::string label) {
+    for (char& c : label)
+        if (c == '\t') c = ' ';
+    return label;
+}
+
 LineKind kindOf(const ConsoleLine& line) {
     if (line.input) return LineKind::Input;
     switch (line.lineClass) {
@@ -255,16 +261,18 @@ void OverlayFilling::fillMenu(OverlayView& view) const {
     view.menuShown = m_menuDown.on();
     const MenuCursor& cursor = m_sources.menu.cursor();
     const MenuItem& menu = cursor.current();
-    view.menu.title = menu.label;
+    // A server's menu is titled with its row: its columns read as words apart.
+    view.menu.title = columnsAsWords(menu.label);
     const auto read = [this](const std::string& name) { return m_vars.get(name); };
     for (const auto& entry : menu.children) {
         view.menu.entries.push_back(entryText(*entry, read));
         view.menu.marks.push_back(entryMark(*entry));
     }
     view.menu.selected = int(cursor.selected());
-    if (menu.tabulated) view.menu.columns = {0, 18, 28, 35};  // name, map, players, ping
+    // name, map, players, ping, marks (LAN, favourite, recent)
+    if (menu.tabulated) view.menu.columns = {0, 18, 28, 35, 43};
     view.menu.hasParent = menu.parent != nullptr;
-    if (menu.parent) view.menu.parentTitle = menu.parent->label;
+    if (menu.parent) view.menu.parentTitle = columnsAsWords(menu.parent->label);
 }
 
 // The narration read now, and under it a question waiting for its answer in the prompt.

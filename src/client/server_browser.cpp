@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -53,7 +54,22 @@ uint32_t hostOrder(const Ipv4Address& address) {
 
 bool isLoopback(const Ipv4Address& address) { return hostOrder(address) >> 24 == 127; }
 
+std::string addressText(const Ipv4Address& server) {
+    return server.dotted() + ":" + std::to_string(server.port());
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+ServerSort serverSortNamed(const std::string& name) {
+    if (name == "players") return ServerSort::Players;
+    if (name == "name") return ServerSort::Name;
+    return ServerSort::Ping;
+}
 
 bool mayBeGameServer(const Ipv4Address& server, bool masterIsLocal) {
     struct Net {
@@ -169,21 +185,37 @@ void ServerBrowser::queryMaster(const std::string& master, uint32_t now, uint32_
     m_masterDeadline = now + timeout;
     m_masterSilent = false;
     m_servers.clear();
+    m_lanFound.clear();
 }
 
-void ServerBrowser::refreshServer(const std::string& address) {
-    if (m_queue.size() < kMaxQueued) m_queue.push_back({address, false});
+void ServerBrowser::queue(const Queued& queued) {
+    if (m_queue.size() < kMaxQueued) m_queue.push_back(queued);
     m_refreshing = true;
 }
 
-void ServerBrowser::probeServer(const std::string& address) {
-    if (m_queue.size() < kMaxQueued) m_queue.push_back({address, true});
-    m_refreshing = true;
+void ServerBrowser::refreshServer(const std::string& address) { queue({address}); }
+
+void ServerBrowser::probeServer(const std::string& address) { queue({address, true}); }
+
+void ServerBrowser::refreshSaved() {
+    std::set<std::string> waiting;
+    for (const Queued& queued : m_queue) waiting.insert(queued.address);
+    for (const Pending& query : m_pending) waiting.insert(query.address);
+    for (const std::string& address : m_saved.all())
+        if (waiting.insert(address).second) queue({address, false, true});
+}
+
+void ServerBrowser::searchLan(const std::vector<LocalNetwork>& networks, uint32_t now,
+                              std::ostream& out) {
+    m_lanFound.clear();
+    m_lanOwnPorts.clear();
+    if (m_lan.start(networks, now, out)) m_refreshing = true;
 }
 
 void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ostream& out) {
     pollSockets();
     pollMaster(now, out);
+    takeLanAnswers(now);
     // A rate below one would never finish a refresh: it counts as one.
     for (int sent = 0; sent < std::max(queryRate, 1) && !m_queue.empty(); ++sent) {
         if (m_pending.size() >= kMaxPending) break;
@@ -193,7 +225,20 @@ void ServerBrowser::step(uint32_t now, uint32_t timeout, int queryRate, std::ost
     }
     pollPending(now, out);
     // The list is complete once the master's servers (when it was asked) have answered too.
-    if (m_refreshing && !m_master && m_queue.empty() && m_pending.empty()) finishRefresh(out);
+    if (m_refreshing && !m_master && !m_lan.searching() && m_queue.empty() && m_pending.empty())
+        finishRefresh(out);
+}
+
+void ServerBrowser::takeLanAnswers(uint32_t now) {
+    for (const LanDiscovery::Found& found : m_lan.poll(now)) {
+        const std::string address = addressText(found.server);
+        m_lanFound.insert(address);
+        if (m_lan.isOwnAddress(found.server)) m_lanOwnPorts.insert(found.server.port());
+        std::unique_ptr<VarStore> block = listedBlock(found.reply);
+        block->set("hostname", address);
+        block->setInt("ping", int(found.ping));
+        list(std::move(block));
+    }
 }
 
 // A transport's loop waits up to 500 us when nothing has come, so only sockets with something
@@ -263,7 +308,7 @@ void ServerBrowser::takeMasterReply(const uint8_t* payload, int32_t length, std:
     for (const Queued& queued : m_queue) waiting.insert(queued.address);
     for (const Pending& query : m_pending) waiting.insert(query.address);
     for (const Ipv4Address& server : list.servers) {
-        const std::string address = server.dotted() + ":" + std::to_string(server.port());
+        const std::string address = addressText(server);
         out << "  " << address << std::flush;
         if (m_queue.size() < kMaxQueued && waiting.insert(address).second)
             m_queue.push_back({address, false});
@@ -286,15 +331,18 @@ void ServerBrowser::startQuery(const Queued& queued, uint32_t now, uint32_t time
     Pending query;
     query.address = queued.address;
     query.probe = queued.probe;
+    query.saved = queued.saved;
     query.net = std::make_unique<NetClient>(*m_transportLog);
     const HostPort server = splitHostPort(queued.address, kDefaultServerPort);
     std::ostream& said = toldTo(query, out);
     if (!query.net->init(server.host, server.port)) {
         said << "Couldn't query server (init): " << query.net->errorText() << std::flush;
+        if (query.saved) listSilent(query.address);
         return;
     }
     if (!ask(*query.net)) {
         said << "Couldn't query server (send): " << query.net->errorText() << std::flush;
+        if (query.saved) listSilent(query.address);
         return;
     }
     query.sent = now;
@@ -309,6 +357,7 @@ void ServerBrowser::pollPending(uint32_t now, std::ostream& out) {
         bool done = false;
         if (reached(now, query.deadline)) {
             said << "Query to '" << query.address << "' timed out." << std::flush;
+            if (query.saved) listSilent(query.address);
             done = true;
         } else if (!query.readable && now - query.sent >= kQueryRepeatMillis) {
             // Lost, or left unanswered by a server that answers strangers only so often: asked
@@ -336,13 +385,39 @@ void ServerBrowser::takeAnswer(Pending& query, uint32_t now) {
     if (!query.reply) return;
     query.reply->set("hostname", query.address);
     query.reply->setInt("ping", int(now - query.sent));
-    std::erase_if(m_servers, [&](const auto& s) { return s->get("hostname") == query.address; });
-    m_servers.push_back(std::move(query.reply));
+    list(std::move(query.reply));
+}
+
+// A server's newest answer, marked LAN when the search found it whoever else lists it.
+void ServerBrowser::list(std::unique_ptr<VarStore> block) {
+    const std::string address = block->get("hostname");
+    if (m_lanFound.contains(address)) block->set("lan", "1");
+    std::erase_if(m_servers, [&](const auto& s) { return s->get("hostname") == address; });
+    m_servers.push_back(std::move(block));
+}
+
+// A saved server that did not answer: its address alone, unless an answer listed it already.
+void ServerBrowser::listSilent(const std::string& address) {
+    if (std::any_of(m_servers.begin(), m_servers.end(),
+                    [&](const auto& s) { return s->get("hostname") == address; }))
+        return;
+    auto block = std::make_unique<VarStore>();
+    block->set("hostname", address);
+    block->set("answering", "0");
+    m_servers.push_back(std::move(block));
 }
 
 void ServerBrowser::finishRefresh(std::ostream& out) {
     m_refreshing = false;
+    // The search found the servers on this machine at its own addresses: the probe's answer at
+    // 127.0.0.1 is the same server.
+    for (const uint16_t port : m_lanOwnPorts) {
+        const std::string probed = "127.0.0.1:" + std::to_string(port);
+        std::erase_if(m_servers, [&](const auto& s) { return s->get("hostname") == probed; });
+    }
     std::stable_sort(m_servers.begin(), m_servers.end(), [](const auto& a, const auto& b) {
+        const bool aSilent = a->get("answering") == "0", bSilent = b->get("answering") == "0";
+        if (aSilent != bSilent) return bSilent;
         return a->getInt("ping") < b->getInt("ping");
     });
     for (size_t i = 0; i < m_servers.size(); ++i) out << consoleLine(i) << std::flush;
@@ -353,6 +428,11 @@ void ServerBrowser::finishRefresh(std::ostream& out) {
 std::string ServerBrowser::consoleLine(size_t index) const {
     const VarStore& s = server(index);
     char line[512];
+    if (!answering(index)) {
+        std::snprintf(line, sizeof line, "%20s %-22s", "(not answering)",
+                      s.get("hostname").c_str());
+        return line;
+    }
     std::snprintf(line, sizeof line, "%20s %3dms %8s %d/%d v%d %-22s",
                   s.get("name").substr(0, 20).c_str(), s.getInt("ping"), s.get("map").c_str(),
                   s.getInt("players"), s.getInt("maxplayers"), s.getInt("version"),
@@ -362,10 +442,53 @@ std::string ServerBrowser::consoleLine(size_t index) const {
 
 std::string ServerBrowser::menuLabel(size_t index) const {
     const VarStore& s = server(index);
-    return printableText(s.get("name")).substr(0, 32) + "\t" +
-           printableText(s.get("map")).substr(0, 16) + "\t" + std::to_string(s.getInt("players")) +
-           "/" + std::to_string(s.getInt("maxplayers")) + "\t" + std::to_string(s.getInt("ping")) +
-           " ms";
+    const std::string address = printableText(s.get("hostname"));
+    std::string marks;
+    const auto mark = [&](bool has, const char* word) {
+        if (has) marks += (marks.empty() ? "" : " ") + std::string(word);
+    };
+    mark(onLan(index), "LAN");
+    mark(m_saved.isFavourite(address), "fav");
+    mark(!m_saved.isFavourite(address) && m_saved.isRecent(address), "recent");
+    std::string row;
+    if (!answering(index))
+        row = address.substr(0, 32) + "\tnot answering\t\t";
+    else
+        row = printableText(s.get("name")).substr(0, 32) + "\t" +
+              printableText(s.get("map")).substr(0, 16) + "\t" +
+              std::to_string(s.getInt("players")) + "/" + std::to_string(s.getInt("maxplayers")) +
+              "\t" + std::to_string(s.getInt("ping")) + " ms";
+    return marks.empty() ? row : row + "\t" + marks;
+}
+
+std::vector<size_t> ServerBrowser::shownOrder(const ServerListView& view) const {
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < m_servers.size(); ++i) {
+        const VarStore& s = server(i);
+        const int players = s.getInt("players"), most = s.getInt("maxplayers");
+        const bool hidden = answering(i) && ((view.hideEmpty && players <= 0) ||
+                                             (view.hideFull && most > 0 && players >= most));
+        if (!hidden) shown.push_back(i);
+    }
+    const auto before = [&](size_t a, size_t b) {
+        const VarStore &x = server(a), &y = server(b);
+        if (answering(a) != answering(b)) return answering(a);
+        switch (view.sort) {
+        case ServerSort::Players:
+            if (x.getInt("players") != y.getInt("players"))
+                return x.getInt("players") > y.getInt("players");
+            break;
+        case ServerSort::Name:
+            if (lowerCase(x.get("name")) != lowerCase(y.get("name")))
+                return lowerCase(x.get("name")) < lowerCase(y.get("name"));
+            break;
+        case ServerSort::Ping:
+            break;
+        }
+        return x.getInt("ping") < y.getInt("ping");
+    };
+    std::stable_sort(shown.begin(), shown.end(), before);
+    return shown;
 }
 
 }  // namespace va

@@ -6,8 +6,14 @@
 // and capped, and the queries in flight are capped. Our master answers a stranger with a short
 // list and a cookie in the header extension; the browser sends the cookie back once for the
 // whole list and falls back to the short one when the whole one does not come.
+//
+// Beside the master's servers a refresh lists what a search of the local networks finds (marked
+// LAN) and the player's saved servers (favourites and the last ones joined), which are listed
+// even when they do not answer.
 #pragma once
 
+#include "client/lan_discovery.h"
+#include "client/saved_servers.h"
 #include "console/var_store.h"
 #include "net/net_client.h"
 
@@ -16,6 +22,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +42,15 @@ struct UsableServers {
 };
 UsableServers usableServers(const uint8_t* payload, int32_t length, bool masterIsLocal,
                             size_t maxServers);
+
+// The orders the menu shows the list in, and what it may leave out.
+enum class ServerSort { Ping, Players, Name };
+// "ping", "players" or "name"; anything else is ping.
+ServerSort serverSortNamed(const std::string& name);
+struct ServerListView {
+    ServerSort sort = ServerSort::Ping;
+    bool hideEmpty = false, hideFull = false;
+};
 
 class ServerBrowser {
 public:
@@ -56,6 +72,11 @@ public:
     // said when none does.
     static constexpr uint32_t kProbeMillis = 500;
     void probeServer(const std::string& address);
+    // Each saved server, as refresh with its address would; one that does not answer (or cannot
+    // be asked) is listed as not answering.
+    void refreshSaved();
+    // Searches these networks for servers (LanDiscovery) as part of the refresh.
+    void searchLan(const std::vector<LocalNetwork>& networks, uint32_t now, std::ostream& out);
     // The frame's step: a master reply, up to queryRate new queries, the queries in flight, and
     // the list printed once a refresh is complete. It never waits: one poll over every socket
     // tells which have something to read.
@@ -71,10 +92,21 @@ public:
     // "ping" (milliseconds).
     size_t serverCount() const { return m_servers.size(); }
     const VarStore& server(size_t index) const { return *m_servers[index]; }
+    // A saved server that did not answer is listed with its address alone, after the others.
+    bool answering(size_t index) const { return server(index).get("answering") != "0"; }
+    bool onLan(size_t index) const { return server(index).get("lan") == "1"; }
     // The console's line for a server: "%20s %3dms %8s %d/%d v%d %-22s".
     std::string consoleLine(size_t index) const;
-    // The menu's row for a server: name, map, players and ping, apart by tabs (its columns).
+    // The menu's row for a server: name, map, players and ping, apart by tabs (its columns), and
+    // its marks (LAN, favourite, recent) when it has any. A server that did not answer shows its
+    // address and "not answering".
     std::string menuLabel(size_t index) const;
+    // The indexes of the servers the menu shows, in its order; servers that did not answer
+    // come last and are never hidden.
+    std::vector<size_t> shownOrder(const ServerListView& view) const;
+
+    SavedServers& saved() { return m_saved; }
+    const SavedServers& saved() const { return m_saved; }
     // A refresh has finished since the client started; the master did not answer the last one.
     bool listed() const { return m_listed; }
     bool masterSilent() const { return m_masterSilent; }
@@ -88,10 +120,12 @@ private:
     struct Queued {
         std::string address;
         bool probe = false;  // quiet, and answered within kProbeMillis or not at all
+        bool saved = false;  // listed as not answering when it does not answer
     };
     struct Pending {
         std::string address;
         bool probe = false;
+        bool saved = false;
         uint32_t sent = 0, deadline = 0;
         std::unique_ptr<NetClient> net;
         bool readable = false;  // a datagram waits (this frame's poll)
@@ -107,6 +141,10 @@ private:
     void takeMasterDatagram(const uint8_t* payload, int32_t length, std::ostream& out);
     void takeMasterReply(const uint8_t* payload, int32_t length, std::ostream& out);
     std::ostream& toldTo(const Pending& query, std::ostream& out) const;
+    void queue(const Queued& queued);
+    void takeLanAnswers(uint32_t now);
+    void list(std::unique_ptr<VarStore> block);
+    void listSilent(const std::string& address);
     void startQuery(const Queued& queued, uint32_t now, uint32_t timeout, std::ostream& out);
     void pollPending(uint32_t now, std::ostream& out);
     void takeAnswer(Pending& query, uint32_t now);
@@ -124,6 +162,10 @@ private:
     bool m_refreshing = false;
     bool m_listed = false;
     bool m_masterSilent = false;
+    LanDiscovery m_lan;
+    std::set<std::string> m_lanFound;  // this refresh's, marked LAN whoever else lists them
+    std::set<uint16_t> m_lanOwnPorts;  // servers on this machine that the search found
+    SavedServers m_saved;
 };
 
 }  // namespace va

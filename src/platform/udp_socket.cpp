@@ -73,6 +73,11 @@ bool UdpSocket::setNonBlocking() {
     return (flags >= 0 && ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) == 0) || fail();
 }
 
+bool UdpSocket::enableBroadcast() {
+    const int on = 1;
+    return ::setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 || fail();
+}
+
 bool UdpSocket::bind(uint16_t port, const std::array<uint8_t, 4>& local) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

@@ -41,6 +41,8 @@ public:
     // Each operation returns false on failure and keeps the Winsock code in lastError().
     bool open();
     bool setNonBlocking();
+    // Lets send reach a broadcast address (the server browser's LAN search alone does).
+    bool enableBroadcast();
     // On the local address (all zeros: any); port 0 lets the system choose.
     bool bind(uint16_t port, const std::array<uint8_t, 4>& local = {});
     // Waits until a datagram is pending or the time is up; the answer is only a hint.

@@ -27,7 +27,9 @@ struct MenuLine {
     int entry = -1;  // the entry it shows (its first column), or -1
 };
 
-// An entry's line, or with columns one line per cell, each squeezed to end before the next.
+// An entry's line, or with columns one line per cell, each squeezed to end before the next cell
+// that holds text: empty cells lend their room to the one before ("not answering" takes the
+// room of a silent server's players and ping).
 void addEntry(std::vector<MenuLine>& lines, const MenuView& menu, size_t i, float rowsDown) {
     const Color3 color = int(i) == menu.selected ? kSelectedColor : kEntryColor;
     if (menu.columns.empty()) {
@@ -35,18 +37,23 @@ void addEntry(std::vector<MenuLine>& lines, const MenuView& menu, size_t i, floa
         return;
     }
     const std::string& text = menu.entries[i];
-    size_t start = 0;
-    for (size_t column = 0; column < menu.columns.size() && start <= text.size(); ++column) {
+    std::vector<std::string> cells;
+    for (size_t start = 0; start <= text.size() && cells.size() < menu.columns.size();) {
         const size_t tab = std::min(text.find('\t', start), text.size());
-        const float width = column + 1 < menu.columns.size()
-                                ? menu.columns[column + 1] - menu.columns[column] - kColumnGap
-                                : kLastColumnWidth;
-        lines.push_back({printableText(text.substr(start, tab - start)),
+        cells.push_back(text.substr(start, tab - start));
+        start = tab + 1;
+    }
+    for (size_t column = 0; column < cells.size(); ++column) {
+        size_t next = column + 1;
+        while (next < cells.size() && cells[next].empty()) ++next;
+        const float width = next < menu.columns.size()
+                                ? menu.columns[next] - menu.columns[column] - kColumnGap
+                                : menu.columns.back() - menu.columns[column] + kLastColumnWidth;
+        lines.push_back({printableText(cells[column]),
                          color,
                          {rowsDown, width},
                          menu.columns[column],
                          column == 0 ? int(i) : -1});
-        start = tab + 1;
     }
 }
 

@@ -68,8 +68,9 @@ TEST_F(HudView, MenuViewFollowsTheCursor) {
     tap(Key::kUpArrow);
     v = view();
     EXPECT_EQ(v.menu.title, "multiplayer");
-    EXPECT_EQ(v.menu.selected, 6);
-    EXPECT_EQ(v.menu.entries[6], "server password: (none)");  // a setting shows its value
+    ASSERT_FALSE(v.menu.entries.empty());
+    EXPECT_EQ(v.menu.selected, int(v.menu.entries.size()) - 1);   // up from the first: the last
+    EXPECT_EQ(v.menu.entries.back(), "server password: (none)");  // a setting shows its value
     EXPECT_TRUE(v.menu.hasParent);
     EXPECT_EQ(v.menu.parentTitle, "velkor arena");
 }

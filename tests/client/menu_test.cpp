@@ -300,7 +300,9 @@ TEST_F(Menu, ServerListPagesOfEight) {
                     continue;
                 }
                 EXPECT_EQ(entry->label, app.browser().menuLabel(size_t(server)));
-                EXPECT_EQ(entry->command, "connect 10.0.0." + std::to_string(server) + ":15050");
+                ASSERT_FALSE(entry->children.empty());  // the server's own menu: join first
+                EXPECT_EQ(entry->children[0]->command,
+                          "connect 10.0.0." + std::to_string(server) + ":15050");
                 ++server;
             }
             const bool more =
@@ -340,6 +342,95 @@ TEST_F(Menu, AServerEntryRunsNothingForAnAddressThatIsNotPlain) {
     tap(kDownArrow);
     tap(kEnter);
     EXPECT_FALSE(client.quitRequested());
+}
+
+// The view the multiplayer menu sets: the order (ping, players, name), and empty or full
+// servers left out; servers that did not answer come last and are never hidden.
+TEST_F(Menu, TheServerListIsSortedAndFilteredAsTheSettingsSay) {
+    const struct {
+        const char* name;
+        int players, ping;
+    } servers[] = {{"bravo", 0, 30}, {"Alpha", 8, 50}, {"charlie", 3, 10}};
+    for (const auto& s : servers) {
+        auto block = std::make_unique<VarStore>();
+        block->set("name", s.name);
+        block->setInt("players", s.players);
+        block->setInt("maxplayers", 8);
+        block->setInt("ping", s.ping);
+        block->set("hostname", std::string("10.0.0.1:") + std::to_string(15050 + s.ping));
+        client.browser().addServer(std::move(block));
+    }
+    auto silent = std::make_unique<VarStore>();
+    silent->set("hostname", "10.9.9.9:15050");
+    silent->set("answering", "0");
+    client.browser().addServer(std::move(silent));
+    const struct {
+        const char* settings;
+        Strings rows;  // each row's first column
+    } cases[] = {
+        {"ui_serversort ping", {"charlie", "bravo", "Alpha", "10.9.9.9:15050"}},
+        {"ui_serversort players", {"Alpha", "charlie", "bravo", "10.9.9.9:15050"}},
+        {"ui_serversort name", {"Alpha", "bravo", "charlie", "10.9.9.9:15050"}},
+        {"ui_serversort nonsense", {"charlie", "bravo", "Alpha", "10.9.9.9:15050"}},
+        {"ui_serversort ping; ui_hideempty 1", {"charlie", "Alpha", "10.9.9.9:15050"}},
+        {"ui_serversort ping; ui_hidefull 1", {"charlie", "bravo", "10.9.9.9:15050"}},
+        {"ui_hideempty 1; ui_hidefull 1", {"charlie", "10.9.9.9:15050"}},
+    };
+    select("multiplayer");
+    tap(kEnter);
+    for (const auto& c : cases) {
+        run("ui_hideempty 0; ui_hidefull 0; " + std::string(c.settings));
+        select("view the server list");
+        tap(kEnter);
+        Strings rows;
+        bool hiddenSaid = false;
+        for (const auto& entry : current().children) {
+            if (entry->label.find(" hidden (empty or full)") != std::string::npos)
+                hiddenSaid = true;
+            if (entry->label == kServerListHeader || entry->leaf) continue;
+            rows.push_back(entry->label.substr(0, entry->label.find('\t')));
+        }
+        EXPECT_EQ(rows, c.rows) << c.settings;
+        EXPECT_EQ(hiddenSaid, c.rows.size() < 4) << c.settings;
+        tap(kBackspace);
+    }
+    const MenuItem& multiplayer = current();
+    std::string order;
+    for (const auto& entry : multiplayer.children)
+        if (entry->variable == "ui_serversort") order = choiceCommand(*entry, false);
+    EXPECT_EQ(order, "cycle ui_serversort \"ping\" \"players\" \"name\"");
+}
+
+// A server's row opens its own menu: join it, keep it among the favourites (saved at once, and
+// marked in the list) or let it go, ask it again.
+TEST_F(Menu, AServerRowJoinsOrKeepsTheServerAmongTheFavourites) {
+    addServers(1);
+    select("multiplayer");
+    tap(kEnter);
+    EXPECT_EQ(run("addfavourite"), Strings{"addfavourite: you are on no server; give an address."});
+    for (const bool favourite : {false, true}) {
+        select("view the server list");
+        tap(kEnter);
+        select(client.browser().menuLabel(0));
+        EXPECT_EQ(current().children[selected()]->label,
+                  favourite ? "server number 0\tvamap1\t1/8\t20 ms\tfav"
+                            : "server number 0\tvamap1\t1/8\t20 ms");
+        tap(kEnter);
+        const std::string toggle =
+            favourite ? "remove from the favourites" : "add to the favourites";
+        EXPECT_EQ(labels(current()), (Strings{"join", toggle, "ask it again"}));
+        EXPECT_EQ(current().children[0]->command, "connect 10.0.0.0:15050");
+        select(toggle);
+        const uint64_t before = client.console().linesAdded();
+        tap(kEnter);
+        EXPECT_EQ(linesSince(before),
+                  Strings{favourite ? "Took 10.0.0.0:15050 out of the favourites."
+                                    : "Added 10.0.0.0:15050 to the favourites."});
+        EXPECT_EQ(dir.read("servers.txt").find("favourite 10.0.0.0:15050") != std::string::npos,
+                  !favourite);
+        tap(kBackspace);
+        tap(kBackspace);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ bool routeToNowhere(const std::string& net) {
     return std::system(command.c_str()) == 0;
 }
 
+bool makeLan(const std::string& address, const std::string& peerAddress) {
+    const std::string command =
+        "ip link add va-lan0 type veth peer name va-lan1 && ip addr add " + address +
+        " brd + dev va-lan0 && ip addr add " + peerAddress +
+        " brd + dev va-lan1 && ip link set va-lan0 up && ip link set va-lan1 up";
+    return std::system(command.c_str()) == 0;
+}
+
 ForgedSender::ForgedSender() { m_fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW); }
 
 ForgedSender::~ForgedSender() {
