@@ -16,10 +16,12 @@ namespace va::test {
 
 class BrowsingFixture : public ClientFixture {
 protected:
-    // A game somebody plays on this machine's port 15050 stays out of the tests' lists.
+    // A game somebody plays on this machine's port 15050, or on its networks, stays out of the
+    // tests' lists.
     void SetUp() override {
         ClientFixture::SetUp();
         client.vars().set("net_localport", "0");
+        client.vars().set("net_lan", "0");
     }
     void TearDown() override {
         for (auto& server : servers) server->stop();
