@@ -9,7 +9,6 @@
 #include "client/server_browser.h"
 #include "net/messages.h"
 #include "platform/clock.h"
-#include "platform/network_interfaces.h"
 
 #include <chrono>
 #include <sstream>

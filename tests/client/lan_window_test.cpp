@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(x({"key", "Return"}));
     }
     void screenshotOfTheList(const std::string& name) {
-        ASSERT_TRUE(x({"key", "Return"}));  // multiplayer
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(x({"key", "Down"}));  // past the local games
+        ASSERT_TRUE(x({"key", "Return"}));                            // multiplayer
         ASSERT_TRUE(x({"key", "Down"}));
         ASSERT_TRUE(x({"key", "Return"}));  // view the server list
         typeLine("ui_condown 0; screenshot " + name);
