@@ -65,17 +65,17 @@ void buildMultiplayer(MenuItem& root) {
     MenuItem& menu = *subMenu(root, "multiplayer");
     menu.add("update the server list", "refresh");
     subMenu(menu, "view the server list", kServersCommand);
-    addChoice(menu, "server list order", "ui_serversort",
-              {{"ping", "ping"}, {"players", "players"}, {"name", "name"}});
-    addToggle(menu, "hide empty servers", "ui_hideempty");
-    addToggle(menu, "hide full servers", "ui_hidefull");
-    menu.add("add the current server to the favourites", "addfavourite");
     addEntries(menu, {
                          {"refresh one server...", "help refresh; msgmode refresh"},
                          {"connect to an address...", "help connect; msgmode connect"},
                          {"reconnect to the last server", "reconnect"},
                          {"disconnect", "disconnect"},
                      });
+    addChoice(menu, "server list order", "ui_serversort",
+              {{"ping", "ping"}, {"players", "players"}, {"name", "name"}});
+    addToggle(menu, "hide empty servers", "ui_hideempty");
+    addToggle(menu, "hide full servers", "ui_hidefull");
+    menu.add("add the current server to the favourites", "addfavourite");
     addSecret(menu, "server password", "password");
 }
 

@@ -82,16 +82,24 @@ protected:
         for (int i = 0; i < 1000 && browser.refreshing(); ++i) step();
         ASSERT_FALSE(browser.refreshing());
     }
-    // The search as a stand-in LAN host on kListenPort hears it: the browser's address and the
-    // search's connection number.
-    bool hearSearch(LanHost& host, Ipv4Address& browserAddress, uint32_t& connNumber) {
+    // A search that a stand-in LAN host on kListenPort hears: it learns the browser's address
+    // and the search's connection number, as anyone on the LAN can.
+    void searchHeard() {
+        listener = std::make_unique<LanHost>(std::array<uint8_t, 4>{}, kListenPort);
+        ASSERT_TRUE(listener->ok());
+        search();
         PacketHeader header;
         std::vector<uint8_t> payload;
-        if (!host.receive(header, payload) || payload != std::vector<uint8_t>{C2S_QUERY})
-            return false;
-        browserAddress = host.lastSender();
-        connNumber = header.connNumber;
-        return true;
+        ASSERT_TRUE(listener->receive(header, payload));
+        ASSERT_EQ(payload, std::vector<uint8_t>{C2S_QUERY});
+        browserAddress = listener->lastSender();
+        conn = header.connNumber;
+    }
+    // Whether the stand-in heard anything more within ms.
+    bool heardMore(int ms) {
+        PacketHeader header;
+        std::vector<uint8_t> payload;
+        return listener->receive(header, payload, ms);
     }
     Strings hostnames() const {
         Strings names;
@@ -103,6 +111,23 @@ protected:
     ServerBrowser browser;
     std::ostringstream out;
     uint32_t now = 1000;
+    std::unique_ptr<LanHost> listener;
+    Ipv4Address browserAddress;
+    uint32_t conn = 0;
+};
+
+// Answers forged by a raw socket, from any address; the socket is made inside the namespace, so
+// what it forges stays there.
+class ForgedLanAnswers : public LanSearch {
+protected:
+    void SetUp() override {
+        LanSearch::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        forger = std::make_unique<ForgedSender>();
+        if (!forger->ok()) GTEST_SKIP() << "no raw socket here";
+        searchHeard();
+    }
+    std::unique_ptr<ForgedSender> forger;
 };
 
 // A server on this machine bound to every address answers the broadcast: it is listed once, at
@@ -128,15 +153,7 @@ TEST_F(LanSearch, ARealServerOnTheLanIsListedOnceWithTheLanMark) {
 // Only an answer from a host address of the searched network, from a server's port, with the
 // search's connection number and a query reply in it counts, and each server once. The search
 // sends the broadcast address nothing but its one query.
-TEST_F(LanSearch, OnlyAnswersFromTheNetworkWithTheSearchsNumberCount) {
-    ForgedSender forger;
-    if (!forger.ok()) GTEST_SKIP() << "no raw socket here";
-    LanHost listener({}, kListenPort);
-    ASSERT_TRUE(listener.ok());
-    search();
-    Ipv4Address browserAddress;
-    uint32_t conn = 0;
-    ASSERT_TRUE(hearSearch(listener, browserAddress, conn));
+TEST_F(ForgedLanAnswers, OnlyAnswersFromTheNetworkWithTheSearchsNumberCount) {
     const struct {
         const char* what;
         std::array<uint8_t, 4> from;
@@ -155,8 +172,8 @@ TEST_F(LanSearch, OnlyAnswersFromTheNetworkWithTheSearchsNumberCount) {
         {"an empty message", {10, 77, 0, 54}, 15055, conn, {}},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(forger.send(Ipv4Address(c.from, c.port), browserAddress,
-                                datagram(c.payload, c.connNumber)))
+        ASSERT_TRUE(forger->send(Ipv4Address(c.from, c.port), browserAddress,
+                                 datagram(c.payload, c.connNumber)))
             << c.what;
         step();
     }
@@ -165,26 +182,16 @@ TEST_F(LanSearch, OnlyAnswersFromTheNetworkWithTheSearchsNumberCount) {
     ASSERT_EQ(browser.serverCount(), 1u);
     EXPECT_EQ(browser.server(0).get("name"), "lan host");
     EXPECT_TRUE(browser.onLan(0));
-    PacketHeader header;
-    std::vector<uint8_t> payload;
-    EXPECT_FALSE(listener.receive(header, payload, 200));  // one query per refresh, no more
+    EXPECT_FALSE(heardMore(200));  // one query per refresh, no more
 }
 
 // A LAN full of forged servers costs a refresh no more than a master's list may.
-TEST_F(LanSearch, AFloodOfAnswersIsCappedAsAMastersListIs) {
-    ForgedSender forger;
-    if (!forger.ok()) GTEST_SKIP() << "no raw socket here";
-    LanHost listener({}, kListenPort);
-    ASSERT_TRUE(listener.ok());
-    search();
-    Ipv4Address browserAddress;
-    uint32_t conn = 0;
-    ASSERT_TRUE(hearSearch(listener, browserAddress, conn));
+TEST_F(ForgedLanAnswers, AFloodOfAnswersIsCappedAsAMastersListIs) {
     const std::vector<uint8_t> reply = datagram(queryReply("forged"), conn);
     int sent = 0;
     for (uint8_t host = 3; host < 254 && sent < 1300; ++host) {
         for (uint16_t port = 15050; port < 15060; ++port, ++sent)
-            ASSERT_TRUE(forger.send(Ipv4Address({10, 77, 0, host}, port), browserAddress, reply));
+            ASSERT_TRUE(forger->send(Ipv4Address({10, 77, 0, host}, port), browserAddress, reply));
         step();
     }
     finish();
@@ -195,12 +202,9 @@ TEST_F(LanSearch, AFloodOfAnswersIsCappedAsAMastersListIs) {
 // once however often it says so, and its whole answer listed.
 TEST_F(LanSearch, ACookieIsTakenBackOnceToTheServersOwnAddress) {
     ASSERT_EQ(std::system("ip addr add 10.77.0.60/24 dev va-lan1"), 0);
-    LanHost listener({}, kListenPort), server({10, 77, 0, 60}, 15053);
-    ASSERT_TRUE(listener.ok() && server.ok());
-    search();
-    Ipv4Address browserAddress;
-    uint32_t conn = 0;
-    ASSERT_TRUE(hearSearch(listener, browserAddress, conn));
+    LanHost server({10, 77, 0, 60}, 15053);
+    ASSERT_TRUE(server.ok());
+    searchHeard();
     const HeaderExtension cookie{kExtensionQueryCookie, {9, 8, 7, 6, 5, 4, 3, 2}};
     for (int i = 0; i < 3; ++i) {
         server.send(datagram({S2C_QUERYREPLY, 0, 0, 0, 0}, conn, cookie), browserAddress);
@@ -216,7 +220,7 @@ TEST_F(LanSearch, ACookieIsTakenBackOnceToTheServersOwnAddress) {
     server.send(datagram(queryReply("with cookie"), conn), browserAddress);
     finish();
     EXPECT_EQ(hostnames(), Strings{"10.77.0.60:15053"});
-    EXPECT_FALSE(listener.receive(header, payload, 100));
+    EXPECT_FALSE(heardMore(100));
 }
 
 }  // namespace
