@@ -1,7 +1,8 @@
 // The real client under Xvfb finds a server hosted on the LAN and joins it from the server list,
 // in a network namespace of the test's own with a veth LAN (10.77.0.1/24 and 10.77.0.2/24) so
 // that the broadcast stays inside. Its favourites and the server it joined survive a restart;
-// a favourite that is down is listed as not answering.
+// a favourite that is down is listed as not answering. A game another client hosts from its menu
+// is found and joined the same way, and its host sees the friend come in.
 #include "server_fixture.h"
 
 #include "support/client_process.h"
@@ -48,11 +49,20 @@ protected:
         ASSERT_TRUE(x({"type", "--delay", "20", line}));
         ASSERT_TRUE(x({"key", "Return"}));
     }
-    void screenshotOfTheList(const std::string& name) {
+    // From the title menu, by the menu keys.
+    void openTheServerList() {
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(x({"key", "Down"}));  // past the local games
         ASSERT_TRUE(x({"key", "Return"}));                            // multiplayer
         ASSERT_TRUE(x({"key", "Down"}));
         ASSERT_TRUE(x({"key", "Return"}));  // view the server list
+    }
+    // The list's first row (under the headings) opens its menu, whose first entry joins.
+    void joinTheFirstListedServer() {
+        for (const char* key : {"Down", "Return", "Return"}) ASSERT_TRUE(x({"key", key}));
+        ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+    }
+    void screenshotOfTheList(const std::string& name) {
+        openTheServerList();
         typeLine("ui_condown 0; screenshot " + name);
         const Picture shot = client->screenshot(name);
         EXPECT_EQ(shot.width, 800) << client->log();
@@ -89,11 +99,7 @@ TEST_F(LanWindow, ASecondClientFindsTheHostedServerOnTheLanJoinsItAndKeepsItsSer
     EXPECT_TRUE(address == "10.77.0.1:15050" || address == "10.77.0.2:15050") << address;
     screenshotOfTheList("lan_list.png");
 
-    // Its row (under the headings) opens its menu, whose first entry joins.
-    ASSERT_TRUE(x({"key", "Down"}));
-    ASSERT_TRUE(x({"key", "Return"}));
-    ASSERT_TRUE(x({"key", "Return"}));
-    ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
+    joinTheFirstListedServer();
     typeLine("quit");
     ASSERT_TRUE(client->waitForExit(10000)) << client->log();
     const std::string saved = clientDir.read("servers.txt");
@@ -107,6 +113,39 @@ TEST_F(LanWindow, ASecondClientFindsTheHostedServerOnTheLanJoinsItAndKeepsItsSer
         << client->log();
     EXPECT_TRUE(client->waitForLog("(not answering) " + address, 100)) << client->log();
     screenshotOfTheList("saved_list.png");
+}
+
+TEST_F(LanWindow, AFriendFindsAGameHostedFromTheMenuAndTheHostSeesThemJoin) {
+    // The host plays on a screen of its own, in a game folder with the shipped maps; its game's
+    // server serves the LAN on port 15050 (hostgame, what the menu's "start hosting" runs).
+    XvfbDisplay hostDisplay;
+    VA_SKIP_WITHOUT_DISPLAY(hostDisplay);
+    TempDir hostDir;
+    for (const auto& entry : std::filesystem::directory_iterator(VARENA_GAME_DIR)) {
+        const std::string name = entry.path().filename();
+        if (name.ends_with(".cfg")) continue;
+        ASSERT_EQ(symlink(entry.path().c_str(), hostDir.file(name).c_str()), 0) << name;
+    }
+    hostDir.write("autoexec.cfg", "set ui_autocfg 0\nset name Ann\nset net_master \"\"\n");
+    ClientProcess host(hostDisplay, hostDir,
+                       {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
+                        "debugconsole", "1", "cl_startgame", "host bots 0"});
+    ASSERT_TRUE(host.waitForLog("Your game runs. Friends join at ", 20000)) << host.log();
+    const std::string said = host.log();
+    // The addresses it names are its LAN addresses with the port.
+    EXPECT_NE(said.find("10.77.0."), std::string::npos) << said;
+    EXPECT_NE(said.find(":15050"), std::string::npos) << said;
+
+    // The friend's list finds "Ann's game" on the LAN, with nothing but the broadcast to go on;
+    // the friend has the map it plays.
+    ASSERT_EQ(symlink(VARENA_GAME_DIR "/vamap1", clientDir.file("vamap1").c_str()), 0);
+    clientDir.write("autoexec.cfg",
+                    clientDir.read("autoexec.cfg") + "set name Bob\nset ui_menudown 1\n");
+    startClient();
+    ASSERT_TRUE(client->waitForLog("Ann's game", 10000)) << client->log();
+    openTheServerList();
+    joinTheFirstListedServer();
+    EXPECT_TRUE(host.waitForLog("'Bob' connected.", 10000)) << host.log();
 }
 
 }  // namespace
