@@ -72,7 +72,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
     m_queryClock.start(1000);  // the first frame starts queries at once
     registerVars();
     registerCommands(files);
-    readSavedServers();
+    m_favourites.start(files);
     m_sound.start(files);
 }
 
@@ -111,11 +111,6 @@ void ClientApp::registerCommands(FileSystem& files) {
          "Usage: refresh [address]?\nIf no argument is provided, updates the server list from\n"
          "the master server and refreshes all servers, sorting by\n"
          "ping.  If an argument is provided, refreshes that server\nalone."},
-        {"addfavourite", 1, &ClientApp::cmdAddFavourite, nullptr,
-         "Usage: addfavourite [address]?\nAdds the server to your favourites, which the server\n"
-         "list asks at every refresh; without an address, the\nserver you are on."},
-        {"removefavourite", 2, &ClientApp::cmdRemoveFavourite, nullptr,
-         "Usage: removefavourite [address]\nTakes the server out of your favourites."},
         {"screenshot", 1, &ClientApp::cmdScreenshot, nullptr,
          "Usage: screenshot [file]?\nSaves the next frame as a JPEG picture."},
         {"writecfg", 2, &ClientApp::cmdWriteCfg, nullptr,
@@ -135,6 +130,7 @@ void ClientApp::registerCommands(FileSystem& files) {
     m_demos.registerCommands(help);
     m_question.registerCommands(help);
     m_localGame.registerCommands(help);
+    m_favourites.registerCommands(help);
     registerSharedBuiltins(m_console);
     m_deferred.push_back("exec autoexec.cfg");
     if (m_autoConfig.on()) m_deferred.push_back(kRunSavedConfig);
@@ -151,6 +147,7 @@ void ClientApp::onWatchedVarChanged(const std::string& name, const std::string&,
 }
 
 void ClientApp::leftGame() {
+    m_favourites.left();
     m_input.reset();
     m_prediction.reset();
     m_demos.reset();
@@ -174,16 +171,10 @@ void ClientApp::joinedServer(const std::string& address) {
     // The player's own local game is no server to come back to: it ends when they leave it.
     const bool ownGame = m_localGame.running() && address == m_localGame.address();
     m_localGame.joined(address);
-    m_currentServer = address;
-    if (ownGame) return;
-    m_browser.saved().noteJoined(address);
-    writeSavedServers();
+    m_favourites.joined(address, !ownGame);
 }
 
-void ClientApp::disconnectedByPlayer() {
-    m_localGame.disconnectedByPlayer();
-    m_currentServer.clear();
-}
+void ClientApp::disconnectedByPlayer() { m_localGame.disconnectedByPlayer(); }
 
 void ClientApp::stateReplaced(const uint8_t* state) {
     m_input.followServerTurn(*reinterpret_cast<const GameState*>(state));

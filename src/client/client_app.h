@@ -11,6 +11,7 @@
 //   Question       a yes-or-no question and its answer in the prompt
 //   ClientSound    the sound layer's settings and view
 //   LocalGame      a game on this machine: the server it runs as a child, and its admin login
+//   Favourites     the player's favourite and recent servers, their commands and their file
 // frame() runs the steps of a frame that draw nothing, which is also how the tests drive the
 // client without a window. The window's worker thread pumps only during the buffer swap; every
 // entry checks that it runs on the thread that owns the client's state (checkStateOwner).
@@ -21,6 +22,7 @@
 #include "client/connection.h"
 #include "client/demo_playback.h"
 #include "client/editor_bridge.h"
+#include "client/favourites.h"
 #include "client/local_game.h"
 #include "client/menus.h"
 #include "client/overlay_filling.h"
@@ -155,11 +157,6 @@ private:
     // The application's own commands (commands.cpp).
     void cmdQuit(const Tokens& tokens);
     void cmdRefresh(const Tokens& tokens);
-    void cmdAddFavourite(const Tokens& tokens);
-    void cmdRemoveFavourite(const Tokens& tokens);
-    // The saved servers' file (SavedServers::kFileName) in the player's folder.
-    void readSavedServers();
-    void writeSavedServers();
     void cmdScreenshot(const Tokens& tokens);
     void cmdWriteCfg(const Tokens& tokens);
     bool writeConfig(const std::string& name);
@@ -189,6 +186,7 @@ private:
     DemoPlayback m_demos{m_console, m_connection, m_narration, m_question};
     ClientSound m_sound{m_console};
     LocalGame m_localGame{m_console, m_connection};
+    Favourites m_favourites{m_console, m_browser};
     OverlayFilling m_overlay{
         m_console,
         m_vars,
@@ -202,7 +200,6 @@ private:
     std::string m_startupConfig;   // cl_connectcfg: run once that connection is made
     std::string m_startupGame;     // cl_startgame: a local game started at start
     bool m_quitRequested = false;
-    std::string m_currentServer;             // the address of the server that accepted us
     std::string m_pendingScreenshot;         // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
 

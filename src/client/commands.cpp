@@ -40,58 +40,6 @@ void ClientApp::cmdRefresh(const Tokens& tokens) {
                             m_console.out());
 }
 
-void ClientApp::cmdAddFavourite(const Tokens& tokens) {
-    std::ostream& out = m_console.out();
-    const bool onServer = m_connection.state() != kDisconnected &&
-                          m_connection.state() != kPlayback && !m_currentServer.empty();
-    if (tokens.size() < 2 && !onServer) {
-        out << "addfavourite: you are on no server; give an address." << std::flush;
-        return;
-    }
-    const std::string address = tokens.size() > 1 ? tokens[1] : m_currentServer;
-    SavedServers& saved = m_browser.saved();
-    if (saved.isFavourite(address)) {
-        out << printableText(address) << " is a favourite already." << std::flush;
-    } else if (!saved.addFavourite(address)) {
-        out << "addfavourite: '" << printableText(address) << "' is no server address, or you have "
-            << SavedServers::kMaxFavourites << " favourites already." << std::flush;
-    } else {
-        out << "Added " << address << " to the favourites." << std::flush;
-        writeSavedServers();
-    }
-}
-
-void ClientApp::cmdRemoveFavourite(const Tokens& tokens) {
-    if (!m_browser.saved().removeFavourite(tokens[1])) {
-        m_console.out() << printableText(tokens[1]) << " is no favourite." << std::flush;
-        return;
-    }
-    m_console.out() << "Took " << tokens[1] << " out of the favourites." << std::flush;
-    writeSavedServers();
-}
-
-void ClientApp::readSavedServers() {
-    const auto in = m_files->openRead(SavedServers::kFileName);
-    if (in->fail()) return;  // nothing saved yet
-    std::string text(SavedServers::kMaxFileBytes, '\0');
-    in->read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in->gcount()));
-    const size_t leftOut = m_browser.saved().read(text);
-    if (leftOut > 0)
-        m_console.out() << SavedServers::kFileName << ": left out " << leftOut
-                        << " line(s) without a usable server address, repeated or past the "
-                           "list's size."
-                        << std::flush;
-}
-
-void ClientApp::writeSavedServers() {
-    std::string error;
-    if (m_files->replaceFile(SavedServers::kFileName, m_browser.saved().text(), false, error))
-        return;
-    m_console.out() << "error: couldn't write '" << SavedServers::kFileName << "'." << std::flush;
-    std::cerr << "saved servers: " << error << std::endl;
-}
-
 void ClientApp::cmdScreenshot(const Tokens& tokens) {
     std::string name = tokens.size() > 1 ? tokens[1] : std::string();
     std::ostream& out = m_console.out();

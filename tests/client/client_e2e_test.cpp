@@ -168,6 +168,21 @@ TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
     ASSERT_TRUE(frames(300, [&] { return client.lastSnapshotHeader().delta == 1; }));
 }
 
+// The server that accepts the player is saved among the recent ones at once, and "addfavourite"
+// alone keeps it among the favourites while the player is on it.
+TEST_F(ClientE2E, TheServerThePlayerIsOnIsRecentAndBecomesAFavourite) {
+    start();
+    startClient();
+    client.connect(address());
+    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+    EXPECT_NE(dir.read("servers.txt").find("recent " + address()), std::string::npos);
+    client.console().execute("addfavourite", true);
+    EXPECT_TRUE(consoleHas("Added " + address() + " to the favourites."));
+    EXPECT_NE(dir.read("servers.txt").find("favourite " + address()), std::string::npos);
+    client.console().execute("disconnect; addfavourite", true);
+    EXPECT_TRUE(consoleHas("addfavourite: you are on no server; give an address."));
+}
+
 // In warm-up a player who has not declared ready is told how, by the key bound to it, until
 // they are; a match that is on needs no such line.
 TEST_F(ClientE2E, TheWarmupLineNamesTheReadyKeyUntilThePlayerIsReady) {

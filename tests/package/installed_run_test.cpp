@@ -122,10 +122,11 @@ TEST(InstalledRun, PlayersFilesGoToTheirFolderAndTheirMapsWin) {
     EXPECT_EQ(status, 0) << client.log();
     server.stop(2000);
 
-    // Everything the player wrote, and nothing else, is in their folder; quit saved vaconfig.cfg.
+    // Everything the player wrote, and nothing else, is in their folder; quit saved vaconfig.cfg,
+    // and the server joined is among the recent ones in servers.txt.
     EXPECT_EQ(fileNames(mine),
               (std::set<std::string>{"autoexec.cfg", "vamap1", "mine.cfg", "mydemo", "shot.png",
-                                     "seen", "vaconfig.cfg"}));
+                                     "seen", "vaconfig.cfg", "servers.txt"}));
     EXPECT_EQ(fileNames(logs.path()), (std::set<std::string>{"server.log", "client.log"}));
     EXPECT_TRUE(fs::is_directory(serverData.path() + "/varena"));
     EXPECT_GT(fs::file_size(mine + "/mydemo"), 1000u);
