@@ -56,7 +56,7 @@ void ClientSound::update(const GameState* state, bool live, int followedSlot, Ve
 
 void ClientSound::queueChatBeep(bool live) {
     if (!m_chatBeeps.on() || !m_enabled.on()) return;
-    if (live) m_sound.queue(kChatBeepCode);
+    if (live) m_sound.queue(soundCode(SoundSlot::ChatBeep, kFollowListener));
 }
 
 }  // namespace va

@@ -17,15 +17,6 @@ namespace {
 enum ItemKind : uint16_t { kHealth = 0, kRockets = 1, kSlugs = 2, kCells = 3, kArmor = 4 };
 enum TriggerKind : uint16_t { kTeleport = 0, kKill = 1, kPush = 2 };
 
-enum SoundEvent : uint32_t {
-    kEvPushed = 9,
-    kEvDeparture = 17,
-    kEvItemBack = 18,
-    kEvAmmoTaken = 275,
-    kEvArmorTaken = 276,
-    kEvHealthTaken = 277,
-};
-
 constexpr int kHealthArmorCap = 200;
 
 template <size_t N> int kindOf(const std::string& name, const std::string_view (&names)[N]) {
@@ -105,17 +96,17 @@ void ArenaRules::pickup(GameState& gs, int id, int slot) {
     PlayerEnt& p = gs.ent[id].pl;
     ItemEnt& item = gs.ent[slot].it;
     const int value = int(std::clamp(std::floor(item.amount), -65536.0f, 65536.0f));
-    uint32_t code = kEvAmmoTaken;
+    SoundSlot taken = SoundSlot::AmmoTaken;
     switch (item.item_kind) {
     case kHealth:
         if (p.health > kHealthArmorCap) return;  // stays where it is
         p.health = int16_t(std::min(p.health + value, kHealthArmorCap));
-        code = kEvHealthTaken;
+        taken = SoundSlot::HealthTaken;
         break;
     case kArmor:
         if (p.armor > kHealthArmorCap) return;
         p.armor = int16_t(std::min(p.armor + value, kHealthArmorCap));
-        code = kEvArmorTaken;
+        taken = SoundSlot::ArmorTaken;
         break;
     case kRockets:
         p.rockets = addAmmo(p.rockets, value);
@@ -131,13 +122,13 @@ void ArenaRules::pickup(GameState& gs, int id, int slot) {
     }
     item.present = 0;
     if (item.respawns) item.respawn_at = gs.game_time + item.respawn_delay;
-    addEvent(gs, code, item.pos, Vec3{}, id);
+    addEvent(gs, soundCode(taken, kFollowListener), item.pos, Vec3{}, id);
 }
 
 void ArenaRules::respawnItem(GameState& gs, int slot) {
     ItemEnt& item = gs.ent[slot].it;
     item.present = 1;
-    addEvent(gs, kEvItemBack, item.pos, Vec3{}, slot);
+    addEvent(gs, soundCode(SoundSlot::ItemBack), item.pos, Vec3{}, slot);
 }
 
 void ArenaRules::fireTrigger(GameState& gs, const World& world, int id, int slot) {
@@ -147,7 +138,7 @@ void ArenaRules::fireTrigger(GameState& gs, const World& world, int id, int slot
     if (index >= worldq::triggerCount(world)) return;
     switch (trigger.trigger_kind) {
     case kTeleport:
-        addEvent(gs, kEvDeparture, p.pos, Vec3{}, slot);
+        addEvent(gs, soundCode(SoundSlot::Departure), p.pos, Vec3{}, slot);
         p.pos = p.prev_pos = worldq::triggerDestination(world, index);
         p.vel = worldq::triggerVelocity(world, index);
         p.yaw = worldq::triggerYaw(world, index);
@@ -167,7 +158,7 @@ void ArenaRules::fireTrigger(GameState& gs, const World& world, int id, int slot
     }
     case kPush:
         p.vel = worldq::triggerVelocity(world, index);
-        addEvent(gs, kEvPushed, p.pos, p.vel, id);
+        addEvent(gs, soundCode(SoundSlot::Jump), p.pos, p.vel, id);
         gs.ent[slot].tg.rearm_at = gs.game_time + 100;
         break;
     default:

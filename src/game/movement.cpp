@@ -16,7 +16,6 @@ constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr Vec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr float kTinyTime = 0.00001f;
 constexpr uint32_t kJumpRepeatMs = 333;
-constexpr uint32_t kJumpEvent = 777;
 
 struct MoveKeys {
     float forward;  // +1 forward, -1 back
@@ -114,7 +113,7 @@ void ArenaRules::applyForces(GameState& gs, const World& world, int id, float dt
     auto jump = [&] {
         p.vel.y += float(v.g_jumpspeed);
         p.next_jump = gs.game_time + kJumpRepeatMs;
-        if (!predicting) addEvent(gs, kJumpEvent, p.pos, p.vel, id);
+        if (!predicting) addEvent(gs, soundCode(SoundSlot::Jump, kFollowsPlayer), p.pos, p.vel, id);
     };
 
     if (onGround) {

@@ -138,6 +138,10 @@ int ArenaRules::newEntity(GameState& gs, uint16_t type) {
     return slot;
 }
 
+uint32_t ArenaRules::deathSound() {
+    return soundCode(SoundSlot(uint32_t(SoundSlot::Death1) + uint32_t(rand() % 3)));
+}
+
 void ArenaRules::addEvent(GameState& gs, uint32_t code, Vec3 pos, Vec3 vel, int source) {
     const int slot = newEntity(gs, kEntEvent);
     if (slot < 0) return;
@@ -230,7 +234,7 @@ void ArenaRules::putOutOfPlay(GameState& gs, int id) {
     PlayerEnt& p = gs.ent[id].pl;
     p.health = 0;
     p.armor = 0;
-    addEvent(gs, uint32_t(1 + rand() % 3), p.pos, p.vel, id);
+    addEvent(gs, deathSound(), p.pos, p.vel, id);
     p.respawn_at = gs.game_time + 1000;
     p.dead = 1;
 }

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/sound_codes.h"
 
 #include <sstream>
 
@@ -37,6 +38,8 @@ private:
     int newEntity(GameState& gs, uint16_t type);
     // Creates an event entity; nothing when no slot is free.
     void addEvent(GameState& gs, uint32_t code, Vec3 pos, Vec3 vel, int source);
+    // One of the three death sounds, drawn from the game's random numbers.
+    static uint32_t deathSound();
 
     // movement.cpp
     void thinkPlayer(GameState& gs, const World& world, int id, uint32_t dt, bool predicting);

@@ -20,18 +20,6 @@ constexpr uint32_t kExplosionLifeMs = 500;
 constexpr uint32_t kPainRepeatMs = 333;
 constexpr uint32_t kShaftSoundRepeatMs = 67;
 
-enum SoundEvent : uint32_t {
-    kEvRocketExplosion = 0,
-    kEvPainBelow25 = 11,
-    kEvPainBelow50 = 12,
-    kEvPainBelow75 = 13,
-    kEvPainAbove75 = 14,
-    kEvArrival = 272,
-    kEvRailFired = 772,
-    kEvRocketFired = 773,
-    kEvShaftFired = 774,
-};
-
 damage_t makeDamage(uint16_t amount, uint16_t kind, bool knockback, Vec3 dir) {
     damage_t d{};
     d.amount = amount;
@@ -86,7 +74,7 @@ void ArenaRules::fireRail(GameState& gs, const World& world, int id, Vec3 aim) {
         t.time = gs.game_time;
         t.full = full;
     }
-    addEvent(gs, kEvRailFired, p.pos, p.vel, id);
+    addEvent(gs, soundCode(SoundSlot::RailFired, kFollowsPlayer), p.pos, p.vel, id);
     if (slot >= 0) event(gs, world, kEvRailHits, slot, 0, 0, nullptr);
     p.next_fire = gs.game_time + gs.vars.g_railreload;
 }
@@ -105,7 +93,7 @@ void ArenaRules::fireRocket(GameState& gs, int id, Vec3 aim) {
         r.time = gs.game_time;
         r.full = full;
     }
-    addEvent(gs, kEvRocketFired, p.pos, vel, id);
+    addEvent(gs, soundCode(SoundSlot::RocketFired, kFollowsPlayer), p.pos, vel, id);
     p.next_fire = gs.game_time + gs.vars.g_rocketreload;
 }
 
@@ -136,7 +124,7 @@ void ArenaRules::fireShaft(GameState& gs, const World& world, int id, Vec3 aim) 
         aimAt(beam);
         beam.time = gs.game_time;
         if (gs.game_time >= beam.next_sound) {
-            addEvent(gs, kEvShaftFired, p.pos, p.vel, id);
+            addEvent(gs, soundCode(SoundSlot::ShaftFired, kFollowsPlayer), p.pos, p.vel, id);
             beam.next_sound = gs.game_time + kShaftSoundRepeatMs;
         }
     } else {
@@ -153,7 +141,7 @@ void ArenaRules::fireShaft(GameState& gs, const World& world, int id, Vec3 aim) 
             beam.next_sound = gs.game_time + kShaftSoundRepeatMs;
             p.beam = uint32_t(slot);
         }
-        addEvent(gs, kEvShaftFired, p.pos, p.vel, id);
+        addEvent(gs, soundCode(SoundSlot::ShaftFired, kFollowsPlayer), p.pos, p.vel, id);
     }
     if (slot >= 0) event(gs, world, kEvBeamHits, slot, 0, 0, nullptr);
     p.next_fire = gs.game_time + v.g_shaftreload;
@@ -207,7 +195,7 @@ void ArenaRules::moveRocket(GameState& gs, const World& world, int slot, float d
         const damage_t d = makeDamage(amount, kDamageRocket, true, normalizeByReciprocal(r.vel));
         event(gs, world, kEvDamage, owner, victim, 0, &d);
     }
-    addEvent(gs, kEvRocketExplosion, impact, Vec3{}, slot);
+    addEvent(gs, soundCode(SoundSlot::RocketExplosion), impact, Vec3{}, slot);
     gs.ent[slot].rk.expire = gs.game_time;  // freed in the next step
     gs.ent[slot].rk.pos = impact;
     event(gs, world, kEvExplosion, owner, full, 0, &impact);
@@ -264,11 +252,11 @@ void ArenaRules::damage(GameState& gs, const World& world, int attacker, int vic
         return;
     }
     if (gs.game_time >= p.next_pain) {
-        const uint32_t code = p.health <= 25   ? kEvPainBelow25
-                              : p.health <= 50 ? kEvPainBelow50
-                              : p.health <= 75 ? kEvPainBelow75
-                                               : kEvPainAbove75;
-        addEvent(gs, code, p.pos, p.vel, victim);
+        const SoundSlot pain = p.health <= 25   ? SoundSlot::PainBelow25
+                               : p.health <= 50 ? SoundSlot::PainBelow50
+                               : p.health <= 75 ? SoundSlot::PainBelow75
+                                                : SoundSlot::PainAbove75;
+        addEvent(gs, soundCode(pain), p.pos, p.vel, victim);
         p.next_pain = gs.game_time + kPainRepeatMs;
     }
 }
@@ -286,7 +274,7 @@ void ArenaRules::kill(GameState& gs, int killer, int victim, const damage_t& d) 
         else
             gs.ent[killer].pl.frags = int16_t(gs.ent[killer].pl.frags + 1);
     }
-    addEvent(gs, uint32_t(1 + rand() % 3), p.pos, p.vel, victim);
+    addEvent(gs, deathSound(), p.pos, p.vel, victim);
     p.respawn_at = gs.game_time + 1000;
     p.dead = 1;
 }
@@ -294,7 +282,7 @@ void ArenaRules::kill(GameState& gs, int killer, int victim, const damage_t& d) 
 // After a spawn or a teleport: anyone within two radii of the arrival point dies.
 void ArenaRules::telefrag(GameState& gs, const World& world, int id) {
     const PlayerEnt& p = gs.ent[id].pl;
-    addEvent(gs, kEvArrival, p.pos, p.vel, id);
+    addEvent(gs, soundCode(SoundSlot::Arrival, kFollowListener), p.pos, p.vel, id);
     const float reach = 2.0f * playerRadius(gs);
     for (int j = 0; j < kMaxPlayers; ++j) {
         if (j == id || !isLivingPlayer(gs, j)) continue;

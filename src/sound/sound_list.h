@@ -3,6 +3,8 @@
 // lines leave empty names (their samples then fail to load); lines past the 23rd are not read.
 #pragma once
 
+#include "game/sound_codes.h"
+
 #include <array>
 #include <istream>
 #include <string>
@@ -11,10 +13,9 @@ namespace va {
 
 class FileSystem;
 
-constexpr int kSoundSlots = 23;
 constexpr const char* kSoundListName = "sounds\\sounds.ini";
 
-using SoundNames = std::array<std::string, kSoundSlots>;
+using SoundNames = std::array<std::string, kSoundSlotCount>;
 
 SoundNames parseSoundList(std::istream& in);
 // Reads the list from the game directory; a missing file gives empty names.

@@ -52,10 +52,10 @@ bool SoundSystem::start(std::ostream& out, const SoundNames& names, const SoundS
         return false;
     }
     out << "SOUND: " << m_deviceName << ", " << m_sources.count() << " channels." << std::flush;
-    for (int slot = 0; slot < kSoundSlots; ++slot)
-        if (!loadSample(slot, names[size_t(slot)], folders))
+    for (size_t slot = 0; slot < kSoundSlotCount; ++slot)
+        if (!loadSample(slot, names[slot], folders))
             out << "Error occured while loading sound " << slot << ", "
-                << soundSamplePath(names[size_t(slot)]) << std::flush;
+                << soundSamplePath(names[slot]) << std::flush;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alSucceeded(out, "alDistanceModel");
     applyFactors();
@@ -94,7 +94,7 @@ bool SoundSystem::openDevice() {
 
 // Sample names come from a file anyone may edit: they open with "/" and must stay inside the
 // game directory.
-bool SoundSystem::loadSample(int slot, const std::string& name, const GameFolders& folders) {
+bool SoundSystem::loadSample(size_t slot, const std::string& name, const GameFolders& folders) {
     const std::string path = soundSamplePath(name);
     if (name.empty() || !FileSystem::staysInside(path)) {
         reportSoundError(*m_out, "sf_open",
@@ -155,7 +155,7 @@ void SoundSystem::applyFactors() {
 
 SoundChannel SoundSystem::play(uint32_t code, Vec3 pos, Vec3 vel) {
     const uint32_t slot = code & kSoundSlotMask;
-    if (!started() || slot >= uint32_t(kSoundSlots) || m_buffers[slot] == 0) return {};
+    if (!started() || slot >= kSoundSlotCount || m_buffers[slot] == 0) return {};
     if (!isFinite(pos) || !isFinite(vel)) return {};
     const SoundChannel channel = m_sources.take();
     const ALuint source = m_sources.source(channel);
@@ -216,7 +216,8 @@ void SoundSystem::playHitBeep(const SoundView& view) {
     if (followed.damage_dealt == 0 || (m_beeped && view.state->gameseq == m_beepSeq)) return;
     m_beeped = true;
     m_beepSeq = view.state->gameseq;
-    if (m_settings.enabled && m_settings.hitBeeps) play(kHitBeepSlot, view.eye, followed.vel);
+    if (m_settings.enabled && m_settings.hitBeeps)
+        play(uint32_t(SoundSlot::HitBeep), view.eye, followed.vel);
 }
 
 void SoundSystem::playQueue(const SoundView& view) {

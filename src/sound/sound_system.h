@@ -52,7 +52,7 @@ public:
 
 private:
     bool openDevice();
-    bool loadSample(int slot, const std::string& name, const GameFolders& folders);
+    bool loadSample(size_t slot, const std::string& name, const GameFolders& folders);
     void applyFactors();
     bool moveChannel(SoundChannel channel, Vec3 pos, Vec3 vel);
     void playHitBeep(const SoundView& view);
@@ -74,7 +74,7 @@ private:
     std::string m_deviceName;
     std::string m_error;
     SourcePool m_sources;
-    std::array<unsigned int, kSoundSlots> m_buffers{};  // 0: the sample failed to load
+    std::array<unsigned int, kSoundSlotCount> m_buffers{};  // 0: the sample failed to load
     SoundSettings m_settings;
     std::deque<uint32_t> m_queue;
     std::array<EmitterSound, kMaxEntities> m_emitters{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/game_state.h"
+#include "game/sound_codes.h"
 #include "game/vec3.h"
 
 #include <cstdint>
@@ -29,12 +30,5 @@ struct SoundView {
     Vec3 eye{0.0f, 0.0f, 0.0f};        // the render position
     uint16_t yaw = 0, pitch = 0;       // the view angles
 };
-
-// Sound codes: the low eight bits pick the sample; the two flags make the sound follow a player.
-constexpr uint32_t kSoundSlotMask = 0xff;
-constexpr uint32_t kFollowListener = 0x100;  // ... the listener, when the source is followed
-constexpr uint32_t kFollowSource = 0x200;    // ... the source player
-constexpr uint32_t kHitBeepSlot = 7;
-constexpr uint32_t kChatBeepCode = 0x116;  // slot 22, at the listener
 
 }  // namespace va

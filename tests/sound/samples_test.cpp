@@ -20,8 +20,8 @@ namespace {
 TEST(Samples, EveryListedSlotHasAShortAudibleSample) {
     RootedFiles files(VARENA_GAME_DIR);
     const SoundNames names = readSoundList(files);
-    for (int slot = 0; slot < kSoundSlots; ++slot) {
-        const std::string path = std::string(VARENA_GAME_DIR) + "/sounds/" + names[size_t(slot)];
+    for (size_t slot = 0; slot < kSoundSlotCount; ++slot) {
+        const std::string path = std::string(VARENA_GAME_DIR) + "/sounds/" + names[slot];
         SCOPED_TRACE(path);
         SF_INFO info{};
         SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);

@@ -252,7 +252,7 @@ TEST_F(SoundOutput, HitBeepsOffStillCountTheStateAsBeeped) {
     view.state = &gs;
     view.followedSlot = 2;
     SoundNames names;
-    names[kHitBeepSlot] = "tone.wav";
+    names[size_t(SoundSlot::HitBeep)] = "tone.wav";
     SoundSettings noBeeps;
     noBeeps.hitBeeps = false;
     // Without hit beeps nothing plays, and the state's number still counts as beeped: turning

@@ -28,7 +28,7 @@ TEST(SoundStart, WithoutADeviceAnErrorTextAndSilence) {
     SoundView view;
     view.live = true;
     view.state = &gs;
-    sound.queue(kChatBeepCode);
+    sound.queue(soundCode(SoundSlot::ChatBeep, kFollowListener));
     sound.update(view);
     EXPECT_FALSE(sound.play(4, {0, 0, 0}, {0, 0, 0}).valid());
     sound.applySettings({});

@@ -179,31 +179,19 @@ Signal chatBeep() {
 }  // namespace
 
 const std::vector<SoundRecipe>& soundRecipes() {
-    static const std::vector<SoundRecipe> recipes = {
-        {"explosion.wav", "0: rocket explosion", explosion},
-        {"death1.wav", "1: death", death1},
-        {"death2.wav", "2: death", death2},
-        {"death3.wav", "3: death", death3},
-        {"railgun.wav", "4: railgun fired", railgun},
-        {"rocket.wav", "5: rocket fired", rocketLaunch},
-        {"lightning.wav", "6: lightning gun fired", lightning},
-        {"hitbeep.wav", "7: you hit someone", hitBeep},
-        {"unused8.wav", "8: not used", unused},
-        {"jump.wav", "9: jump and jump pad", jump},
-        {"unused10.wav", "10: not used", unused},
-        {"pain25.wav", "11: pain, health 25 or less", pain25},
-        {"pain50.wav", "12: pain, health 50 or less", pain50},
-        {"pain75.wav", "13: pain, health 75 or less", pain75},
-        {"pain100.wav", "14: pain, health above 75", pain100},
-        {"unused15.wav", "15: not used", unused},
-        {"spawn.wav", "16: spawn and teleport arrival", spawn},
-        {"teleport.wav", "17: teleport departure", teleportOut},
-        {"respawn.wav", "18: item respawned", itemRespawn},
-        {"ammo.wav", "19: ammunition picked up", ammoPickup},
-        {"armor.wav", "20: armour picked up", armorPickup},
-        {"health.wav", "21: health picked up", healthPickup},
-        {"chat.wav", "22: chat message", chatBeep},
-    };
+    // Slot by slot, as the game's sound table orders them.
+    static constexpr Signal (*kMakers[kSoundSlotCount])() = {
+        explosion,   death1,     death2,      death3,       railgun, rocketLaunch,
+        lightning,   hitBeep,    unused,      jump,         unused,  pain25,
+        pain50,      pain75,     pain100,     unused,       spawn,   teleportOut,
+        itemRespawn, ammoPickup, armorPickup, healthPickup, chatBeep};
+    static const std::vector<SoundRecipe> recipes = [] {
+        std::vector<SoundRecipe> list;
+        for (size_t slot = 0; slot < kSoundSlotCount; ++slot)
+            list.push_back({kSoundSlots[slot].file,
+                            std::to_string(slot) + ": " + kSoundSlots[slot].what, kMakers[slot]});
+        return list;
+    }();
     return recipes;
 }
 
