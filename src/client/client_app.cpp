@@ -53,7 +53,7 @@ ClientApp::~ClientApp() = default;
 
 bool ClientApp::run(Game& game, FileSystem& files, ClientTransport& net, VarStore& settings) {
     start(game, files, net, settings);
-    run(1, "velkor arena", m_width.get(), m_height.get(), m_fullscreen.on(), true);
+    run("velkor arena", m_width.get(), m_height.get(), m_fullscreen.on(), true);
     // A closed window leaves the server at once rather than by its timeout.
     if (m_connection.state() != kDisconnected) m_connection.setState(kDisconnected);
     return true;

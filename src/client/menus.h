@@ -1,6 +1,7 @@
 // The client's menu: a fixed tree of labelled entries, each opening a sub-menu or running a line
-// of the console language as if typed, and the cursor that walks it. ClientApp builds the tree
-// once and moves the cursor from the menu keys; the overlay draws the cursor's menu.
+// of the console language as if typed, and the cursor that walks it. Menu builds the tree once,
+// when it is made, and moves the cursor from the menu keys that ClientApp passes on; the overlay
+// draws the cursor's menu.
 #pragma once
 
 #include "client/server_browser.h"

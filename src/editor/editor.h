@@ -47,19 +47,18 @@ public:
     static constexpr float kPickRange = 100000.0f;
 
     Editor(EditorHost& host, Console& console);
-    virtual ~Editor() = default;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
-    virtual void button(int number, bool pressed);
-    virtual void setParameter(int which, int intValue, float floatValue);
+    void button(int number, bool pressed);
+    void setParameter(int which, int intValue, float floatValue);
     // Every frame while the editor is active: pick, grid cursor, the vertex move in progress.
-    virtual void update();
+    void update();
     // The overlay: grid cursor, all-grids, placed and selected vertices.
-    virtual void draw();
-    virtual bool isHidden(int polygon) const;
-    virtual bool isHighlighted(int polygon) const;
-    virtual EditorColour highlightColour(int polygon) const;
+    void draw();
+    bool isHidden(int polygon) const;
+    bool isHighlighted(int polygon) const;
+    EditorColour highlightColour(int polygon) const;
 
     // One `edit` line, tokens[0] being "edit" and tokens[1] the subcommand (at least 2 tokens);
     // down is false for a key release.

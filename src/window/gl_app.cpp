@@ -54,16 +54,15 @@ GlApp::GlApp() {
 }
 
 GlApp::~GlApp() {
-    if (m_quadric) gluDeleteQuadric(m_quadric);
     if (g_instance == this) g_instance = nullptr;
 }
 
-void GlApp::run(int, const char*, int width, int height, bool fullscreen, bool grab) {
+void GlApp::run(const char* caption, int width, int height, bool fullscreen, bool grab) {
     if (g_instance != this) {
         std::cerr << "Only one GlApp instantiation allowed." << std::endl;
         std::exit(1);
     }
-    if (!openWindow(width, height, fullscreen, grab)) return;
+    if (!openWindow(caption, width, height, fullscreen, grab)) return;
     m_quit = false;
     m_loopThread = std::this_thread::get_id();
     uint32_t last = nowMillis();
@@ -71,7 +70,7 @@ void GlApp::run(int, const char*, int width, int height, bool fullscreen, bool g
     }
 }
 
-bool GlApp::openWindow(int width, int height, bool fullscreen, bool grab) {
+bool GlApp::openWindow(const char* caption, int width, int height, bool fullscreen, bool grab) {
     // OpenGL needs X: without a display SDL would fall back to drawing text art on the terminal
     // before failing, so it is told to use X unless the user chose otherwise.
     setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -93,7 +92,7 @@ bool GlApp::openWindow(int width, int height, bool fullscreen, bool grab) {
     }
     m_fullscreen = fullscreen;
     m_grab = grab;
-    SDL_WM_SetCaption("velkor arena", nullptr);
+    SDL_WM_SetCaption(caption, nullptr);
     SDL_EnableKeyRepeat(500, 30);
 
     glClearDepth(1.0);
@@ -275,11 +274,6 @@ uint32_t GlApp::sampleFps() {
         m_statFrames = 0;
     }
     return m_fps;
-}
-
-GLUquadric* GlApp::quadric() {
-    if (!m_quadric) m_quadric = gluNewQuadric();
-    return m_quadric;
 }
 
 }  // namespace va

@@ -17,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-struct GLUquadric;
-
 namespace va {
 
 // Modifier bits given to onKey.
@@ -34,9 +32,7 @@ public:
     GlApp& operator=(const GlApp&) = delete;
 
     // Opens the window and runs the loop until the window is closed or requestQuit is called.
-    // The first argument is always 1 and the caption is always "velkor arena"; both are ignored.
-    virtual void run(int reserved, const char* caption, int width, int height, bool fullscreen,
-                     bool grab);
+    virtual void run(const char* caption, int width, int height, bool fullscreen, bool grab);
     // Default: escape ends the program.
     virtual void onKey(int key, int unicode, int modifiers, bool pressed);
     virtual void onMouseMotion(int x, int y, int dx, int dy);
@@ -77,9 +73,6 @@ public:
     int centerX() const { return m_centerX; }
     int centerY() const { return m_centerY; }
 
-    // Frame statistics: milliseconds and frames since the last fps sample, and that sample.
-    uint32_t statMillis() const { return m_statMillis; }
-    uint32_t statFrames() const { return m_statFrames; }
     // Takes an fps sample when a full second has accumulated; returns the current fps.
     uint32_t sampleFps();
 
@@ -89,11 +82,8 @@ public:
     };
     static std::vector<ScreenSize> screenSizes();
 
-    // The GLU quadric the sphere drawing uses, made at first use.
-    GLUquadric* quadric();
-
 private:
-    bool openWindow(int width, int height, bool fullscreen, bool grab);
+    bool openWindow(const char* caption, int width, int height, bool fullscreen, bool grab);
     bool runFrame(uint32_t& last);
     bool swapWhileIdling();  // false when the worker could not start
     bool dispatchEvents();   // false on quit
@@ -114,7 +104,6 @@ private:
     bool m_quit = false;
     bool m_shown = true, m_focused = true;
     bool m_skipWarp = false;  // the first motion after grabbing is SDL's warp to the centre
-    GLUquadric* m_quadric = nullptr;
 };
 
 }  // namespace va

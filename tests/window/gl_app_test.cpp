@@ -9,7 +9,7 @@ namespace {
 TEST(GlAppDeathTest, ASecondWindowObjectEndsTheProgramBeforeAnyWindowOpens) {
     GlApp first;
     GlApp second;
-    EXPECT_EXIT(second.run(1, "", 64, 64, false, false), testing::ExitedWithCode(1),
+    EXPECT_EXIT(second.run("", 64, 64, false, false), testing::ExitedWithCode(1),
                 "Only one GlApp instantiation allowed.");
 }
 
