@@ -5,6 +5,7 @@
 
 #include "console/file_system.h"
 #include "platform/clock.h"
+#include "render/image_writer.h"
 #include "render/screenshot.h"
 
 #include <algorithm>
@@ -149,10 +150,10 @@ void ClientApp::takePendingScreenshot() {
     if (m_pendingScreenshot.empty()) return;
     const std::string name = m_pendingScreenshot;
     m_pendingScreenshot.clear();
-    const RgbImage image =
+    const Image image =
         readFramePixels(viewportX(), viewportY(), viewportWidth(), viewportHeight());
     std::string error;
-    if (writeScreenshot(m_files->writePath(name), image, error))
+    if (writeImageFile(m_files->writePath(name), image, error))
         m_console.out() << "Wrote screenshot to '" << name << "'." << std::flush;
     else
         m_console.out() << "error: couldn't write screenshot '" << name << "': " << error

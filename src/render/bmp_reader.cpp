@@ -87,6 +87,7 @@ bool decodeBmp(const uint8_t* data, size_t size, Image& image, std::string& erro
         error = "out of memory";
         return false;
     }
+    image.bottomUp = true;
     uint8_t* out = image.pixels.data();
     for (int32_t row = 0; row < h.height; ++row) {
         const uint8_t* bgr = in.take(line);

@@ -4,7 +4,6 @@
 
 #include "console/byte_reader.h"
 #include "texgen/bmp_file.h"
-#include "texgen/jpeg_file.h"
 #include "texgen/patterns.h"
 
 #include <cstdio>
@@ -48,11 +47,11 @@ std::string bmpProblem(const std::vector<uint8_t>& file, int& width, int& height
 }
 
 TEST(Bmp, RowsRunBottomUpAsBgrPaddedToFourBytes) {
-    Image image(3, 2);
+    Image image = Image::blank(3, 2);
     const Rgb colours[2][3] = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
                                {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) image.set(x, y, colours[y][x]);
+        for (int x = 0; x < 3; ++x) image.setRgb(x, y, colours[y][x]);
     const std::vector<uint8_t> file = encodeBmp(image);
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     const std::vector<uint8_t> pixels(file.begin() + 54, file.end());
@@ -68,7 +67,7 @@ TEST(Bmp, RowsRunBottomUpAsBgrPaddedToFourBytes) {
 TEST(Bmp, HeaderFitsTheReaderForEveryLinePadding) {
     for (int width = 1; width <= 5; ++width) {
         int w = 0, h = 0;
-        EXPECT_EQ(bmpProblem(encodeBmp(Image(width, 3)), w, h), "") << width;
+        EXPECT_EQ(bmpProblem(encodeBmp(Image::blank(width, 3)), w, h), "") << width;
     }
 }
 
@@ -116,8 +115,8 @@ TEST(Textures, EveryShippedTextureReadsBackAsTheGameReadsIt) {
             jpeg ? jpegProblem(file, width, height) : bmpProblem(file, width, height);
         EXPECT_EQ(problem, "") << name;
         const Image painted = recipe.paint();
-        EXPECT_EQ(width, painted.width()) << name;
-        EXPECT_EQ(height, painted.height()) << name;
+        EXPECT_EQ(width, painted.width) << name;
+        EXPECT_EQ(height, painted.height) << name;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "render/image_writer.h"
 #include "render/screenshot.h"
 
 #include "support/temp_dir.h"
@@ -20,9 +21,20 @@ struct Rgb {
     int r, g, b;
 };
 
+// A frame as OpenGL reads it back: RGB, the bottom row first.
+Image glImage(int width, int height, std::vector<uint8_t> pixels = {}) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.components = 3;
+    image.pixels = std::move(pixels);
+    image.bottomUp = true;
+    return image;
+}
+
 // Every pixel a colour of its own, so a swapped row or column shows.
-RgbImage distinctPixels(int width, int height) {
-    RgbImage image{width, height, {}};
+Image distinctPixels(int width, int height) {
+    Image image = glImage(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             image.pixels.push_back(uint8_t(10 + 40 * x));
@@ -34,8 +46,8 @@ RgbImage distinctPixels(int width, int height) {
 }
 
 // The lower rows (the first ones OpenGL reads) in one colour, the upper rows in another.
-RgbImage twoBands(int width, int height, Rgb lower, Rgb upper) {
-    RgbImage image{width, height, {}};
+Image twoBands(int width, int height, Rgb lower, Rgb upper) {
+    Image image = glImage(width, height);
     for (int y = 0; y < height; ++y) {
         const Rgb c = y < height / 2 ? lower : upper;
         for (int x = 0; x < width; ++x)
@@ -44,8 +56,8 @@ RgbImage twoBands(int width, int height, Rgb lower, Rgb upper) {
     return image;
 }
 
-RgbImage noise(int width, int height) {
-    RgbImage image{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+Image noise(int width, int height) {
+    Image image = glImage(width, height, std::vector<uint8_t>(size_t(width) * height * 3));
     uint32_t state = 12345;
     for (uint8_t& byte : image.pixels) {
         state = state * 1664525u + 1013904223u;
@@ -118,9 +130,9 @@ void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& wher
 
 TEST(Screenshot, PngKeepsEveryPixelWithTheTopRowFirst) {
     TempDir dir;
-    const RgbImage image = distinctPixels(5, 3);
+    const Image image = distinctPixels(5, 3);
     std::string error;
-    ASSERT_TRUE(writeScreenshot(dir.file("shot.png"), image, error)) << error;
+    ASSERT_TRUE(writeImageFile(dir.file("shot.png"), image, error)) << error;
 
     Decoded file;
     ASSERT_TRUE(readPng(dir.file("shot.png"), file));
@@ -142,7 +154,7 @@ TEST(Screenshot, JpegKeepsTheColoursWithTheTopRowFirst) {
     TempDir dir;
     const Rgb lower{200, 30, 40}, upper{20, 60, 220};
     std::string error;
-    ASSERT_TRUE(writeScreenshot(dir.file("shot.jpg"), twoBands(37, 32, lower, upper), error))
+    ASSERT_TRUE(writeImageFile(dir.file("shot.jpg"), twoBands(37, 32, lower, upper), error))
         << error;
 
     Decoded file;
@@ -168,7 +180,7 @@ TEST(Screenshot, TheEndingChoosesTheFormatInAnyCase) {
     TempDir dir;
     for (const auto& c : cases) {
         std::string error;
-        ASSERT_TRUE(writeScreenshot(dir.file(c.name), distinctPixels(3, 2), error)) << error;
+        ASSERT_TRUE(writeImageFile(dir.file(c.name), distinctPixels(3, 2), error)) << error;
         EXPECT_EQ(dir.read(c.name).substr(0, c.signature.size()), c.signature) << c.name;
     }
 }
@@ -178,7 +190,7 @@ TEST(Screenshot, ReplacesAnOlderFile) {
     dir.write("shot.png",
               "an older file that is longer than the new one would be " + std::string(4096, 'x'));
     std::string error;
-    ASSERT_TRUE(writeScreenshot(dir.file("shot.png"), distinctPixels(5, 3), error)) << error;
+    ASSERT_TRUE(writeImageFile(dir.file("shot.png"), distinctPixels(5, 3), error)) << error;
     Decoded file;
     ASSERT_TRUE(readPng(dir.file("shot.png"), file));
     EXPECT_EQ(file.width, 5);
@@ -189,7 +201,7 @@ TEST(Screenshot, OtherEndingsAreRefused) {
     TempDir dir;
     for (const char* name : {"shot.bmp", "shot", "png", "shot.png.txt", "shot.jp", "shot.pngx"}) {
         std::string error;
-        EXPECT_FALSE(writeScreenshot(dir.file(name), distinctPixels(3, 2), error)) << name;
+        EXPECT_FALSE(writeImageFile(dir.file(name), distinctPixels(3, 2), error)) << name;
         EXPECT_EQ(error, "unsupported image type '" + dir.file(name) + "'");
     }
     EXPECT_TRUE(entries(dir.path()).empty());
@@ -200,20 +212,20 @@ TEST(Screenshot, FailuresReportTheNameAndLeaveNoFile) {
     std::filesystem::create_directory(dir.file("taken.png"));
     const struct {
         const char* name;
-        RgbImage image;
+        Image image;
     } cases[] = {
         {"missing/shot.png", distinctPixels(5, 3)},
         {"missing/shot.jpg", distinctPixels(5, 3)},
         {"taken.png", distinctPixels(5, 3)},       // a directory cannot be replaced by the file
         {"wide.jpg", distinctPixels(65501, 1)},    // libjpeg's dimension limit
         {"wide.png", distinctPixels(1000001, 1)},  // libpng's default width limit
-        {"empty.png", RgbImage{}},
-        {"short.jpg", RgbImage{2, 2, std::vector<uint8_t>(11)}},
-        {"negative.png", RgbImage{-2, -2, std::vector<uint8_t>(12)}},
+        {"empty.png", Image{}},
+        {"short.jpg", glImage(2, 2, std::vector<uint8_t>(11))},
+        {"negative.png", glImage(-2, -2, std::vector<uint8_t>(12))},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(writeScreenshot(dir.file(c.name), c.image, error)) << c.name;
+        EXPECT_FALSE(writeImageFile(dir.file(c.name), c.image, error)) << c.name;
         const std::string prefix = "can't write '" + dir.file(c.name) + "': ";
         EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
         EXPECT_GT(error.size(), prefix.size()) << error;
@@ -244,13 +256,13 @@ private:
 
 TEST(Screenshot, WriteErrorsFailAndLeaveNoFile) {
     TempDir dir;
-    const RgbImage image = noise(256, 256);
+    const Image image = noise(256, 256);
     for (const char* name : {"full.png", "full.jpg"}) {
         std::string error;
         bool written = false;
         {
             FileSizeLimit limit(1000);
-            written = writeScreenshot(dir.file(name), image, error);
+            written = writeImageFile(dir.file(name), image, error);
         }
         EXPECT_FALSE(written) << name;
         EXPECT_NE(error.find(dir.file(name)), std::string::npos) << error;

@@ -1,6 +1,6 @@
 #include "support/png_picture.h"
 
-#include <png.h>
+#include "render/image_writer.h"
 
 #include <algorithm>
 
@@ -15,16 +15,9 @@ int Picture::count(int x0, int y0, int x1, int y1,
 }
 
 Picture readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
     Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        picture.width = int(image.width);
-        picture.height = int(image.height);
-    }
+    std::string error;
+    if (!va::readPng(path, picture, error)) return Picture{};
     return picture;
 }
 

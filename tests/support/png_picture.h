@@ -1,5 +1,8 @@
-// A screenshot read back for tests that check pictures by structure: RGB pixels, rows top-down.
+// A screenshot read back for tests that check pictures by structure: the game's RGB image, rows
+// top-down, with the questions the tests ask of it.
 #pragma once
+
+#include "render/image.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,14 +11,11 @@
 
 namespace va::test {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
+struct Picture : Image {
     // 0xRRGGBB of the pixel.
     uint32_t at(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+        const Rgb c = rgbAt(x, y);
+        return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     }
     // Pixels in the rectangle [x0, x1) x [y0, y1), cut to the picture, for which the test holds.
     int count(int x0, int y0, int x1, int y1, const std::function<bool(uint32_t)>& test) const;

@@ -21,7 +21,7 @@ constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 }  // namespace
 
 std::vector<uint8_t> encodeBmp(const Image& image) {
-    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    const uint32_t width = uint32_t(image.width), height = uint32_t(image.height);
     const uint32_t lineLength = (width * 3 + 3) / 4 * 4;
     const uint32_t imageSize = lineLength * height;
     std::vector<uint8_t> file(kPixelOffset + imageSize);
@@ -43,9 +43,9 @@ std::vector<uint8_t> encodeBmp(const Image& image) {
     out.u32(kPixelsPerMetre);
     out.u32(0);  // colours used
     out.u32(0);  // important colours
-    for (int y = image.height() - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = image.at(x, y);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb c = image.rgbAt(x, y);
             out.u8(c.b);
             out.u8(c.g);
             out.u8(c.r);

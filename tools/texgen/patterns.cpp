@@ -41,9 +41,9 @@ Rgb mix(Rgb a, Rgb b, float t) {
 }
 
 template <typename PixelFn> Image paintEach(int size, PixelFn pixel) {
-    Image image(size, size);
+    Image image = Image::blank(size, size);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) image.set(x, y, pixel(x, y));
+        for (int x = 0; x < size; ++x) image.setRgb(x, y, pixel(x, y));
     return image;
 }
 

@@ -2,7 +2,7 @@
 // names the maps refer to; the extension chooses the file format.
 #pragma once
 
-#include "texgen/image.h"
+#include "render/image.h"
 
 #include <span>
 
