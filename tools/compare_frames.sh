@@ -16,18 +16,13 @@ framediff=$(dirname "$after")/va_framediff
 [ -x "$framediff" ] || { echo "compare_frames: no $framediff" >&2; exit 2; }
 mkdir -p "$out"
 work=$(mktemp -d)
-xvfb=""
+source "$(dirname "$0")/xvfb.sh"
 cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+start_xvfb "$width" "$height" "$work"
 
 # shot <varena> <frame> <picture>: the picture of one timedemo frame.
 shot() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of real frames for the README: a local game with two bots (tools/play.sh, as the
-# menu's "play against bots" starts it) on an X display of its own, the client spectating a bot, pictures taken with the client's own
-# screenshot command through key bindings, as JPEG files small enough to keep beside the README.
+# menu's "play against bots" starts it) on an X display of its own, the client spectating a bot,
+# pictures taken with the client's own screenshot command through key bindings, as JPEG files
+# small enough to keep beside the README.
 #   tools/screenshots.sh <varena binary> <game directory> <output folder>
 set -euo pipefail
 varena=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -11,17 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 mkdir -p "$out"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 130); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=$n
-        break
-    fi
-done
-[ -n "$display" ] || { echo "screenshots: no free X display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+source "$here/xvfb.sh"
 play=""
 cleanup() {
     if [ -n "$play" ]; then
@@ -29,16 +20,11 @@ cleanup() {
         kill "$play" 2>/dev/null || true
         wait "$play" 2>/dev/null || true
     fi
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_xvfb 1024 768 "$work"
 
 # The game directory of this run, with keys that take the pictures.
 cp -r "$game" "$work/game"
