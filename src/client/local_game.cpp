@@ -5,6 +5,7 @@
 #include "console/file_system.h"
 #include "console/line_parser.h"
 #include "console/printable_text.h"
+#include "game/bots.h"
 #include "net/host_port.h"
 #include "net/messages.h"
 #include "platform/clock.h"
@@ -35,8 +36,6 @@ struct Named {
     int value;
 };
 constexpr Named kModes[] = {{"ffa", 0}, {"1v1", 1}};
-constexpr Named kSkills[] = {{"easy", 500}, {"medium", 350}, {"hard", 200}};
-
 // A whole number, the whole text.
 bool parseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
@@ -49,6 +48,16 @@ bool readNamed(const std::string& text, std::span<const Named> table, int& value
     for (const Named& named : table)
         if (text == named.word) {
             value = named.value;
+            return true;
+        }
+    return parseInt(text, value);
+}
+
+// A skill's name or a number.
+bool readSkill(const std::string& text, int& value) {
+    for (const BotSkill& skill : kBotSkills)
+        if (text == skill.name) {
+            value = skill.inaccuracy;
             return true;
         }
     return parseInt(text, value);
@@ -190,7 +199,7 @@ bool LocalGame::applyPairs(const Tokens& tokens, size_t first, bool host) {
             m_mode.set(value);
         } else if (key == "bots" && parseInt(text, value) && value >= 0 && value <= 2) {
             m_botCount.set(value);
-        } else if (key == "skill" && readNamed(text, kSkills, value) && value >= 0) {
+        } else if (key == "skill" && readSkill(text, value) && value >= 0) {
             m_skill.set(value);
         } else if (key == "timelimit" && parseInt(text, value) && value >= 0) {
             m_timelimit.set(value);

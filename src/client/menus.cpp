@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/number_text.h"
 #include "console/printable_text.h"
+#include "game/bots.h"
+#include "game/shipped_maps.h"
 #include "platform/key_codes.h"
 #include "render/menu_drawing.h"
 
@@ -34,8 +36,10 @@ void addGameChoices(MenuItem& menu) {
     addChoice(menu, "map", "cl_game_map", {});
     addChoice(menu, "mode", "cl_game_mode", {{"free for all", "0"}, {"one-on-one", "1"}});
     addChoice(menu, "bots", "cl_game_bots", {{"none", "0"}, {"1", "1"}, {"2", "2"}});
-    addChoice(menu, "bot skill", "cl_game_skill",
-              {{"easy", "500"}, {"medium", "350"}, {"hard", "200"}});
+    std::vector<MenuChoice> skills;
+    for (const BotSkill& skill : kBotSkills)
+        skills.push_back({skill.name, std::to_string(skill.inaccuracy)});
+    addChoice(menu, "bot skill", "cl_game_skill", std::move(skills));
     addChoice(
         menu, "time limit", "cl_game_timelimit",
         {{"none", "0"}, {"5 min", "5"}, {"10 min", "10"}, {"15 min", "15"}, {"20 min", "20"}});
@@ -254,8 +258,7 @@ void buildTutorial(MenuItem& root) {
 void buildVoting(MenuItem& root) {
     MenuItem& voting = *subMenu(root, "voting");
     MenuItem& map = *subMenu(voting, "vote map");
-    for (const char* name : {"vamap1", "vamap2", "vamap3", "classic"})
-        map.add(name, std::string("vote map ") + name);
+    for (const char* name : kShippedMaps) map.add(name, std::string("vote map ") + name);
     map.add("other...", "msgmode vote map");
     MenuItem& mode = *subMenu(voting, "vote mode");
     for (const char* name : {"ffa", "1v1"}) mode.add(name, std::string("vote mode ") + name);
@@ -288,14 +291,13 @@ void buildAdmin(MenuItem& root) {
                           {"add bot", "rc addbot"},
                           {"remove bot", "rc rembot"},
                       });
-    addEntries(*subMenu(admin, "change bot difficulty"),
-               {
-                   {"0 (nightmare)", "rc set bot_inacc 0"},
-                   {"200 (hard)", "rc set bot_inacc 200"},
-                   {"350 (medium)", "rc set bot_inacc 350"},
-                   {"500 (easy)", "rc set bot_inacc 500"},
-                   {"other...", "msgmode rc set bot_inacc"},
-               });
+    MenuItem& difficulty = *subMenu(admin, "change bot difficulty");
+    difficulty.add("0 (nightmare)", "rc set bot_inacc 0");
+    for (auto skill = std::rbegin(kBotSkills); skill != std::rend(kBotSkills); ++skill) {
+        const std::string inaccuracy = std::to_string(skill->inaccuracy);
+        difficulty.add(inaccuracy + " (" + skill->name + ")", "rc set bot_inacc " + inaccuracy);
+    }
+    difficulty.add("other...", "msgmode rc set bot_inacc");
 }
 
 void buildDemos(MenuItem& root) {

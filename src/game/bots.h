@@ -19,6 +19,13 @@ struct BotMemory {
     int burst = 0;       // remaining frames of a lightning burst
 };
 
+// The skills a player picks for the bots, by the error of their aim (bot_inacc); 0 aims true.
+struct BotSkill {
+    const char* name;
+    int inaccuracy;
+};
+inline constexpr BotSkill kBotSkills[] = {{"easy", 500}, {"medium", 350}, {"hard", 200}};
+
 struct BotIdentity {
     const char* name;
     uint8_t body[3], eye[3];

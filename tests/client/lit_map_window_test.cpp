@@ -2,6 +2,7 @@
 // horizon (where a level view meets only walls) changes gradually across a wall, is never black,
 // and with nolight the same view is drawn at the textures' own brightness. The light is read as
 // the ratio of a lit to an unlit screenshot, so the textures' patterns drop out.
+#include "game/shipped_maps.h"
 #include "watched_window_fixture.h"
 
 #include "mapgen/map_lighting.h"
@@ -116,8 +117,7 @@ TEST_P(LitMapWindow, FromASpawnTheLightChangesAcrossAWall) {
     EXPECT_GT(largestGradient(light), 0.08);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedMaps, LitMapWindow,
-                         ::testing::Values("vamap1", "vamap2", "vamap3", "classic"));
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, LitMapWindow, ::testing::ValuesIn(kShippedMaps));
 
 }  // namespace
 }  // namespace va::test

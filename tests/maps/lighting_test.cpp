@@ -1,6 +1,7 @@
 // The shipped maps are lit: each file carries baked light that varies over the map, darker in the
 // rooms' corners than in their middles and never black, and the generator writes the same bytes
 // every time it runs.
+#include "game/shipped_maps.h"
 #include "maps/shipped_map.h"
 
 #include "mapgen/map_lighting.h"
@@ -97,8 +98,7 @@ TEST_P(LitMaps, RoomCornersAreDarkerThanRoomMiddles) {
         << light.corners.size() << " corners, " << light.middles.size() << " middles";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedMaps, LitMaps,
-                         ::testing::Values("vamap1", "vamap2", "vamap3", "classic"));
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, LitMaps, ::testing::ValuesIn(kShippedMaps));
 
 TEST(LitMapFiles, TheGeneratorWritesTheSameBytesEveryTime) {
     TempDir again;

@@ -1,5 +1,6 @@
 // The shipped maps as files in the game directory: they load cleanly, hold what a game needs,
 // are closed, and every spawn and teleport arrival is a place where a ball can stand.
+#include "game/shipped_maps.h"
 #include "maps/shipped_map.h"
 
 #include "world/collision.h"
@@ -66,9 +67,9 @@ protected:
     std::map<std::string, std::unique_ptr<World>> maps;
 };
 
-TEST_F(ShippedMaps, AllFourLoadWithValidPolygonsAndEnoughSpawns) {
-    EXPECT_EQ(maps.size(), 4u);
-    for (const char* name : {"vamap1", "vamap2", "vamap3", "classic"}) {
+TEST_F(ShippedMaps, EveryOneLoadsWithValidPolygonsAndEnoughSpawns) {
+    EXPECT_EQ(maps.size(), kShippedMaps.size());
+    for (const char* name : kShippedMaps) {
         ASSERT_EQ(maps.count(name), 1u) << name;
         const World& world = *maps.at(name);
         EXPECT_GE(world.spawns().size(), 8u) << name;

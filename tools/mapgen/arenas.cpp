@@ -1,14 +1,20 @@
 #include "mapgen/arenas.h"
 
+#include "game/shipped_maps.h"
+
+#include <iterator>
+
 namespace va {
 
 std::span<const Arena> arenas() {
+    // One drawing for each shipped map, in the list's order.
     static const Arena list[] = {
-        {"vamap1", drawAtrium},
-        {"vamap2", drawCorridors},
-        {"vamap3", drawDuel},
-        {"classic", drawCourtyard},
+        {kShippedMaps[0], drawAtrium},
+        {kShippedMaps[1], drawCorridors},
+        {kShippedMaps[2], drawDuel},
+        {kShippedMaps[3], drawCourtyard},
     };
+    static_assert(std::size(list) == kShippedMaps.size());
     return list;
 }
 
