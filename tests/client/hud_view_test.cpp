@@ -1,9 +1,7 @@
 // What a started client without a window puts into the overlay's view: console lines with their
 // kinds, the notify level that printed rows raise, the menu where the cursor stands.
 #include "client_fixture.h"
-
-#include <chrono>
-#include <thread>
+#include "support/memory_transport.h"
 
 namespace va::test {
 namespace {
@@ -19,9 +17,10 @@ protected:
 
 TEST_F(HudView, PrintedRowsRaiseTheNotifyLevelUpToFourLines) {
     // What start-up and the configuration files printed fades by a line every 3 seconds.
+    SimulatedClock clock;
     client.frame();
     client.frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    clock.advance(3100);
     client.frame();
     const double faded = client.notifyLevel();
     ASSERT_LT(faded, 3.0);

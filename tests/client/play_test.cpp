@@ -203,11 +203,15 @@ protected:
 
     static const XvfbDisplay& display() { return XvfbDisplay::shared(); }
 
+    // A copy of the game directory whose start-up configuration says when the first frame ran:
+    // from then on the window takes keys and clicks.
     void freshGame() {
         fs::remove_all(dir.file("game"));
         fs::copy(VARENA_GAME_DIR, dir.file("game"), fs::copy_options::recursive);
         fs::remove(dir.file("game/vaconfig.cfg"));
+        std::ofstream(dir.file("game/autoexec.cfg"), std::ios::app) << "\n" << kFirstFrame << "\n";
     }
+    static constexpr const char* kFirstFrame = "echo The title menu is up.";
 
     // Starts tools/play.sh (what ./run.sh play runs) in a fresh copy of the game directory.
     // words: the script's own words ("host", "skill hard"), before the client's pairs.
@@ -404,10 +408,10 @@ TEST_F(Play, FromTheMenuAPlayerStartsAGameAgainstBotsAndStaysItsAdmin) {
         return x({"mousemove", "60", std::to_string(192 + row * 144 / 10 - 3)}) &&
                x({"click", "1"});
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
-    ASSERT_TRUE(click(0));                                        // play against bots
-    ASSERT_TRUE(click(1));                                        // map: vamap1 -> vamap2
-    ASSERT_TRUE(click(0));                                        // start
+    ASSERT_TRUE(play.waitForLog("The title menu is up.")) << play.log();
+    ASSERT_TRUE(click(0));  // play against bots
+    ASSERT_TRUE(click(1));  // map: vamap1 -> vamap2
+    ASSERT_TRUE(click(0));  // start
     joinTheGame();
     if (HasFatalFailure()) return;
     EXPECT_NE(serverLog().find("map 'vamap2'"), std::string::npos) << serverLog();

@@ -152,12 +152,17 @@ TEST(InstalledRun, AGameAgainstBotsStartsFromTheMenu) {
     ASSERT_TRUE(fs::exists(kGame)) << "the package was not unpacked into " << kRoot;
     const auto before = treeState(kRoot);
     TempDir logs, playerHome;
+    // The player's own start-up configuration says when the first frame ran: from then on the
+    // window takes keys.
+    const std::string mine = playerHome.path() + "/.local/share/varena";
+    fs::create_directories(mine);
+    std::ofstream(mine + "/autoexec.cfg") << "echo The title menu is up.\n";
     BackgroundProcess client;
     startClient(display, playerHome, logs, client);
     if (::testing::Test::HasFatalFailure()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
-    ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // play against bots
-    ASSERT_TRUE(xdotool(display, {"key", "Return"}));             // start
+    ASSERT_TRUE(client.waitForLog("The title menu is up.")) << client.log();
+    ASSERT_TRUE(xdotool(display, {"key", "Return"}));  // play against bots
+    ASSERT_TRUE(xdotool(display, {"key", "Return"}));  // start
     EXPECT_TRUE(client.waitForLog("Your game runs.", 20000)) << client.log();
     EXPECT_TRUE(client.waitForLog("has become an admin.", 10000)) << client.log();
     EXPECT_TRUE(client.waitForLog("Match has begun.", 20000)) << client.log();
@@ -166,7 +171,6 @@ TEST(InstalledRun, AGameAgainstBotsStartsFromTheMenu) {
     ASSERT_TRUE(xdotool(display, {"key", "Return"}));
     ASSERT_TRUE(client.waitForExit(10000)) << client.log();
 
-    const std::string mine = playerHome.path() + "/.local/share/varena";
     const std::string serverLog = mine + "/localserver.log";
     std::ifstream in(serverLog);
     const std::string console((std::istreambuf_iterator<char>(in)),
