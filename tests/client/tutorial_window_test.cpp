@@ -82,7 +82,8 @@ TEST_F(TutorialWindow, TheFirstNarrationIsShownWholeInWordWrappedRows) {
                                  "vid_height", std::to_string(kHeight), "debugconsole", "1"});
     ASSERT_TRUE(waitForWindow(display(), "velkor arena")) << client->log();
     ASSERT_TRUE(client->waitForLog("Playing demo 'tut_general'.", 10000)) << client->log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The narration's first line reaches the console as it reaches the panel.
+    ASSERT_TRUE(client->waitForLog("Welcome! This tutorial", 10000)) << client->log();
     ASSERT_TRUE(xdotool(display(), {"key", "F5"}));
     const Picture shot = client->screenshot("narration.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
