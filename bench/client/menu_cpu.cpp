@@ -61,7 +61,7 @@ void BM_ClientCpu(benchmark::State& state, Scene scene) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         dir.write("autoexec.cfg", "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
     }
-    va::test::ClientProcess client(display, dir, {"vid_fullscreen", "0", "debugconsole", "1"});
+    va::test::ClientProcess client(display, dir, {.width = 1024, .height = 768});
     if (server && !client.waitForLog("Connected accepted.", 10000)) {
         state.SkipWithError("the client did not connect");
         return;

@@ -94,10 +94,11 @@ void timedemo(benchmark::State& state, int width, int height) {
     dir.write("busy.dem", demo);
     for (auto _ : state) {
         dir.write("autoexec.cfg", "demo busy.dem\n");
-        va::test::ClientProcess client(display, dir,
-                                       {"vid_fullscreen", "0", "vid_width", std::to_string(width),
-                                        "vid_height", std::to_string(height), "timedemo", "1",
-                                        "ui_menudown", "0", "ui_autocfg", "0"});
+        va::test::ClientProcess client(
+            display, dir,
+            {.width = width,
+             .height = height,
+             .pairs = {"timedemo", "1", "ui_menudown", "0", "ui_autocfg", "0"}});
         if (!client.waitForLog(" fps", 300000)) {
             state.SkipWithError("the timedemo did not finish");
             return;

@@ -44,10 +44,7 @@ TEST_F(EditorWindow, ASelectedWallIsDrawnInItsHighlightColourAndTheMapIsSaved) {
               "bind 4 \"writemap edited\"\n"
               "connect 127.0.0.1:" +
                   std::to_string(server->port()) + "\n");
-    client = std::make_unique<ClientProcess>(
-        XvfbDisplay::shared(), dir,
-        std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                 "debugconsole", "1"});
+    client = std::make_unique<ClientProcess>(XvfbDisplay::shared(), dir, ClientLaunch{});
     ASSERT_TRUE(waitForWindow(XvfbDisplay::shared(), kCaption)) << client->log();
     ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
     ASSERT_TRUE(client->waitForLog("Edit mode: 'MODIFY'.")) << client->log();

@@ -43,11 +43,7 @@ protected:
     // Starts the client with this autoexec.cfg, its console copied to its log.
     void startClient(const std::string& autoexec, const std::vector<std::string>& env = {}) {
         dir.write("autoexec.cfg", "set ui_menudown 0\n" + autoexec);
-        client = std::make_unique<ClientProcess>(
-            display(), dir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                                     "debugconsole", "1"},
-            env);
+        client = std::make_unique<ClientProcess>(display(), dir, ClientLaunch{.env = env});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
     }
 

@@ -36,10 +36,8 @@ protected:
 
     void startClient(const std::string& autoexec) {
         dir.write("autoexec.cfg", "set ui_autocfg 0\n" + autoexec);
-        client = std::make_unique<ClientProcess>(
-            display(), dir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
-                                     "vid_height", std::to_string(kHeight), "debugconsole", "1"});
+        client = std::make_unique<ClientProcess>(display(), dir,
+                                                 ClientLaunch{.width = kWidth, .height = kHeight});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
     }
 

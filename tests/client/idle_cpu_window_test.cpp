@@ -87,9 +87,7 @@ TEST_F(IdleWindow, InputKeepsReachingTheServerWhileNobodyLooks) {
         dir.write("autoexec.cfg",
                   "set ui_menudown 0\nconnect 127.0.0.1:" + std::to_string(server->port()) + "\n");
         ClientProcess client(display(), dir,
-                             {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                              "debugconsole", "1", "vid_maxfps_minimized", "1",
-                              "vid_maxfps_unfocused", "1"});
+                             {.pairs = {"vid_maxfps_minimized", "1", "vid_maxfps_unfocused", "1"}});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client.log();
         ASSERT_TRUE(client.waitForLog("Connected accepted.", 10000)) << client.log();
         auto watcher = join("Watcher");

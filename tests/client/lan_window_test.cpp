@@ -36,10 +36,8 @@ protected:
     }
 
     void startClient() {
-        client = std::make_unique<ClientProcess>(
-            display, clientDir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "800", "vid_height", "600",
-                                     "debugconsole", "1"});
+        client = std::make_unique<ClientProcess>(display, clientDir,
+                                                 ClientLaunch{.width = 800, .height = 600});
         ASSERT_TRUE(waitForWindow(display, kCaption)) << client->log();
     }
     bool x(const std::vector<std::string>& args) { return xdotool(display, args); }
@@ -127,9 +125,7 @@ TEST_F(LanWindow, AFriendFindsAGameHostedFromTheMenuAndTheHostSeesThemJoin) {
         ASSERT_EQ(symlink(entry.path().c_str(), hostDir.file(name).c_str()), 0) << name;
     }
     hostDir.write("autoexec.cfg", "set ui_autocfg 0\nset name Ann\nset net_master \"\"\n");
-    ClientProcess host(hostDisplay, hostDir,
-                       {"vid_fullscreen", "0", "vid_width", "640", "vid_height", "480",
-                        "debugconsole", "1", "cl_startgame", "host bots 0"});
+    ClientProcess host(hostDisplay, hostDir, {.pairs = {"cl_startgame", "host bots 0"}});
     ASSERT_TRUE(host.waitForLog("Your game runs. Friends join at ", 20000)) << host.log();
     const std::string said = host.log();
     // The addresses it names are its LAN addresses with the port.

@@ -176,8 +176,7 @@ TEST_F(ShippedControls, TheDefaultAutoexecBindsTheListedKeys) {
 
 // The client's own command line as the tests give it: a small window, the console on standard
 // error.
-const std::vector<std::string> kClientPairs{"vid_fullscreen", "0",   "vid_width",    "640",
-                                            "vid_height",     "480", "debugconsole", "1"};
+const std::vector<std::string> kClientPairs = windowPairs(640, 480);
 
 // The value after key in the process's command line, "" when there is none.
 std::string argumentAfter(pid_t pid, const std::string& key) {

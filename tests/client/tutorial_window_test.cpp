@@ -76,10 +76,8 @@ protected:
 TEST_F(TutorialWindow, TheFirstNarrationIsShownWholeInWordWrappedRows) {
     dir.write("autoexec.cfg", "set ui_autocfg 0\nset ui_menudown 0\n"
                               "bind f5 \"screenshot narration.png\"\ndemo tut_general\n");
-    client = std::make_unique<ClientProcess>(
-        display(), dir,
-        std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
-                                 "vid_height", std::to_string(kHeight), "debugconsole", "1"});
+    client = std::make_unique<ClientProcess>(display(), dir,
+                                             ClientLaunch{.width = kWidth, .height = kHeight});
     ASSERT_TRUE(waitForWindow(display(), "velkor arena")) << client->log();
     ASSERT_TRUE(client->waitForLog("Playing demo 'tut_general'.", 10000)) << client->log();
     // The narration's first line reaches the console as it reaches the panel.

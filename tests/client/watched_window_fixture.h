@@ -31,10 +31,8 @@ protected:
         dir.write("autoexec.cfg", "set ui_autocfg 0\nset ui_menudown 0\nset name " + name + "\n" +
                                       autoexec +
                                       "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
-        client = std::make_unique<ClientProcess>(
-            display(), dir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", std::to_string(kWidth),
-                                     "vid_height", std::to_string(kHeight), "debugconsole", "1"});
+        client = std::make_unique<ClientProcess>(display(), dir,
+                                                 ClientLaunch{.width = kWidth, .height = kHeight});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
     }
 

@@ -88,10 +88,7 @@ protected:
     // copied to its log.
     void startClient(const std::string& autoexec, const std::vector<std::string>& pairs = {}) {
         dir.write("autoexec.cfg", autoexec);
-        std::vector<std::string> args{"vid_fullscreen", "0",   "vid_width",    "640",
-                                      "vid_height",     "480", "debugconsole", "1"};
-        args.insert(args.end(), pairs.begin(), pairs.end());
-        client = std::make_unique<ClientProcess>(display(), dir, args);
+        client = std::make_unique<ClientProcess>(display(), dir, ClientLaunch{.pairs = pairs});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
     }
 

@@ -63,9 +63,9 @@ void startClient(const XvfbDisplay& display, const TempDir& playerHome, const Te
     options.env =
         clientProcessEnvironment(display, {"HOME=" + playerHome.path(), "XDG_DATA_HOME="});
     options.workDir = logs.path();
-    ASSERT_TRUE(client.start({kGame, "client", "vid_fullscreen", "0", "vid_width", "640",
-                              "vid_height", "480", "debugconsole", "1"},
-                             logs.file("client.log"), options));
+    std::vector<std::string> args{kGame, "client"};
+    for (const std::string& word : windowPairs(640, 480)) args.push_back(word);
+    ASSERT_TRUE(client.start(args, logs.file("client.log"), options));
     ASSERT_TRUE(waitForWindow(display, kCaption)) << client.log();
 }
 

@@ -37,9 +37,7 @@ protected:
                                       "connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
         client = std::make_unique<ClientProcess>(
             display(), dir,
-            std::vector<std::string>{"vid_fullscreen", "0", "vid_width", "320", "vid_height", "240",
-                                     "debugconsole", "1"},
-            waveSoundEnvironment(dir, kWaveName));
+            ClientLaunch{.width = 320, .height = 240, .env = waveSoundEnvironment(dir, kWaveName)});
         ASSERT_TRUE(waitForWindow(display(), kCaption)) << client->log();
         ASSERT_TRUE(client->waitForLog("Connected accepted.", 10000)) << client->log();
         ASSERT_TRUE(waitForQuiet()) << client->log();

@@ -59,14 +59,21 @@ std::vector<std::string> waveSoundEnvironment(const TempDir& dir, const std::str
     return {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + dir.file("alsoft-wave.conf")};
 }
 
+std::vector<std::string> windowPairs(int width, int height) {
+    return {"vid_fullscreen",      "0",          "vid_width",
+            std::to_string(width), "vid_height", std::to_string(height),
+            "debugconsole",        "1"};
+}
+
 ClientProcess::ClientProcess(const XvfbDisplay& display, const TempDir& dir,
-                             const std::vector<std::string>& extraArgs,
-                             const std::vector<std::string>& extraEnv)
+                             const ClientLaunch& launch)
     : m_dir(dir) {
     std::vector<std::string> args = {VARENA_BINARY, "client"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    for (const std::vector<std::string>& pairs :
+         {windowPairs(launch.width, launch.height), launch.pairs})
+        args.insert(args.end(), pairs.begin(), pairs.end());
     BackgroundProcess::Options options;
-    options.env = clientEnvironment(display, extraEnv);
+    options.env = clientEnvironment(display, launch.env);
     options.workDir = dir.path();
     m_process.start(args, dir.file(kLogName), options);
 }

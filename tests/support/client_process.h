@@ -25,13 +25,22 @@ std::vector<std::string> clientProcessEnvironment(const XvfbDisplay& display,
 // they write the OpenAL Soft configuration file that names it into dir.
 std::vector<std::string> waveSoundEnvironment(const TempDir& dir, const std::string& wavName);
 
+// How a test's client starts: in a window of width x height (never full screen), its console
+// copied to standard error (where the log keeps it), then the test's own key/value pairs for the
+// command line; env holds "NAME=value" entries that add to or replace its environment.
+struct ClientLaunch {
+    int width = 640, height = 480;
+    std::vector<std::string> pairs;
+    std::vector<std::string> env;
+};
+
+// The command line's pairs for such a window, for tests that start the client another way (the
+// installed program, tools/play.sh).
+std::vector<std::string> windowPairs(int width, int height);
+
 class ClientProcess {
 public:
-    // extraArgs are key/value pairs for the command line (e.g. {"vid_fullscreen", "0"});
-    // extraEnv holds "NAME=value" entries that add to or replace the client's environment.
-    ClientProcess(const XvfbDisplay& display, const TempDir& dir,
-                  const std::vector<std::string>& extraArgs = {},
-                  const std::vector<std::string>& extraEnv = {});
+    ClientProcess(const XvfbDisplay& display, const TempDir& dir, const ClientLaunch& launch = {});
     ~ClientProcess() { stop(); }
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
