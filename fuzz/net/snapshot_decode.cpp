@@ -55,10 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > va::kSnapshotHeaderSize) checkRoundTrip(data + 20, size - 20);
 
     std::ostringstream console, log;
-    va::VarStore vars;
     va::InputCmd outgoing{};
     NoHooks hooks;
-    va::SnapshotReceiver receiver(console, log, vars, outgoing, hooks);
+    va::SnapshotReceiver receiver(console, log, outgoing, hooks);
     static const std::vector<uint8_t> first = firstSnapshot();
     receiver.apply(first.data(), int32_t(first.size()), 0);
     receiver.startPump();

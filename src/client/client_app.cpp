@@ -8,46 +8,8 @@
 #include <iostream>
 
 namespace va {
-namespace {
 
-// What the scene renderer reads from the variables each frame.
-const VarRow kSceneRows[] = {
-    {"cg_smoothshaft", "1", 0, "1: the lightning gun's beam bends smoothly to where you aim."},
-    {"cg_shaftoffset", "100 -100 -50", 0,
-     "Where the lightning gun's beam starts, from your eye: right up forward."},
-    {"cg_railoffset", "100 -100 -50", 0,
-     "Where the railgun's trail starts, from your eye: right up forward."},
-    {"cg_forcecolors", "0", 0, "1: every other player is drawn in cg_enemycolors."},
-    {"cg_enemycolors", "0.25 1 0.25 1 0 0", 0,
-     "Other players' colours when forced: body red green blue, eye red green blue."},
-    {"vid_strongshaftcolors", "1 0 0 0 0 0", 0,
-     "The colours of your own lightning beam: core, then edge."},
-    {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0", 0,
-     "The colours of other players' lightning beams."},
-    {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0", 0, "The colours of your own rail trails."},
-    {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0", 0,
-     "The colours of other players' rail trails."},
-    {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0,
-     "The colours of your own rockets' trails."},
-    {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0,
-     "The colours of other players' rockets' trails."},
-    {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0", 0,
-     "The colours of your own explosions."},
-    {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0", 0,
-     "The colours of other players' explosions."},
-    {"vid_particlesparsity", "1.0", 0, "Fewer particles as it grows: 2 draws every other one."},
-    {"notex", "0", 0, "1: walls in flat colours, without textures."},
-    {"nolight", "0", 0, "1: the maps drawn without their light."},
-    {"railcoords", "", var_flags::kNotSaved,
-     "Where your last rail shot ended: x y z (a read-out)."},
-};
-
-}  // namespace
-
-ClientApp::ClientApp() : m_console(256) {
-    m_console.setVariables(&m_vars);
-    for (const VarRow& row : kSceneRows) m_table.add<VarHandle>(row);
-}
+ClientApp::ClientApp() : m_console(256) { m_console.setVariables(&m_vars); }
 
 ClientApp::~ClientApp() = default;
 
@@ -81,6 +43,7 @@ void ClientApp::start(Game& game, FileSystem& files, ClientTransport& net, VarSt
 void ClientApp::registerVars() {
     VarTable* const tables[] = {
         &m_table,
+        &m_sceneSettings.varTable(),
         &m_connection.varTable(),
         &m_input.varTable(),
         &m_prediction.varTable(),

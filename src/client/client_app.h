@@ -28,6 +28,7 @@
 #include "client/overlay_filling.h"
 #include "client/player_input.h"
 #include "client/prediction.h"
+#include "client/scene_settings.h"
 #include "client/server_browser.h"
 #include "console/builtins.h"
 #include "render/camera.h"
@@ -202,6 +203,7 @@ private:
     bool m_quitRequested = false;
     std::string m_pendingScreenshot;         // written from the next drawn frame
     std::unique_ptr<SceneRenderer> m_scene;  // made at the first frame that draws the world
+    SceneSettings m_sceneSettings;
 
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{clientHelpTable()};

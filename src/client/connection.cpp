@@ -36,11 +36,7 @@ int nextPlayingSlot(const GameState& gs, int follow) {
 Connection::Connection(Console& console, VarStore& vars, InputCmd& outgoing,
                        ConnectionEvents& events)
     : m_console(console), m_vars(vars), m_events(events),
-      m_snapshots(console.out(), m_log, vars, outgoing, *this) {
-    // The snapshot receiver reads it, to trace each delta and the state it is based on.
-    m_table.add<IntVar>(
-        {"debuggsold", "0", var_flags::kNotSaved, "1: traces each snapshot delta and its base."});
-}
+      m_snapshots(console.out(), m_log, outgoing, *this) {}
 
 void Connection::start(FileSystem& files, ClientTransport& net) {
     m_files = &files;

@@ -113,6 +113,8 @@ public:
     void stateReplaced(const uint8_t* state) override;
     void synchronizeClock(const uint8_t* state) override;
     void updatePrediction(const uint8_t* state) override;
+    bool traceDeltas() const override { return m_debugGsOld.on(); }
+    bool traceFiling() const override { return m_debugDemo.on(); }
 
 private:
     void reset();
@@ -193,6 +195,9 @@ private:
     const IntVar& m_debugDt =
         m_table.add<IntVar>({"debugdt", "0", var_flags::kNotSaved,
                              "Prints clock corrections of at least this many milliseconds."});
+    const IntVar& m_debugGsOld = m_table.add<IntVar>(
+        {"debuggsold", "0", var_flags::kNotSaved, "1: traces each snapshot delta and its base."});
+    const IntVar& m_debugDemo = m_table.use<IntVar>("debugdemo");
     const TextVar& m_mapColours = m_table.use<TextVar>("vid_mapcolors");
     const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");

@@ -139,9 +139,9 @@ void ClientApp::drawScene() {
     view.pitch = m_prediction.renderPitch();
     view.followedSlot = m_prediction.followedSlot();
     view.localSlot = m_connection.localId();
-    view.vars = &m_vars;
+    m_sceneSettings.fill(view);
     if (!m_scene) m_scene = std::make_unique<SceneRenderer>(m_files->folders());
-    m_scene->draw(view, m_connection.worldGeneration());
+    m_sceneSettings.show(m_scene->draw(view, m_connection.worldGeneration()));
     if (editing) m_editorBridge.draw();
     updateEditorReadouts();
 }

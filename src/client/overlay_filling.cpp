@@ -82,14 +82,24 @@ constexpr uint32_t kCrosshairNameMillis = 1000;
 
 }  // namespace
 
-// The HUD's layouts are read by the overlay, by name, each time an element is drawn.
 OverlayFilling::OverlayFilling(Console& console, VarStore& vars, const Sources& sources)
     : m_console(console), m_vars(vars), m_sources(sources) {
-    m_table.add<IntVar>({"ui_oldscoreboard", "0", 0, "1: the scoreboard in its old plain layout."});
-    for (const HudVariable& var : hudVariables())
-        m_table.add<TextVar>({var.name, var.defaultText, 0, nullptr},
-                             std::string("Where and how the HUD draws ") + var.element +
-                                 ":\nx y sx sy r g b font align fill (see the README).");
+    for (const HudVariable& var : hudVariables()) {
+        const TextVar& text =
+            m_table.add<TextVar>({var.name, var.defaultText, 0, nullptr},
+                                 std::string("Where and how the HUD draws ") + var.element +
+                                     ":\nx y sx sy r g b font align fill (see the README).");
+        m_hudLayouts.push_back({&text, var.layout});
+    }
+}
+
+// Parsed every frame, so that a changed layout shows at once; what a text leaves unsaid keeps
+// the element's default.
+void OverlayFilling::fillLayouts(OverlayView& view) const {
+    static const HudLayouts kDefaults;
+    for (const auto& [text, layout] : m_hudLayouts)
+        view.layouts.*layout = parseHudLayout(text->get(), kDefaults.*layout);
+    view.oldScoreboard = m_oldScoreboard.on();
 }
 
 void OverlayFilling::registerCommands(HelpTable& help) {
@@ -168,7 +178,7 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     std::copy(std::begin(area.viewport), std::end(area.viewport), view.viewport);
     view.centreX = area.centreX;
     view.centreY = area.centreY;
-    view.vars = &m_vars;
+    fillLayouts(view);
     view.crosshair.color = m_crosshairColour.get();
     view.crosshair.size = float(m_crosshairSize.get());
     view.crosshair.width = float(m_crosshairWidth.get());
@@ -307,7 +317,7 @@ int OverlayFilling::menuEntryAt(const ScreenArea& area, int x, int y) {
     const int width = area.viewport[2], height = area.viewport[3];
     if (width <= 0 || height <= 0) return kMenuNothing;
     OverlayView view;
-    view.vars = &m_vars;
+    fillLayouts(view);
     fillMenu(view);
     const int windowHeight = area.viewport[1] + height;  // GL counts rows from the bottom
     const float ndcX = float(x - area.viewport[0]) / float(width) * 2 - 1;

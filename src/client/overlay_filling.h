@@ -68,6 +68,7 @@ public:
 private:
     void holdScores(const Tokens& tokens, bool down);
     void fillConsole(ConsoleView& console, int centreY) const;
+    void fillLayouts(OverlayView& view) const;
     void fillMenu(OverlayView& view) const;
     MenuEntryMark entryMark(const MenuItem& entry) const;
     // Page Up and Down scroll by the rows the console shows; it opens at the newest line.
@@ -124,6 +125,10 @@ private:
     const IntVar& m_fps = m_table.use<IntVar>("fps");
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
     const IntVar& m_weapon = m_table.use<IntVar>("weapon");
+    const IntVar& m_oldScoreboard = m_table.add<IntVar>(
+        {"ui_oldscoreboard", "0", 0, "1: the scoreboard in its old plain layout."});
+    // Each hud_ variable and the layout of the view it fills (rows added by the constructor).
+    std::vector<std::pair<const TextVar*, HudLayout HudLayouts::*>> m_hudLayouts;
     CommandSet m_commands;
 };
 

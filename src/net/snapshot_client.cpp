@@ -6,9 +6,9 @@
 
 namespace va {
 
-SnapshotReceiver::SnapshotReceiver(std::ostream& console, std::ostream& log, const VarStore& vars,
-                                   InputCmd& outgoing, SnapshotHooks& hooks)
-    : m_console(console), m_log(log), m_vars(vars), m_outgoing(outgoing), m_hooks(hooks) {}
+SnapshotReceiver::SnapshotReceiver(std::ostream& console, std::ostream& log, InputCmd& outgoing,
+                                   SnapshotHooks& hooks)
+    : m_console(console), m_log(log), m_outgoing(outgoing), m_hooks(hooks) {}
 
 void SnapshotReceiver::reset() {
     m_haveState = false;
@@ -53,9 +53,9 @@ SnapshotReceiver::Outcome SnapshotReceiver::apply(const uint8_t* message, int32_
             finishSnapshot();
             return Outcome::BaseMissing;
         }
-        if (debugging("debuggsold")) traceDelta();
+        if (m_hooks.traceDeltas()) traceDelta();
         xorStates(m_decoded.data(), base->data(), m_decoded.data());
-    } else if (debugging("debuggsold")) {
+    } else if (m_hooks.traceDeltas()) {
         m_console << "recving full" << std::endl;
     }
     // The header's number passed the order check, but the state it brings is what counts: a
@@ -93,7 +93,7 @@ void SnapshotReceiver::replaceHeldState(const StateBytes& next) {
 
 void SnapshotReceiver::fileHeldState() {
     m_gsOld.push_back(m_state);
-    if (debugging("debugdemo")) m_log << "  seq:" << stateGameseq(m_state.data()) << "\n";
+    if (m_hooks.traceFiling()) m_log << "  seq:" << stateGameseq(m_state.data()) << "\n";
     // Only an applied delta trims to kStateHistoryLength; the one more kept here bounds the
     // history when a server sends nothing but whole states or unknown bases.
     while (m_gsOld.size() > kStateHistoryLength + 1) m_gsOld.pop_front();

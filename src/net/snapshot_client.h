@@ -4,7 +4,6 @@
 // work that follows an applied snapshot through SnapshotHooks.
 #pragma once
 
-#include "console/var_store.h"
 #include "game/input_cmd.h"
 #include "net/snapshot.h"
 
@@ -23,6 +22,10 @@ public:
     // outgoing command's ack was set) the prediction update.
     virtual void synchronizeClock(const uint8_t* state) = 0;
     virtual void updatePrediction(const uint8_t* state) = 0;
+    // Traces the client's debug switches ask for: each delta and its base (to the console), and
+    // each state filed into the history (to the log).
+    virtual bool traceDeltas() const { return false; }
+    virtual bool traceFiling() const { return false; }
 };
 
 class SnapshotReceiver {
@@ -37,10 +40,10 @@ public:
         BaseMissing,  // a delta against a state no longer (or never) held
     };
 
-    // Messages for the player go to console, the debugdemo trace to log; vars holds the
-    // debug variables; outgoing is the command whose ack names the held state.
-    SnapshotReceiver(std::ostream& console, std::ostream& log, const VarStore& vars,
-                     InputCmd& outgoing, SnapshotHooks& hooks);
+    // Messages for the player go to console, the filing trace to log; outgoing is the command
+    // whose ack names the held state.
+    SnapshotReceiver(std::ostream& console, std::ostream& log, InputCmd& outgoing,
+                     SnapshotHooks& hooks);
 
     void startPump() { m_budget = kBudgetPerPump; }
     // The whole S2C_GAMESTATE message; localId is the client's slot, for the warnings.
@@ -63,7 +66,6 @@ public:
     int budget() const { return m_budget; }
 
 private:
-    bool debugging(const char* variable) const { return m_vars.getInt(variable) != 0; }
     void fileHeldState();
     const StateBytes* findBase(uint32_t gameseq) const;
     void trimHistory();
@@ -73,7 +75,6 @@ private:
 
     std::ostream& m_console;
     std::ostream& m_log;
-    const VarStore& m_vars;
     InputCmd& m_outgoing;
     SnapshotHooks& m_hooks;
 

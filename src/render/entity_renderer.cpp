@@ -5,10 +5,10 @@
 
 namespace va {
 
-void EntityRenderer::draw(const SceneView& view) {
-    if (!view.state) return;
+SceneReadouts EntityRenderer::draw(const SceneView& view) {
+    SceneReadouts readouts;
+    if (!view.state) return readouts;
     const GameState& state = *view.state;
-    m_settings.read(view.vars);
     // Particles shrink with their distance from the followed player.
     Vec3 viewer = view.eye;
     if (view.followedSlot >= 0 && view.followedSlot < kMaxPlayers)
@@ -16,9 +16,10 @@ void EntityRenderer::draw(const SceneView& view) {
     m_particles.begin(viewer);
     const float playerRadius = state.vars.g_player_radius;
     m_shapes.prepare(playerRadius);
-    const EffectFrame frame{view, m_settings, m_particles, playerRadius, m_shapes};
+    const EffectFrame frame{view, view.effects, m_particles, playerRadius, m_shapes, readouts};
     for (int slot = 0; slot < kMaxEntities; ++slot) drawSlot(view, slot, frame);
     m_particles.flush();
+    return readouts;
 }
 
 void EntityRenderer::drawSlot(const SceneView& view, int slot, const EffectFrame& frame) {

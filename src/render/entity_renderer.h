@@ -22,9 +22,8 @@ public:
     EntityRenderer& operator=(const EntityRenderer&) = delete;
 
     // Needs a current GL context with the scene's camera set (the same one for every call and
-    // for the destruction). Sets railcoords when debugrail
-    // is on and the local player's trail is drawn.
-    void draw(const SceneView& view);
+    // for the destruction).
+    SceneReadouts draw(const SceneView& view);
 
     // The particles the last draw emitted.
     size_t lastParticleCount() const { return m_particles.count(); }
@@ -32,7 +31,6 @@ public:
 private:
     void drawSlot(const SceneView& view, int slot, const EffectFrame& frame);
 
-    EffectSettings m_settings;
     ParticleBatch m_particles;
     SolidShapes m_shapes;
 };

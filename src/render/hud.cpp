@@ -24,10 +24,6 @@ std::string scoreText(int score, int best) {
            std::to_string(std::llabs(lead)) + ")";
 }
 
-HudLayout currentLayout(const VarStore& vars, const char* name) {
-    return parseHudLayout(vars.get(name), defaultHudLayout(name));
-}
-
 namespace {
 
 enum class LabelSide { Above, After };
@@ -88,31 +84,28 @@ void drawLabelledValue(FontSet& fonts, const HudLayout& layout, const std::strin
 
 }  // namespace
 
-void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values) {
-    const auto draw = [&](const char* layout, const std::string& text) {
-        drawHudText(fonts, currentLayout(vars, layout), text);
-    };
-    const auto labelled = [&](const char* layout, long long value, ValueLabel label,
+void drawHudValues(FontSet& fonts, const HudLayouts& layouts, const HudValues& values) {
+    const auto labelled = [&](const HudLayout& layout, long long value, ValueLabel label,
                               bool marked = false) {
-        drawLabelledValue(fonts, currentLayout(vars, layout), std::to_string(value), label, marked);
+        drawLabelledValue(fonts, layout, std::to_string(value), label, marked);
     };
-    draw("hud_timer", clockText(values.clockMillis));
+    drawHudText(fonts, layouts.timer, clockText(values.clockMillis));
     // A dead player's health may be below 0; the screen says 0.
-    labelled("hud_health", std::max(values.health, 0), {"health", LabelSide::Above});
-    labelled("hud_armor", std::max(values.armor, 0), {"armour", LabelSide::Above});
-    labelled("hud_slugs", values.slugs, {"rail", LabelSide::After}, values.weapon == 1);
-    labelled("hud_rockets", values.rockets, {"rockets", LabelSide::After}, values.weapon == 2);
-    labelled("hud_cells", values.cells, {"lightning", LabelSide::After}, values.weapon == 3);
-    draw("hud_score", scoreText(values.score, values.best));
-    draw("hud_fps", std::to_string(values.fps));
-    if (!values.bigMessage.empty()) draw("hud_bigmsg", printableText(values.bigMessage));
+    labelled(layouts.health, std::max(values.health, 0), {"health", LabelSide::Above});
+    labelled(layouts.armor, std::max(values.armor, 0), {"armour", LabelSide::Above});
+    labelled(layouts.slugs, values.slugs, {"rail", LabelSide::After}, values.weapon == 1);
+    labelled(layouts.rockets, values.rockets, {"rockets", LabelSide::After}, values.weapon == 2);
+    labelled(layouts.cells, values.cells, {"lightning", LabelSide::After}, values.weapon == 3);
+    drawHudText(fonts, layouts.score, scoreText(values.score, values.best));
+    drawHudText(fonts, layouts.fps, std::to_string(values.fps));
+    if (!values.bigMessage.empty())
+        drawHudText(fonts, layouts.bigMessage, printableText(values.bigMessage));
     if (!values.fraggedBy.empty())
-        draw("hud_fragged", "fragged by " + printableText(values.fraggedBy));
+        drawHudText(fonts, layouts.fragged, "fragged by " + printableText(values.fraggedBy));
 }
 
-void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
-                 const std::string& name) {
-    drawHudText(fonts, currentLayout(vars, layoutName), printableText(name));
+void drawHudName(FontSet& fonts, const HudLayout& layout, const std::string& name) {
+    drawHudText(fonts, layout, printableText(name));
 }
 
 }  // namespace va

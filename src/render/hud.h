@@ -2,7 +2,6 @@
 // lead, frame rate, the big message) and the two name lines, each placed by its hud_ variable.
 #pragma once
 
-#include "console/var_store.h"
 #include "render/font_set.h"
 #include "render/hud_layout.h"
 
@@ -28,13 +27,9 @@ std::string clockText(uint32_t millis);
 // The score and, in parentheses, how far it leads (+) or trails (-) the best: "12 (+3)", "5 (-2)".
 std::string scoreText(int score, int best);
 
-// The layout of a hud_ variable as it reads now (its default where the text says nothing usable).
-HudLayout currentLayout(const VarStore& vars, const char* name);
-
-void drawHudValues(FontSet& fonts, const VarStore& vars, const HudValues& values);
-// A player's name, or a line of text, on the line of layoutName (hud_crosshairnames,
-// hud_following, hud_warmup).
-void drawHudName(FontSet& fonts, const VarStore& vars, const char* layoutName,
-                 const std::string& name);
+void drawHudValues(FontSet& fonts, const HudLayouts& layouts, const HudValues& values);
+// A player's name, or a line of text, on its line (the crosshair name, the followed player, the
+// warm-up hint).
+void drawHudName(FontSet& fonts, const HudLayout& layout, const std::string& name);
 
 }  // namespace va

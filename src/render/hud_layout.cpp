@@ -100,29 +100,44 @@ HudLayout parseHudLayout(std::string_view text, const HudLayout& fallback) {
 
 const std::vector<HudVariable>& hudVariables() {
     static const std::vector<HudVariable> variables = {
-        {"hud_timer", "16 15 0.0625 0.0625 1 0.5 0 1 1 1", "the match clock"},
-        {"hud_health", "0.5 -7 0.125 0.125 0.5 0.5 1.0 6 0 1", "your health"},
-        {"hud_armor", "-0.5 -7 0.125 0.125 1.0 0.5 0.5 6 1 1", "your armour"},
-        {"hud_slugs", "-12 -11 0.0625 0.0625 0.5 1.0 0.5 7 1 1", "your railgun slugs"},
-        {"hud_rockets", "-12 -13 0.0625 0.0625 1.0 1.0 0.5 7 1 1", "your rockets"},
-        {"hud_cells", "-12 -15 0.0625 0.0625 1.0 0.5 1.0 7 1 1", "your lightning gun cells"},
-        {"hud_score", "16 -13 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "your score and lead"},
-        {"hud_fps", "16 -15 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "the frame rate"},
-        {"hud_crosshairnames", "0 -8 0.03125 0.03125 1 1 1 1 2 1",
+        {"hud_timer", &HudLayouts::timer, "16 15 0.0625 0.0625 1 0.5 0 1 1 1", "the match clock"},
+        {"hud_health", &HudLayouts::health, "0.5 -7 0.125 0.125 0.5 0.5 1.0 6 0 1", "your health"},
+        {"hud_armor", &HudLayouts::armor, "-0.5 -7 0.125 0.125 1.0 0.5 0.5 6 1 1", "your armour"},
+        {"hud_slugs", &HudLayouts::slugs, "-12 -11 0.0625 0.0625 0.5 1.0 0.5 7 1 1",
+         "your railgun slugs"},
+        {"hud_rockets", &HudLayouts::rockets, "-12 -13 0.0625 0.0625 1.0 1.0 0.5 7 1 1",
+         "your rockets"},
+        {"hud_cells", &HudLayouts::cells, "-12 -15 0.0625 0.0625 1.0 0.5 1.0 7 1 1",
+         "your lightning gun cells"},
+        {"hud_score", &HudLayouts::score, "16 -13 0.0625 0.0625 0.5 0.5 0.5 1 1 1",
+         "your score and lead"},
+        {"hud_fps", &HudLayouts::fps, "16 -15 0.0625 0.0625 0.5 0.5 0.5 1 1 1", "the frame rate"},
+        {"hud_crosshairnames", &HudLayouts::crosshairNames, "0 -8 0.03125 0.03125 1 1 1 1 2 1",
          "the name of the player under the crosshair"},
-        {"hud_following", "0 12 0.03125 0.03125 1 1 1 1 2 1", "the name of the player you follow"},
-        {"hud_warmup", "0 10 0.03125 0.03125 1 1 0 1 2 1", "the warm-up hint"},
-        {"hud_scoreboard_score", "-10 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's scores"},
-        {"hud_scoreboard_name", "-9 8 0.0625 0.0625 0 1 1 1 0 1", "the scoreboard's names"},
-        {"hud_scoreboard_ping", "10 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's pings"},
-        {"hud_scoreboard_time", "15 8 0.0625 0.0625 0 1 1 1 1 1", "the scoreboard's times"},
-        {"hud_menu", "-24 8 0.04 0.04 1 1 1 1 0 1", "the menu"},
-        {"hud_bigmsg", "0 2 0.0625 0.0625 0 1 0 1 2 1", "big messages"},
-        {"hud_fragged", "0 -4 0.045 0.045 1 0.45 0.45 0 2 1", "who fragged you"},
-        {"hud_netgraph", "24.5 -17.5 0.04 0.04 0.7 0.7 0.7 1 1 1",
+        {"hud_following", &HudLayouts::following, "0 12 0.03125 0.03125 1 1 1 1 2 1",
+         "the name of the player you follow"},
+        {"hud_warmup", &HudLayouts::warmup, "0 10 0.03125 0.03125 1 1 0 1 2 1", "the warm-up hint"},
+        {"hud_scoreboard_score", &HudLayouts::scoreboardScore, "-10 8 0.0625 0.0625 0 1 1 1 1 1",
+         "the scoreboard's scores"},
+        {"hud_scoreboard_name", &HudLayouts::scoreboardName, "-9 8 0.0625 0.0625 0 1 1 1 0 1",
+         "the scoreboard's names"},
+        {"hud_scoreboard_ping", &HudLayouts::scoreboardPing, "10 8 0.0625 0.0625 0 1 1 1 1 1",
+         "the scoreboard's pings"},
+        {"hud_scoreboard_time", &HudLayouts::scoreboardTime, "15 8 0.0625 0.0625 0 1 1 1 1 1",
+         "the scoreboard's times"},
+        {"hud_menu", &HudLayouts::menu, "-24 8 0.04 0.04 1 1 1 1 0 1", "the menu"},
+        {"hud_bigmsg", &HudLayouts::bigMessage, "0 2 0.0625 0.0625 0 1 0 1 2 1", "big messages"},
+        {"hud_fragged", &HudLayouts::fragged, "0 -4 0.045 0.045 1 0.45 0.45 0 2 1",
+         "who fragged you"},
+        {"hud_netgraph", &HudLayouts::netGraph, "24.5 -17.5 0.04 0.04 0.7 0.7 0.7 1 1 1",
          "the net graph (cl_netgraph): the ping, and a column for each frame above it"},
     };
     return variables;
+}
+
+HudLayouts::HudLayouts() {
+    for (const HudVariable& variable : hudVariables())
+        this->*variable.layout = parseHudLayout(variable.defaultText, HudLayout{});
 }
 
 HudLayout defaultHudLayout(std::string_view name) {

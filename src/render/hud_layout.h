@@ -1,6 +1,7 @@
 // Where and how a HUD text element is drawn: ten numbers in a hud_ variable ("x y sx sy r g b
-// font align fill"), read every time the element is drawn so that a changed variable shows on the
-// next frame. A layout is user text: whatever it holds, the element ends up with sane numbers.
+// font align fill"), parsed by the client into the overlay's view every frame so that a changed
+// variable shows on the next frame. A layout is user text: whatever it holds, the element ends up
+// with sane numbers.
 #pragma once
 
 #include "render/color.h"
@@ -32,9 +33,20 @@ constexpr float kHudMaxScale = 4.0f;
 // 0..1, the font slot to 0..10.
 HudLayout parseHudLayout(std::string_view text, const HudLayout& fallback);
 
-// The hud_ variables with their default texts, in the order the client registers them.
+// Every element's layout, as the overlay draws them; each starts at its variable's default.
+struct HudLayouts {
+    HudLayouts();
+    HudLayout timer, health, armor, slugs, rockets, cells, score, fps;
+    HudLayout crosshairNames, following, warmup;
+    HudLayout scoreboardScore, scoreboardName, scoreboardPing, scoreboardTime;
+    HudLayout menu, bigMessage, fragged, netGraph;
+};
+
+// The hud_ variables with their default texts and the layout each places, in the order the
+// client registers them.
 struct HudVariable {
     const char* name;
+    HudLayout HudLayouts::*layout;
     const char* defaultText;
     const char* element;  // what it places, in words
 };

@@ -5,17 +5,9 @@
 #include "render/title_backdrop.h"
 
 namespace va {
-namespace {
-
-const VarStore& varsOf(const OverlayView& view) {
-    static const VarStore kNoVars;
-    return view.vars ? *view.vars : kNoVars;
-}
-
-}  // namespace
 
 void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
-    const VarStore& vars = varsOf(view);
+    const HudLayouts& layouts = view.layouts;
     switch (layer) {
     case OverlayLayer::TitleBackdrop:
         drawTitleBackdrop(m_fonts, view.viewport);
@@ -25,35 +17,36 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
         break;
     case OverlayLayer::ConsoleAndMenu:
         drawConsoleOverlay(view.console, view.viewport, view.centreY);
-        if (view.menuShown) drawMenu(m_fonts, currentLayout(vars, "hud_menu"), view.menu);
+        if (view.menuShown) drawMenu(m_fonts, layouts.menu, view.menu);
         break;
     case OverlayLayer::HudValues:
-        drawHudValues(m_fonts, vars, view.hud);
+        drawHudValues(m_fonts, layouts, view.hud);
         break;
     case OverlayLayer::NetGraph:
-        drawNetGraph(m_fonts, currentLayout(vars, "hud_netgraph"), view.netGraph);
+        drawNetGraph(m_fonts, layouts.netGraph, view.netGraph);
         break;
     case OverlayLayer::CrosshairName:
         if (!view.crosshairName.empty())
-            drawHudName(m_fonts, vars, "hud_crosshairnames", view.crosshairName);
+            drawHudName(m_fonts, layouts.crosshairNames, view.crosshairName);
         break;
     case OverlayLayer::Following:
-        if (!view.following.empty()) drawHudName(m_fonts, vars, "hud_following", view.following);
+        if (!view.following.empty()) drawHudName(m_fonts, layouts.following, view.following);
         break;
     case OverlayLayer::WarmupHint:
-        if (!view.warmupHint.empty()) drawHudName(m_fonts, vars, "hud_warmup", view.warmupHint);
+        if (!view.warmupHint.empty()) drawHudName(m_fonts, layouts.warmup, view.warmupHint);
         break;
     case OverlayLayer::Narration:
         drawNarrationPanel(m_fonts, view.narration, view.viewport);
         break;
     case OverlayLayer::Scoreboard:
-        drawScoreboard(m_fonts, vars, view.scoreboard, view.viewport, view.centreX, view.centreY);
+        drawScoreboard(m_fonts, view.oldScoreboard, layouts, view.scoreboard, view.viewport,
+                       view.centreX, view.centreY);
         break;
     }
 }
 
 int OverlayRenderer::menuEntryAt(const OverlayView& view, float x, float y) {
-    return va::menuEntryAt(m_fonts, currentLayout(varsOf(view), "hud_menu"), view.menu, x, y);
+    return va::menuEntryAt(m_fonts, view.layouts.menu, view.menu, x, y);
 }
 
 }  // namespace va

@@ -2,10 +2,10 @@
 // into plain values each frame. The overlay never sees the client, the connection or the state.
 #pragma once
 
-#include "console/var_store.h"
 #include "render/console_overlay.h"
 #include "render/crosshair.h"
 #include "render/hud.h"
+#include "render/hud_layout.h"
 #include "render/menu_drawing.h"
 #include "render/net_graph.h"
 #include "render/scoreboard.h"
@@ -18,7 +18,8 @@ namespace va {
 struct OverlayView {
     int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in pixels
     int centreX = 0, centreY = 0;
-    const VarStore* vars = nullptr;  // the hud_ layouts and ui_oldscoreboard, read as they are now
+    HudLayouts layouts;          // where each text element goes, from the hud_ variables
+    bool oldScoreboard = false;  // ui_oldscoreboard
 
     CrosshairStyle crosshair;
     ConsoleView console;

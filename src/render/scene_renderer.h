@@ -21,7 +21,7 @@ public:
     explicit SceneRenderer(GameFolders folders = {}) : m_folders(std::move(folders)) {}
     // worldGeneration changes whenever another world was loaded: its textures and geometry are
     // then made anew.
-    void draw(const SceneView& view, uint64_t worldGeneration);
+    SceneReadouts draw(const SceneView& view, uint64_t worldGeneration);
     // The editor moved polygons: the geometry is compiled again.
     void invalidateWorld() { m_world.invalidate(); }
 

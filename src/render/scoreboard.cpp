@@ -92,10 +92,9 @@ void drawRow(FontSet& fonts, const Columns& c, const RowTexts& texts, float rows
     drawHudText(fonts, c.time, texts.time, {rowsDown, 0});
 }
 
-void drawNewStyle(FontSet& fonts, const VarStore& vars, const std::vector<ScoreRow>& ordered) {
-    const Columns c{
-        currentLayout(vars, "hud_scoreboard_score"), currentLayout(vars, "hud_scoreboard_name"),
-        currentLayout(vars, "hud_scoreboard_ping"), currentLayout(vars, "hud_scoreboard_time")};
+void drawNewStyle(FontSet& fonts, const HudLayouts& layouts, const std::vector<ScoreRow>& ordered) {
+    const Columns c{layouts.scoreboardScore, layouts.scoreboardName, layouts.scoreboardPing,
+                    layouts.scoreboardTime};
     const RowTexts header{"score", "name", "ping", "time"};
     const float nameWidth = nameColumnWidth(c.name, c.ping);
     ScreenBox panel = rowBox(fonts, c, header, 0, 0);
@@ -155,12 +154,13 @@ std::vector<std::string> oldScoreboardLines(const std::vector<ScoreRow>& ordered
     return lines;
 }
 
-void drawScoreboard(FontSet& fonts, const VarStore& vars, const std::vector<ScoreRow>& ordered,
-                    const int viewport[4], int centreX, int centreY) {
-    if (vars.getInt("ui_oldscoreboard") != 0)
+void drawScoreboard(FontSet& fonts, bool oldStyle, const HudLayouts& layouts,
+                    const std::vector<ScoreRow>& ordered, const int viewport[4], int centreX,
+                    int centreY) {
+    if (oldStyle)
         drawOldStyle(ordered, viewport, centreX, centreY);
     else
-        drawNewStyle(fonts, vars, ordered);
+        drawNewStyle(fonts, layouts, ordered);
 }
 
 }  // namespace va

@@ -3,8 +3,8 @@
 // hud_scoreboard_ layouts with the spectators below.
 #pragma once
 
-#include "console/var_store.h"
 #include "render/font_set.h"
+#include "render/hud_layout.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +31,10 @@ std::string minutesSeconds(uint32_t millis);
 // longer name is cut at 12 characters, so the ping and time columns stay in line).
 std::vector<std::string> oldScoreboardLines(const std::vector<ScoreRow>& ordered);
 
-// viewport: x, y, width, height in pixels; (centreX, centreY) the viewport centre.
-void drawScoreboard(FontSet& fonts, const VarStore& vars, const std::vector<ScoreRow>& ordered,
-                    const int viewport[4], int centreX, int centreY);
+// In the old style, or placed by the four hud_scoreboard_ layouts. viewport: x, y, width, height
+// in pixels; (centreX, centreY) the viewport centre.
+void drawScoreboard(FontSet& fonts, bool oldStyle, const HudLayouts& layouts,
+                    const std::vector<ScoreRow>& ordered, const int viewport[4], int centreX,
+                    int centreY);
 
 }  // namespace va

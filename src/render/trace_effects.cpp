@@ -1,8 +1,6 @@
 // Rail trails and lightning beams: helices and four turning arms of particles along a line from
 // the shooter, the beam with a thick core line. The followed player's own trail starts at his
 // muzzle instead of his centre so that it is seen leaving the gun.
-#include "console/number_text.h"
-#include "console/var_store.h"
 #include "render/effect_geometry.h"
 #include "render/weapon_effects.h"
 
@@ -22,12 +20,6 @@ bool isPlayerSlot(uint32_t owner, int slot) {
     return owner < uint32_t(kMaxPlayers) && int(owner) == slot;
 }
 
-void writeRailCoords(VarStore* vars, Vec3 end) {
-    if (!vars) return;
-    vars->set("railcoords",
-              formatFloat(end.x) + " " + formatFloat(end.y) + " " + formatFloat(end.z));
-}
-
 }  // namespace
 
 void drawRailTrail(const EffectFrame& frame, const TraceEnt& trail) {
@@ -39,8 +31,10 @@ void drawRailTrail(const EffectFrame& frame, const TraceEnt& trail) {
     const SceneView& view = frame.view;
     const EffectSettings& settings = frame.settings;
     const ColorSet& colors = trail.full == 1 ? settings.strongRail : settings.weakRail;
-    if (settings.debugRail && isPlayerSlot(trail.owner, view.localSlot))
-        writeRailCoords(view.vars, trail.end);
+    if (settings.debugRail && isPlayerSlot(trail.owner, view.localSlot)) {
+        frame.readouts.railEnded = true;  // the last one drawn stands
+        frame.readouts.railEnd = trail.end;
+    }
 
     Vec3 start = trail.start;
     Vec3 dir = normalizeByReciprocal(trail.dir);

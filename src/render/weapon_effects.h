@@ -17,6 +17,7 @@ struct EffectFrame {
     ParticleBatch& particles;
     float playerRadius;
     const SolidShapes& shapes;
+    SceneReadouts& readouts;
 };
 
 void drawRailTrail(const EffectFrame& frame, const TraceEnt& trail);

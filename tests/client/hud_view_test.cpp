@@ -99,7 +99,24 @@ TEST_F(HudView, TheCrosshairFollowsItsVariables) {
 TEST_F(HudView, LayoutsAreClientVariablesWithTheirDefaults) {
     EXPECT_EQ(client.vars().get("hud_timer"), "16 15 0.0625 0.0625 1 0.5 0 1 1 1");
     EXPECT_EQ(client.vars().get("hud_bigmsg"), "0 2 0.0625 0.0625 0 1 0 1 2 1");
-    EXPECT_EQ(view().vars, &client.vars());
+    const OverlayView v = view();
+    EXPECT_EQ(v.layouts.timer.x, 16.0f);
+    EXPECT_EQ(v.layouts.bigMessage.align, kAlignCentre);
+    EXPECT_FALSE(v.oldScoreboard);
+}
+
+// The view holds each layout as its variable reads now; what a text leaves unsaid or cannot say
+// keeps the element's default.
+TEST_F(HudView, LayoutsAndTheScoreboardStyleFollowTheirVariables) {
+    run("set hud_menu \"-15 10 0.0625 0.0625 0 0 1\"; set hud_health nonsense");
+    run("ui_oldscoreboard 1");
+    const OverlayView v = view();
+    EXPECT_EQ(v.layouts.menu.x, -15.0f);
+    EXPECT_EQ(v.layouts.menu.color.b, 1.0f);
+    EXPECT_EQ(v.layouts.menu.font, 1);  // the default's, from "-24 8 0.04 0.04 1 1 1 1 0 1"
+    EXPECT_EQ(v.layouts.health.x, 0.5f);
+    EXPECT_EQ(v.layouts.health.font, 6);
+    EXPECT_TRUE(v.oldScoreboard);
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ public:
     void updatePrediction(const uint8_t*) override {
         calls.push_back("prediction, ack " + std::to_string(m_outgoing.gameseq));
     }
+    bool traceDeltas() const override { return tracing; }
+    bool traceFiling() const override { return tracing; }
     std::vector<std::string> calls;
+    bool tracing = false;
 
 private:
     const InputCmd& m_outgoing;
@@ -76,10 +79,9 @@ protected:
     ServerMessages messages{net, serverLog};
     SnapshotServer snapshots{messages};
 
-    VarStore vars;
     InputCmd outgoing{};
     HookRecorder hooks{outgoing};
-    SnapshotReceiver receiver{console, log, vars, outgoing, hooks};
+    SnapshotReceiver receiver{console, log, outgoing, hooks};
 
     test::PlayedGame game;
     StateBytes lastSent{};
@@ -311,9 +313,8 @@ TEST_F(SnapshotFlow, TheHistoryIsTrimmedTo600AndStaysBounded) {
     EXPECT_EQ(receiver.history().size(), 601u);
 }
 
-TEST_F(SnapshotFlow, DebugVariablesTraceTheHistory) {
-    vars.set("debuggsold", "1");
-    vars.set("debugdemo", "1");
+TEST_F(SnapshotFlow, TracesShowTheHistory) {
+    hooks.tracing = true;
     apply(frame(game.state()));
     game.step();
     apply(frame(game.state()));

@@ -1,7 +1,7 @@
 // Entities drawn in a real window through the game's camera, looking along -z from the origin:
 // where the balls, trails and explosions land on screen and in which colours, what is not
 // drawn, and that hostile states draw quickly without faults.
-#include "console/var_store.h"
+#include "console/number_text.h"
 #include "render/camera.h"
 #include "render/entity_renderer.h"
 #include "support/gl_test_window.h"
@@ -39,25 +39,22 @@ protected:
         std::memset(state.get(), 0, sizeof(GameState));
         state->vars.g_player_radius = 200;
         state->vars.g_rocketradius = 1500;
-        const char* defaults[][2] = {
-            {"cg_smoothshaft", "1"},
-            {"cg_shaftoffset", "100 -100 -50"},
-            {"cg_railoffset", "100 -100 -50"},
-            {"cg_forcecolors", "0"},
-            {"cg_enemycolors", "0.25 1 0.25 1 0 0"},
-            {"vid_strongshaftcolors", "1 0 0 0 0 0"},
-            {"vid_weakshaftcolors", "0.8 1.0 1.0 0.2 1.0 1.0"},
-            {"vid_strongrailcolors", "1.0 1.0 0.0 1.0 0.0 0.0"},
-            {"vid_weakrailcolors", "1.0 1.0 1.0 0.0 1.0 1.0"},
-            {"vid_strongrocketcolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
-            {"vid_weakrocketcolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
-            {"vid_strongexplosioncolors", "1.0 0.75 0.0 1.0 0.5 0.0"},
-            {"vid_weakexplosioncolors", "1.0 0.75 1.0 0.0 0.5 1.0"},
-            {"vid_particlesparsity", "1.0"},
-        };
-        for (const auto& [name, value] : defaults) vars.set(name, value);
+        // The client's defaults.
+        EffectSettings& effects = view.effects;
+        effects.smoothShaft = true;
+        setOffset(effects.shaftOffset, "100 -100 -50");
+        setOffset(effects.railOffset, "100 -100 -50");
+        effects.enemy = parseColorSet("0.25 1 0.25 1 0 0");
+        effects.strongShaft = parseColorSet("1 0 0 0 0 0");
+        effects.weakShaft = parseColorSet("0.8 1.0 1.0 0.2 1.0 1.0");
+        effects.strongRail = parseColorSet("1.0 1.0 0.0 1.0 0.0 0.0");
+        effects.weakRail = parseColorSet("1.0 1.0 1.0 0.0 1.0 1.0");
+        effects.strongRocket = parseColorSet("1.0 0.75 0.0 1.0 0.5 0.0");
+        effects.weakRocket = parseColorSet("1.0 0.75 1.0 0.0 0.5 1.0");
+        effects.strongExplosion = parseColorSet("1.0 0.75 0.0 1.0 0.5 0.0");
+        effects.weakExplosion = parseColorSet("1.0 0.75 1.0 0.0 0.5 1.0");
+        effects.sparsity = particleSparsity(1.0);
         view.state = state.get();
-        view.vars = &vars;
         view.clock = 1000;
         glViewport(0, 0, kSize, kSize);
         clearFrame();
@@ -65,6 +62,12 @@ protected:
         CameraView camera;
         camera.viewport[2] = camera.viewport[3] = kSize;
         beginScene(camera);
+    }
+
+    // An offset as the client reads it from its variable's text.
+    static void setOffset(float (&offset)[3], const char* text) {
+        std::fill(std::begin(offset), std::end(offset), 0.0f);
+        parseNumbers(text, offset, 3);
     }
 
     gent_t& slot(int i) { return state->ent[i]; }
@@ -125,7 +128,6 @@ protected:
 
     GlTestWindow window{kSize, kSize};
     std::unique_ptr<GameState> state;
-    VarStore vars;
     SceneView view;
     EntityRenderer renderer;
 };
@@ -143,7 +145,7 @@ TEST_F(EntityDrawing, ALivePlayerIsABallInHisBodyColour) {
 }
 
 TEST_F(EntityDrawing, ForcedColoursPaintLivePlayersButNotTheDead) {
-    vars.set("cg_forcecolors", "1");
+    view.effects.forceColors = true;
     addPlayer(1, kBallAt, 255, 0, 0);
     const Vec3 deadAt{-300, 0, -2000};
     PlayerEnt& dead = addPlayer(2, deadAt, 0, 0, 255);
@@ -209,17 +211,21 @@ TEST_F(EntityDrawing, AFreshRailTrailDrawsNothing) {
     EXPECT_EQ(ink({0, 0}, 0, lit).outside, 0);
 }
 
-TEST_F(EntityDrawing, DebugRailWritesTheLocalPlayersTrailEnd) {
-    vars.set("debugrail", "1");
+TEST_F(EntityDrawing, DebugRailReportsTheLocalPlayersTrailEnd) {
     TraceEnt& trail = addTrace(9, kEntRailTrail, {0, 0, 0}, {3000, 0.5f, -3000});
     trail.time = 500;
     trail.expire = 1500;
-    view.localSlot = 4;
-    renderer.draw(view);
-    EXPECT_EQ(vars.get("railcoords"), "");
     view.localSlot = 5;
-    renderer.draw(view);
-    EXPECT_EQ(vars.get("railcoords"), "3000 0.5 -3000");
+    EXPECT_FALSE(renderer.draw(view).railEnded);  // debugRail is off
+    view.effects.debugRail = true;
+    view.localSlot = 4;
+    EXPECT_FALSE(renderer.draw(view).railEnded);
+    view.localSlot = 5;
+    const SceneReadouts readouts = renderer.draw(view);
+    EXPECT_TRUE(readouts.railEnded);
+    EXPECT_EQ(readouts.railEnd.x, 3000.0f);
+    EXPECT_EQ(readouts.railEnd.y, 0.5f);
+    EXPECT_EQ(readouts.railEnd.z, -3000.0f);
 }
 
 TEST_F(EntityDrawing, SparsityBelowOneDrawsAsManyParticlesAsOne) {
@@ -227,16 +233,16 @@ TEST_F(EntityDrawing, SparsityBelowOneDrawsAsManyParticlesAsOne) {
     trail.time = 500;
     trail.expire = 1500;
     addTrace(10, kEntBeam, {-2000, 100, -3000}, {2000, 100, -3000}).time = 900;
-    const auto particlesAt = [&](const char* sparsity) {
-        vars.set("vid_particlesparsity", sparsity);
+    const auto particlesAt = [&](double sparsity) {
+        view.effects.sparsity = particleSparsity(sparsity);
         renderer.draw(view);
         return renderer.lastParticleCount();
     };
-    const size_t atOne = particlesAt("1.0");
+    const size_t atOne = particlesAt(1.0);
     EXPECT_GT(atOne, 500u);
-    EXPECT_EQ(particlesAt("0.5"), atOne);
-    EXPECT_EQ(particlesAt("0"), atOne);
-    EXPECT_NEAR(double(particlesAt("2")), atOne / 2.0, 4.0);
+    EXPECT_EQ(particlesAt(0.5), atOne);
+    EXPECT_EQ(particlesAt(0), atOne);
+    EXPECT_NEAR(double(particlesAt(2)), atOne / 2.0, 4.0);
 }
 
 TEST_F(EntityDrawing, AnExplosionIsASphereOfFourHundredSixteenParticles) {
@@ -453,11 +459,12 @@ void hostileState(GameState& state, std::mt19937& random) {
 TEST_F(EntityDrawing, HostileStatesDrawWithoutFaults) {
     std::mt19937 random(20240611);
     const char* sparsities[] = {"1", "0", "nan", "-5", "1e30", "1e300", "abc"};
+    view.effects.debugRail = true;
     for (int frame = 0; frame < 300; ++frame) {
         hostileState(*state, random);
-        vars.set("vid_particlesparsity", sparsities[frame % std::size(sparsities)]);
-        vars.set("cg_railoffset", frame % 2 ? "1e30 nan" : "100 -100 -50");
-        vars.set("debugrail", "1");
+        const char* sparsity = sparsities[frame % std::size(sparsities)];
+        view.effects.sparsity = particleSparsity(parseFloatPrefix(sparsity));
+        setOffset(view.effects.railOffset, frame % 2 ? "1e30 nan" : "100 -100 -50");
         view.clock = frame % 3 == 0 ? 0xffffffffu : uint32_t(random());
         view.followedSlot = int(random() % 10) - 1;
         view.localSlot = int(random() % 10) - 1;

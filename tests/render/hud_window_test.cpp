@@ -23,9 +23,6 @@ protected:
         view.viewport[3] = kHeight;
         view.centreX = kWidth / 2;
         view.centreY = kHeight / 2;
-        view.vars = &vars;
-        for (const HudVariable& variable : hudVariables())
-            vars.set(variable.name, variable.defaultText);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, kWidth, 0, kHeight, -1, 1);
@@ -33,6 +30,12 @@ protected:
         glLoadIdentity();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // A layout as the client parses it from its variable's text.
+    void setLayout(HudLayout HudLayouts::*layout, const char* text) {
+        static const HudLayouts kDefaults;
+        view.layouts.*layout = parseHudLayout(text, kDefaults.*layout);
     }
 
     // Pixels in the rectangle (origin bottom left) for which the test holds.
@@ -55,12 +58,11 @@ protected:
     GlTestWindow window{kWidth, kHeight};
     std::ostringstream fontMessages;
     OverlayRenderer overlay{VARENA_GAME_DIR, fontMessages};
-    VarStore vars;
     OverlayView view;
 };
 
 TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
-    vars.set("hud_menu", "-15 10 0.0625 0.0625 0 0 1 1 0 1");  // its colour is not used
+    setLayout(&HudLayouts::menu, "-15 10 0.0625 0.0625 0 0 1 1 0 1");  // its colour is not used
     view.menuShown = true;
     view.menu.title = "velkor arena";
     view.menu.entries = {"first", "second", "third"};
@@ -128,7 +130,8 @@ TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
 
 TEST_F(HudWindow, HealthIsDrawnInItsColourNearItsPlace) {
     view.hud.health = 100;
-    vars.set("hud_health", "2 2 0.125 0.125 1 0 1 6 0 1");  // starts at x 2, y 2 units: (200, 150)
+    setLayout(&HudLayouts::health,
+              "2 2 0.125 0.125 1 0 1 6 0 1");  // starts at x 2, y 2 units: (200, 150)
     overlay.draw(OverlayLayer::HudValues, view);
     const auto magenta = [](uint32_t c) { return c == 0xff00ffu; };
     EXPECT_GT(count(195, 145, 280, 185, magenta), 30);
@@ -157,9 +160,9 @@ TEST_F(HudWindow, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
     for (const char* layout : layouts) {
-        for (const HudVariable& variable : hudVariables()) vars.set(variable.name, layout);
-        for (const int old : {0, 1}) {
-            vars.setInt("ui_oldscoreboard", old);
+        for (const HudVariable& variable : hudVariables()) setLayout(variable.layout, layout);
+        for (const bool old : {false, true}) {
+            view.oldScoreboard = old;
             for (const OverlayLayer layer :
                  {OverlayLayer::Crosshair, OverlayLayer::ConsoleAndMenu, OverlayLayer::HudValues,
                   OverlayLayer::CrosshairName, OverlayLayer::Following, OverlayLayer::Scoreboard})
@@ -401,7 +404,7 @@ TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
         }
         return runs;
     };
-    vars.set("hud_menu", "-15 10 0.0625 0.0625 1 1 1 1 0 1");
+    setLayout(&HudLayouts::menu, "-15 10 0.0625 0.0625 1 1 1 1 0 1");
     view.menuShown = true;
     view.menu.title = "title";
     view.menu.entries = {"Agjy|", "Hqp[]", "(Qg)", "Wy{}", "Éjg@", "0123456789"};
@@ -422,7 +425,7 @@ TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
 // below. Laid out here 0.1 of the half screen per glyph unit from the centre: the graph is 128
 // pixels wide (one per column) and 30 high, its foot 15.6 pixels above the centre.
 TEST_F(HudWindow, TheNetGraphShowsEachFrameInItsColourNewestAtTheRight) {
-    vars.set("hud_netgraph", "0 0 0.1 0.1 0.7 0.7 0.7 1 0 1");
+    setLayout(&HudLayouts::netGraph, "0 0 0.1 0.1 0.7 0.7 0.7 1 0 1");
     view.netGraph.columns.assign(100, NetColumn::Quiet);
     const struct {
         NetColumn kind;

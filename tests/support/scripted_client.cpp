@@ -8,12 +8,12 @@
 namespace va::test {
 
 ScriptedClient::ScriptedClient(uint16_t port)
-    : m_net(makeNetClient(m_log)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {
+    : m_net(makeNetClient(m_log)), m_receiver(m_console, m_log, m_outgoing, *this) {
     m_net->init("127.0.0.1", port);
 }
 
 ScriptedClient::ScriptedClient(uint16_t port, const std::array<uint8_t, 4>& local)
-    : m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {
+    : m_receiver(m_console, m_log, m_outgoing, *this) {
     auto net = std::make_unique<NetClient>(m_log);
     net->setLocalAddress(local);
     net->init("127.0.0.1", port);
@@ -21,7 +21,7 @@ ScriptedClient::ScriptedClient(uint16_t port, const std::array<uint8_t, 4>& loca
 }
 
 ScriptedClient::ScriptedClient(std::unique_ptr<ClientTransport> net)
-    : m_net(std::move(net)), m_receiver(m_console, m_log, m_vars, m_outgoing, *this) {}
+    : m_net(std::move(net)), m_receiver(m_console, m_log, m_outgoing, *this) {}
 
 uint16_t ScriptedClient::localPort() const {
     const auto* net = dynamic_cast<const NetClient*>(m_net.get());

@@ -84,7 +84,6 @@ public:
 private:
     std::unique_ptr<ClientTransport> m_net;
     std::ostringstream m_console, m_log;
-    VarStore m_vars;
     InputCmd m_outgoing{};
     SnapshotReceiver m_receiver;
     int m_localId = -1;
