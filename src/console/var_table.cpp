@@ -17,8 +17,10 @@ void VarTable::registerAll(VarStore& vars) {
     for (const auto& handle : m_handles) {
         if (!declaredHere(*handle)) continue;
         const VarRow& row = handle->row();
-        if (!vars.exists(row.name)) vars.set(row.name, row.value);
-        vars.setFlags(row.name, row.flags);
+        if (!(row.flags & var_flags::kNoDefault)) {
+            if (!vars.exists(row.name)) vars.set(row.name, row.value);
+            vars.setFlags(row.name, row.flags);
+        }
         if (m_listener && (row.flags & var_flags::kWatched)) vars.setListener(row.name, m_listener);
     }
 }
@@ -39,7 +41,8 @@ void VarTable::addHelp(HelpTable& help) const {
         if (!declaredHere(*handle)) continue;
         const VarRow& row = handle->row();
         HelpEntry entry{row.name, helpLines(row.help)};
-        entry.lines.push_back(std::string("Default: \"") + row.value + "\"");
+        if (!(row.flags & var_flags::kNoDefault))
+            entry.lines.push_back(std::string("Default: \"") + row.value + "\"");
         help.push_back(std::move(entry));
     }
 }

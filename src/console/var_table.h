@@ -16,6 +16,9 @@ namespace va {
 namespace var_flags {
 constexpr unsigned kNotSaved = 1;  // what is shown now, or a read-out: writecfg leaves it out
 constexpr unsigned kWatched = 2;   // the table's listener hears every change
+// Registration leaves the variable to configuration: it is not created, and its help says where
+// its value comes from.
+constexpr unsigned kNoDefault = 4;
 }  // namespace var_flags
 
 struct VarRow {
@@ -84,12 +87,13 @@ public:
         return add<Handle>(VarRow{name, nullptr, 0, ""});
     }
     // Every own row's variable gets its default unless it has a value already (one given on the
-    // command line wins), its flags, and the listener when the row is watched.
+    // command line wins) or the row has none, its flags, and the listener when the row is
+    // watched (attaching it makes the variable, empty, when it does not exist).
     void registerAll(VarStore& vars);
     // Once every table registered: each handle looks its variable up. A name no table declared
     // stops the program here, at start, rather than reading 0 ever after.
     void bindAll(VarStore& vars);
-    // A help entry per own row: its help lines and its default.
+    // A help entry per own row: its help lines and its default, if it has one.
     void addHelp(HelpTable& help) const;
 
 private:

@@ -5,10 +5,11 @@
 //   0      game_time      u32          16     input[8]   8 x 24 bytes
 //   4      gameseq        u32          208    ent[128]   128 x 128 bytes
 //   8      match_on       u8 (+3 zero) 16592  player[8]  8 x 26 bytes
-//   12     countdown_end  u32          16800  vars       84 bytes
-//   16884  reserved 32    16916 match_start u32    16920 reserved 32
+//   12     countdown_end  u32          16800  vars       116 bytes: 84 of rules, 32 spare
+//   16916  match_start    u32          16920  reserved 32
 #pragma once
 
+#include "game/game_rule_rows.h"
 #include "game/input_cmd.h"
 #include "game/vec3.h"
 
@@ -126,14 +127,22 @@ struct player_info_t {
     uint8_t reserved;
 };
 
+// The rules' block of the state: a field per row of game_rule_rows.h, in its order and without
+// gaps, then zero bytes kept for rules to come. Its size never changes, so a new rule moves
+// nothing after it.
+constexpr size_t kGameVarsSize = 116;
+#define VA_RULE_SIZE(type, name, value, help) +sizeof(type)
+constexpr size_t kGameRuleBytes = 0 VA_GAME_RULES(VA_RULE_SIZE);
+#undef VA_RULE_SIZE
+static_assert(kGameRuleBytes < kGameVarsSize,
+              "The game rules fill their block of the state: a larger block moves every later "
+              "field of GameState, a change of the protocol and the demo format.");
+
 struct GameVars {
-    float g_friction, g_groundaccel, g_airaccel, g_weakfactor, g_selffactor, g_armorabsorb;
-    uint16_t g_jumpspeed, g_maxspeed, g_gravity, g_physicsmode, g_player_radius, g_rail_damage;
-    uint16_t g_knockback, g_rocketspeed, g_rocketradius, g_rocketdamage;
-    uint16_t g_start_health, g_start_slugs, g_start_rockets, g_start_cells, g_start_armor;
-    uint16_t g_itemradius, g_shaftdamage, g_shaftreload, g_rocketreload, g_railreload;
-    uint16_t g_railtrailtime, g_shaftrange, g_healthregen, g_armorregen, g_mode, g_fraglimit;
-    uint16_t g_timelimit, g_fps, g_ballradiusbig, g_ballradiussmall;
+#define VA_RULE_FIELD(type, name, value, help) type name;
+    VA_GAME_RULES(VA_RULE_FIELD)
+#undef VA_RULE_FIELD
+    uint8_t spare[kGameVarsSize - kGameRuleBytes];
 };
 
 struct GameState {
@@ -146,7 +155,6 @@ struct GameState {
     gent_t ent[kMaxEntities];
     player_info_t player[kMaxPlayers];
     GameVars vars;
-    uint8_t reserved1[32];
     uint32_t match_start;
     uint8_t reserved2[32];
 };
@@ -226,7 +234,9 @@ static_assert(offsetof(player_info_t, body_color) == 19);
 static_assert(offsetof(player_info_t, eye_color) == 22);
 static_assert(offsetof(player_info_t, reserved) == 25);
 
-static_assert(sizeof(GameVars) == 84);
+static_assert(sizeof(GameVars) == kGameVarsSize,
+              "A game rule's field does not start where the one before it ends: a float rule "
+              "must start at a multiple of four bytes (see game_rule_rows.h).");
 static_assert(offsetof(GameVars, g_friction) == 0 && offsetof(GameVars, g_groundaccel) == 4);
 static_assert(offsetof(GameVars, g_airaccel) == 8 && offsetof(GameVars, g_weakfactor) == 12);
 static_assert(offsetof(GameVars, g_selffactor) == 16 && offsetof(GameVars, g_armorabsorb) == 20);
@@ -258,7 +268,6 @@ static_assert(offsetof(GameState, game_time) == 0 && offsetof(GameState, gameseq
 static_assert(offsetof(GameState, match_on) == 8 && offsetof(GameState, countdown_end) == 12);
 static_assert(offsetof(GameState, input) == 16 && offsetof(GameState, ent) == 208);
 static_assert(offsetof(GameState, player) == 16592 && offsetof(GameState, vars) == 16800);
-static_assert(offsetof(GameState, reserved1) == 16884);
 static_assert(offsetof(GameState, match_start) == 16916);
 static_assert(offsetof(GameState, reserved2) == 16920);
 

@@ -23,16 +23,6 @@ namespace {
 // files, so a server never accepts them.
 const char* const kPublicAdminPasswords[] = {"dqvrnel", "change me"};
 
-// Help entries for the g_ variables, from the game's own rows.
-void addGameVarHelp(HelpTable& help) {
-    for (const GameVarRow& row : gameVarRows()) {
-        HelpEntry entry{row.name, helpLines(row.help)};
-        entry.lines.push_back(row.value ? "Default: \"" + formatFloat(*row.value) + "\""
-                                        : std::string("Default: set by the mode's preset"));
-        help.push_back(std::move(entry));
-    }
-}
-
 std::string randomPassword() {
     static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
     std::random_device device;
@@ -130,13 +120,12 @@ void ServerApp::runStartConfig() {
 // Values given on the command line win over the defaults; server.cfg still runs after them.
 void ServerApp::registerVars() {
     m_table.registerAll(m_vars);
-    registerGameVars(m_vars);
+    m_gameVars.registerAll(m_vars);
     m_table.bindAll(m_vars);
     m_table.addHelp(m_help.table());
-    addGameVarHelp(m_help.table());
+    m_gameVars.addHelp(m_help.table());
     if (m_mode.get() != 0 && m_mode.get() != 1) m_mode.set(0);
     m_bandwidth.set("0 up, 0 down");
-    for (const std::string& name : gameVarNames()) m_vars.setListener(name, &m_gameVarListener);
     m_vars.setListener(m_mode.name(), &m_modeListener);
     syncGameVars();
 }

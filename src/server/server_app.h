@@ -13,6 +13,7 @@
 #include "console/var_table.h"
 #include "game/bots.h"
 #include "game/game_state.h"
+#include "game/game_vars.h"
 #include "net/address_proofs.h"
 #include "net/message_sender.h"
 #include "net/messages.h"
@@ -243,6 +244,7 @@ private:
     MemberVarListener<ServerApp> m_gameVarListener{this, &ServerApp::onGameVarChanged};
     MemberVarListener<ServerApp> m_mapListener{this, &ServerApp::onMapChanged};
     MemberVarListener<ServerApp> m_modeListener{this, &ServerApp::onModeChanged};
+    GameVarTable m_gameVars{&m_gameVarListener};
     CommandSet m_commands;
 
     // The server's variables; the g_ ones are the game's (game_vars.h).

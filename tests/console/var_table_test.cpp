@@ -52,6 +52,27 @@ TEST(VarTable, RowsGiveDefaultsFlagsAndHandles) {
               (std::vector<std::string>{"Fade.", "Second line.", "Default: \"0.8\""}));
 }
 
+// A row left to configuration: registration makes nothing (unless the row is watched, whose
+// listener makes it empty), and its help says where the value comes from.
+TEST(VarTable, ARowWithoutDefaultIsLeftToConfiguration) {
+    CountingListener listener;
+    VarTable table(&listener);
+    table.add<IntVar>({"g_start_slugs", "", var_flags::kNoDefault, "Slugs.\nFrom the preset."});
+    table.add<IntVar>({"g_start_cells", "", var_flags::kNoDefault | var_flags::kWatched, "Cells."});
+    VarStore vars;
+    vars.set("g_start_cells", "8");
+    table.registerAll(vars);
+    EXPECT_FALSE(vars.exists("g_start_slugs"));
+    EXPECT_EQ(vars.get("g_start_cells"), "8");
+    vars.set("g_start_cells", "9");
+    EXPECT_EQ(listener.names, std::vector<std::string>{"g_start_cells"});
+
+    HelpTable help;
+    table.addHelp(help);
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].lines, (std::vector<std::string>{"Slugs.", "From the preset."}));
+}
+
 TEST(VarTable, AHandleReadsAVariableAnotherTableDeclares) {
     VarTable owner, reader;
     owner.add<IntVar>({"ui_condown", "0", 0, "The console is open."});

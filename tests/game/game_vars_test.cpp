@@ -34,6 +34,39 @@ TEST_F(GameVarsTest, RegistrationKeepsEarlierValues) {
     EXPECT_EQ(store.get("g_mode"), "0");
 }
 
+// The presets are the game's own: a value given earlier does not replace them.
+TEST_F(GameVarsTest, RegistrationSetsThePresetsAndTheirHelp) {
+    VarStore store;
+    store.set("mode_ffa", "set g_start_health 1");
+    GameVarTable table;
+    table.registerAll(store);
+    EXPECT_EQ(store.get("mode_ffa"), kModeFfaPreset);
+    EXPECT_EQ(store.get("mode_1v1"), kMode1v1Preset);
+    HelpTable help;
+    table.addHelp(help);
+    const auto linesOf = [&](const std::string& name) {
+        for (const HelpEntry& entry : help)
+            if (entry.name == name) return entry.lines;
+        return std::vector<std::string>{};
+    };
+    EXPECT_EQ(
+        linesOf("g_gravity"),
+        (std::vector<std::string>{"Gravity, in units per second squared.", "Default: \"3000\""}));
+    EXPECT_EQ(linesOf("g_start_cells"),
+              (std::vector<std::string>{"Lightning gun cells at spawn (set by the mode's preset).",
+                                        "Default: set by the mode's preset"}));
+    EXPECT_EQ(linesOf("mode_ffa").back(), std::string("Default: \"") + kModeFfaPreset + "\"");
+}
+
+// Loading writes the rules' fields and nothing of the block's spare bytes.
+TEST_F(GameVarsTest, TheSpareBytesOfTheRulesBlockStayZero) {
+    GameState state{};
+    load_game_vars(vars, state);
+    EXPECT_EQ(state.vars.g_gravity, 3000);
+    for (const uint8_t byte : state.vars.spare) EXPECT_EQ(byte, 0);
+    EXPECT_EQ(sizeof state.vars.spare, kGameVarsSize - kGameRuleBytes);
+}
+
 TEST_F(GameVarsTest, ConversionsTruncateAndKeepTheLowSixteenBits) {
     const struct {
         const char* text;
