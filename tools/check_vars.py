@@ -219,7 +219,7 @@ def main():
     if found:
         print(f"check_vars: {len(found)} problem(s) in {len(scan.rows)} rows", file=sys.stderr)
         return 1
-    print(f"check_vars: {len(scan.rows)} rows, each declared once and read")
+    print(f"check_vars: {len(scan.rows)} rows, each read; every quoted variable name has one")
     return 0
 
 
