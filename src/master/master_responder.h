@@ -11,9 +11,9 @@
 #pragma once
 
 #include "master/master_request.h"
-#include "master/rate_limiter.h"
 #include "master/server_registry.h"
 #include "net/address_proofs.h"
+#include "net/rate_limiter.h"
 #include "net/reassembly.h"
 #include "net/transport.h"
 #include "platform/udp_socket.h"

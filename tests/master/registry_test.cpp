@@ -1,5 +1,4 @@
-// The master's table of servers and its rate limits, on a clock the tests move by hand.
-#include "master/rate_limiter.h"
+// The master's table of servers, on a clock the tests move by hand.
 #include "master/server_registry.h"
 
 #include <gtest/gtest.h>
@@ -100,30 +99,6 @@ TEST(ServerRegistry, ShortRepliesTakeTurnsThroughTheList) {
     EXPECT_EQ(ports(registry.shortReply(2)), (std::vector<int>{5, 1}));
     EXPECT_EQ(ports(registry.shortReply(5)), (std::vector<int>{1, 2, 3, 4, 5}));  // all of them
     EXPECT_TRUE(registry.shortReply(0).empty());
-}
-
-TEST(RateLimits, ABucketGivesItsBurstThenRefillsOverTime) {
-    TokenBucket bucket(2, 3, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bucket.take(0));
-    EXPECT_FALSE(bucket.take(0));
-    EXPECT_FALSE(bucket.take(499));
-    EXPECT_TRUE(bucket.take(500));  // two per second
-    EXPECT_FALSE(bucket.full(500));
-    EXPECT_TRUE(bucket.full(2000));
-}
-
-TEST(RateLimits, AddressesAreLimitedApartAndTheirTableIsCapped) {
-    AddressRateLimiter limiter(1, 2, 2);
-    EXPECT_TRUE(limiter.allow(1, 0));
-    EXPECT_TRUE(limiter.allow(1, 0));
-    EXPECT_FALSE(limiter.allow(1, 0));
-    EXPECT_TRUE(limiter.allow(2, 0));  // another address has its own bucket
-    // The table is full of limited addresses: a third is refused, not tracked.
-    EXPECT_FALSE(limiter.allow(3, 10));
-    EXPECT_EQ(limiter.trackedAddresses(), 2u);
-    // Once the others have refilled they are forgotten and make room.
-    EXPECT_TRUE(limiter.allow(3, 5000));
-    EXPECT_EQ(limiter.trackedAddresses(), 1u);
 }
 
 }  // namespace
