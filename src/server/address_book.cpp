@@ -6,6 +6,10 @@
 
 namespace va {
 
+AddressRecord::AddressRecord()
+    : refusals(1000.0 / AddressBook::kRefusalQuietMs, 1, 0),
+      comings(1000.0 / AddressBook::kJoinLineMs, AddressBook::kJoinBurst, 0) {}
+
 AddressRecord& AddressBook::record(uint32_t address, uint32_t now) {
     auto found = m_records.find(address);
     if (found == m_records.end()) {
@@ -55,16 +59,13 @@ bool AddressBook::guessedWrong(AddressRecord& record, uint32_t now) {
 }
 
 bool AddressBook::mayAnnounceComing(AddressRecord& record, uint32_t now) {
-    const uint32_t full = std::max(record.comingsAndGoings, now);
-    if (full - now > (kJoinBurst - 1) * kJoinLineMs) return false;
-    record.comingsAndGoings = full + kJoinLineMs;
-    return true;
+    return record.comings.take(now);
 }
 
 bool AddressBook::mayAnnounceRefusal(AddressRecord& record, uint32_t now) {
-    if (now < record.refusalQuietUntil || now < m_anyRefusalQuietUntil) return false;
-    record.refusalQuietUntil = now + kRefusalQuietMs;
-    m_anyRefusalQuietUntil = now + kAnyRefusalQuietMs;
+    if (!record.refusals.ready(now) || !m_anyRefusals.ready(now)) return false;
+    record.refusals.take(now);
+    m_anyRefusals.take(now);
     return true;
 }
 

@@ -5,6 +5,9 @@
 // many addresses together must not undo (wrong passwords, refusal lines) are kept for all.
 #pragma once
 
+#include "net/rate_limiter.h"
+#include "server/cooldowns.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +17,16 @@
 namespace va {
 
 struct AddressRecord {
+    AddressRecord();
+
     uint32_t lastSeen = 0;
     // Admin passwords: kFreeGuesses wrong ones in a minute, then nothing is judged until the
     // minute that began with the first of them is over.
     uint32_t guessWindowStart = 0;
     int wrongGuesses = 0;
-    uint32_t refusalQuietUntil = 0;  // a refused connect is announced once in a while
-    uint32_t comingsAndGoings = 0;   // when the budget of join and leave lines is full again
-    uint32_t teamTime = 0, voteTime = 0, chatTime = 0, renameTime = 0;  // the slot's cooldowns
+    TokenBucket refusals;  // a refused connect is announced once in a while
+    TokenBucket comings;   // join and leave lines
+    Cooldowns cooldowns;   // of the slot it last held
 };
 
 class AddressBook {
@@ -61,7 +66,7 @@ private:
     // When the last kGlobalGuesses wrong passwords came, a ring (0: none yet).
     std::array<uint32_t, kGlobalGuesses> m_wrongGuessTimes{};
     size_t m_nextWrongGuess = 0;
-    uint32_t m_anyRefusalQuietUntil = 0;
+    TokenBucket m_anyRefusals{1000.0 / kAnyRefusalQuietMs, 1, 0};
 };
 
 }  // namespace va

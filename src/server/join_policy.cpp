@@ -9,14 +9,14 @@ std::unique_ptr<JoinPolicy> makeJoinPolicy(int mode, ClientControl& control) {
     return std::make_unique<FfaPolicy>(control);
 }
 
-int FfaPolicy::on_connect(int id) {
-    m_control.setClientState(id, kStatePlayer);
-    return kStatePlayer;
+JoinState FfaPolicy::on_connect(int id) {
+    m_control.setClientState(id, JoinState::kPlayer);
+    return JoinState::kPlayer;
 }
 
 void FfaPolicy::on_disconnect(int) {}
 
-void FfaPolicy::on_request(int id, int want) {
+void FfaPolicy::on_request(int id, JoinState want) {
     if (m_control.match_on() && !m_allowMidmatch) {
         m_control.to_client(id, "You are not allowed to join mid-match.");
         return;
@@ -32,7 +32,7 @@ void FfaPolicy::activate() {
 
 int TournamentQueue::players() const {
     return int(std::count_if(m_desired.begin(), m_desired.end(),
-                             [](const auto& entry) { return entry.second == kStatePlayer; }));
+                             [](const auto& entry) { return entry.second == JoinState::kPlayer; }));
 }
 
 void TournamentQueue::enqueue(int id) {
@@ -53,59 +53,59 @@ void TournamentQueue::fill() {
     while (players() < 2 && !m_line.empty()) {
         const int id = m_line.front();
         m_line.pop_front();
-        m_desired[id] = kStatePlayer;
-        m_control.setClientState(id, kStatePlayer);
+        m_desired[id] = JoinState::kPlayer;
+        m_control.setClientState(id, JoinState::kPlayer);
     }
 }
 
-int TournamentQueue::on_connect(int id) {
+JoinState TournamentQueue::on_connect(int id) {
     if (players() >= 2) {
-        m_desired[id] = kStateSpectator;
+        m_desired[id] = JoinState::kSpectator;
         enqueue(id);
-        m_control.setClientState(id, kStateSpectator);
-        return kStateSpectator;
+        m_control.setClientState(id, JoinState::kSpectator);
+        return JoinState::kSpectator;
     }
-    m_desired[id] = kStatePlayer;
-    m_control.setClientState(id, kStatePlayer);
-    return kStatePlayer;
+    m_desired[id] = JoinState::kPlayer;
+    m_control.setClientState(id, JoinState::kPlayer);
+    return JoinState::kPlayer;
 }
 
 void TournamentQueue::on_disconnect(int id) {
     auto entry = m_desired.find(id);
-    const bool wasPlayer = entry == m_desired.end() || entry->second == kStatePlayer;
+    const bool wasPlayer = entry == m_desired.end() || entry->second == JoinState::kPlayer;
     if (wasPlayer && m_control.match_on()) m_control.end_match();
     if (entry != m_desired.end()) m_desired.erase(entry);
     removeFromLine(id);
     fill();
 }
 
-void TournamentQueue::on_request(int id, int want) {
-    const int current = m_desired.count(id) ? m_desired[id] : kStatePlayer;
-    if (current == kStatePlayer) {
-        if (want == kStatePlayer) {
+void TournamentQueue::on_request(int id, JoinState want) {
+    const JoinState current = m_desired.count(id) ? m_desired[id] : JoinState::kPlayer;
+    if (current == JoinState::kPlayer) {
+        if (want == JoinState::kPlayer) {
             m_control.to_client(id, "You are already playing.");
             return;
         }
-        m_desired[id] = kStateSpectator;
-        m_control.setClientState(id, kStateSpectator);
+        m_desired[id] = JoinState::kSpectator;
+        m_control.setClientState(id, JoinState::kSpectator);
         if (m_control.match_on()) m_control.end_match();
         fill();  // the place goes to the first of those already waiting
         enqueue(id);
         return;
     }
-    if (want == kStateSpectator) {
+    if (want == JoinState::kSpectator) {
         removeFromLine(id);
         m_control.to_client(id, "You are no longer in line to play.");
-        m_desired[id] = kStateSpectator;
-        m_control.setClientState(id, kStateSpectator);
+        m_desired[id] = JoinState::kSpectator;
+        m_control.setClientState(id, JoinState::kSpectator);
         return;
     }
     // Those ahead in the line take free places first.
     fill();
-    if (m_desired[id] == kStatePlayer) return;
+    if (m_desired[id] == JoinState::kPlayer) return;
     if (players() < 2) {
-        m_desired[id] = kStatePlayer;
-        m_control.setClientState(id, kStatePlayer);
+        m_desired[id] = JoinState::kPlayer;
+        m_control.setClientState(id, JoinState::kPlayer);
         removeFromLine(id);
     } else if (inLine(id)) {
         m_control.to_client(id, "You are already in line to play.");
@@ -117,8 +117,8 @@ void TournamentQueue::on_request(int id, int want) {
 void TournamentQueue::on_match_over(int loser) {
     if (loser < 0) return;
     m_control.end_match();
-    m_desired[loser] = kStateSpectator;
-    m_control.setClientState(loser, kStateSpectator);
+    m_desired[loser] = JoinState::kSpectator;
+    m_control.setClientState(loser, JoinState::kSpectator);
     enqueue(loser);
     fill();
 }
@@ -130,15 +130,15 @@ void TournamentQueue::activate() {
     int counted = 0;
     for (int id = 0; id < m_control.max_clients(); ++id) {
         if (!m_control.is_connected(id)) continue;
-        if (m_control.getClientState(id) == kStateSpectator) {
-            m_desired[id] = kStateSpectator;
+        if (m_control.getClientState(id) == JoinState::kSpectator) {
+            m_desired[id] = JoinState::kSpectator;
             if (!inLine(id)) enqueue(id);
         } else if (counted < 2) {
-            m_desired[id] = kStatePlayer;
+            m_desired[id] = JoinState::kPlayer;
             ++counted;
         } else {
-            m_desired[id] = kStateSpectator;
-            m_control.setClientState(id, kStateSpectator);
+            m_desired[id] = JoinState::kSpectator;
+            m_control.setClientState(id, JoinState::kSpectator);
             if (!inLine(id)) enqueue(id);
         }
     }

@@ -9,8 +9,8 @@
 
 namespace va {
 
-constexpr int kStatePlayer = 0;
-constexpr int kStateSpectator = 1;
+// Where a client is: in play, or watching (and, in a tournament, waiting in line).
+enum class JoinState { kPlayer = 0, kSpectator = 1 };
 
 // What the server gives a join policy to work with.
 class ClientControl {
@@ -18,8 +18,8 @@ public:
     virtual ~ClientControl() = default;
     virtual int max_clients() const = 0;
     virtual bool is_connected(int id) const = 0;
-    virtual int getClientState(int id) = 0;  // kStatePlayer or kStateSpectator
-    virtual void setClientState(int id, int state) = 0;
+    virtual JoinState getClientState(int id) = 0;
+    virtual void setClientState(int id, JoinState state) = 0;
     virtual bool match_on() const = 0;
     virtual void end_match() = 0;
     virtual void to_everyone(const std::string& text) = 0;
@@ -31,10 +31,10 @@ public:
     explicit JoinPolicy(ClientControl& control) : m_control(control) {}
     virtual ~JoinPolicy() = default;
     // Places a newly connected client; returns its state.
-    virtual int on_connect(int id) = 0;
+    virtual JoinState on_connect(int id) = 0;
     virtual void on_disconnect(int id) = 0;
-    // The client asks to play (kStatePlayer) or to spectate (kStateSpectator).
-    virtual void on_request(int id, int want) = 0;
+    // The client asks to play or to spectate.
+    virtual void on_request(int id, JoinState want) = 0;
     // A time or frag limit was hit; loser is a connected player slot or -1.
     virtual void on_match_over(int loser) = 0;
     // Installed, or the map changed.
@@ -47,9 +47,9 @@ protected:
 class FfaPolicy : public JoinPolicy {
 public:
     using JoinPolicy::JoinPolicy;
-    int on_connect(int id) override;
+    JoinState on_connect(int id) override;
     void on_disconnect(int id) override;
-    void on_request(int id, int want) override;
+    void on_request(int id, JoinState want) override;
     void on_match_over(int loser) override;
     void activate() override;
 
@@ -60,9 +60,9 @@ private:
 class TournamentQueue : public JoinPolicy {
 public:
     using JoinPolicy::JoinPolicy;
-    int on_connect(int id) override;
+    JoinState on_connect(int id) override;
     void on_disconnect(int id) override;
-    void on_request(int id, int want) override;
+    void on_request(int id, JoinState want) override;
     void on_match_over(int loser) override;
     void activate() override;
 
@@ -75,7 +75,7 @@ private:
     bool inLine(int id) const;
     void fill();
 
-    std::map<int, int> m_desired;  // client id -> kStatePlayer or kStateSpectator
+    std::map<int, JoinState> m_desired;  // client id -> the state it is meant to have
     std::deque<int> m_line;
 };
 

@@ -12,8 +12,8 @@ class FakeControl : public ClientControl {
 public:
     int max_clients() const override { return 8; }
     bool is_connected(int id) const override { return connected[size_t(id)]; }
-    int getClientState(int id) override { return state[size_t(id)]; }
-    void setClientState(int id, int s) override { state[size_t(id)] = s; }
+    JoinState getClientState(int id) override { return state[size_t(id)]; }
+    void setClientState(int id, JoinState s) override { state[size_t(id)] = s; }
     bool match_on() const override { return matchOn; }
     void end_match() override {
         ++matchesEnded;
@@ -25,7 +25,7 @@ public:
     }
 
     std::array<bool, 8> connected{};
-    std::array<int, 8> state{};
+    std::array<JoinState, 8> state{};
     bool matchOn = false;
     int matchesEnded = 0;
     std::vector<std::string> everyone, told;
@@ -47,7 +47,8 @@ TEST_F(TournamentTest, TwoPlayAndTheRestWaitInLine) {
     control.matchOn = true;
     connect(2);
     connect(3);
-    EXPECT_EQ(control.state, (std::array<int, 8>{0, 0, 1, 1, 0, 0, 0, 0}));
+    constexpr JoinState P = JoinState::kPlayer, S = JoinState::kSpectator;
+    EXPECT_EQ(control.state, (std::array<JoinState, 8>{P, P, S, S, P, P, P, P}));
     EXPECT_EQ(control.told[0], "2:You are now in line to play.  There are 0 players ahead of you.");
     EXPECT_EQ(control.told[1], "3:You are now in line to play.  There are 1 players ahead of you.");
     EXPECT_EQ(control.matchesEnded, 0);
@@ -58,8 +59,8 @@ TEST_F(TournamentTest, TheLoserGoesToTheBackOfTheLine) {
     control.matchOn = true;
     queue.on_match_over(1);
     EXPECT_EQ(control.matchesEnded, 1);
-    EXPECT_EQ(control.state[1], kStateSpectator);
-    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_EQ(control.state[1], JoinState::kSpectator);
+    EXPECT_EQ(control.state[2], JoinState::kPlayer);
     EXPECT_EQ(queue.line(), (std::deque<int>{1}));
     queue.on_match_over(-1);
     EXPECT_EQ(control.matchesEnded, 1);
@@ -71,24 +72,24 @@ TEST_F(TournamentTest, APlayerLeavingMidMatchEndsItAndTheLineFillsUp) {
     control.connected[0] = false;
     queue.on_disconnect(0);
     EXPECT_EQ(control.matchesEnded, 1);
-    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_EQ(control.state[2], JoinState::kPlayer);
     EXPECT_TRUE(queue.line().empty());
 }
 
 TEST_F(TournamentTest, Requests) {
     for (int id = 0; id < 3; ++id) connect(id);
-    queue.on_request(0, kStatePlayer);
-    queue.on_request(2, kStatePlayer);
+    queue.on_request(0, JoinState::kPlayer);
+    queue.on_request(2, JoinState::kPlayer);
     EXPECT_EQ(control.told.back(), "2:You are already in line to play.");
-    queue.on_request(2, kStateSpectator);
+    queue.on_request(2, JoinState::kSpectator);
     EXPECT_EQ(control.told.back(), "2:You are no longer in line to play.");
     EXPECT_TRUE(queue.line().empty());
-    queue.on_request(1, kStateSpectator);  // a player steps down and waits in line
-    EXPECT_EQ(control.state[1], kStateSpectator);
+    queue.on_request(1, JoinState::kSpectator);  // a player steps down and waits in line
+    EXPECT_EQ(control.state[1], JoinState::kSpectator);
     EXPECT_EQ(queue.line(), (std::deque<int>{1}));
-    queue.on_request(2, kStatePlayer);  // the free place goes to 1, who was first in line
-    EXPECT_EQ(control.state[1], kStatePlayer);
-    EXPECT_EQ(control.state[2], kStateSpectator);
+    queue.on_request(2, JoinState::kPlayer);  // the free place goes to 1, who was first in line
+    EXPECT_EQ(control.state[1], JoinState::kPlayer);
+    EXPECT_EQ(control.state[2], JoinState::kSpectator);
     EXPECT_EQ(queue.line(), (std::deque<int>{2}));
     EXPECT_EQ(control.told.back(),
               "2:You are now in line to play.  There are 0 players ahead of you.");
@@ -101,16 +102,16 @@ TEST_F(TournamentTest, Requests) {
 TEST_F(TournamentTest, SteppingDownAndBackDoesNotJumpTheLine) {
     for (int id = 0; id < 4; ++id) connect(id);  // 0 and 1 play; 2, then 3 wait
     control.matchOn = true;
-    queue.on_request(0, kStateSpectator);
+    queue.on_request(0, JoinState::kSpectator);
     EXPECT_EQ(control.matchesEnded, 1);
-    EXPECT_EQ(control.state[2], kStatePlayer);
+    EXPECT_EQ(control.state[2], JoinState::kPlayer);
     EXPECT_EQ(queue.line(), (std::deque<int>{3, 0}));
-    queue.on_request(0, kStatePlayer);
-    EXPECT_EQ(control.state[0], kStateSpectator);
+    queue.on_request(0, JoinState::kPlayer);
+    EXPECT_EQ(control.state[0], JoinState::kSpectator);
     EXPECT_EQ(control.told.back(), "0:You are already in line to play.");
     control.connected[1] = false;
     queue.on_disconnect(1);
-    EXPECT_EQ(control.state[3], kStatePlayer);
+    EXPECT_EQ(control.state[3], JoinState::kPlayer);
     EXPECT_EQ(queue.line(), (std::deque<int>{0}));
 }
 
@@ -126,11 +127,11 @@ TEST(FfaPolicyTest, EveryonePlaysAndLimitsEndTheMatch) {
     FakeControl control;
     FfaPolicy policy(control);
     control.connected[4] = true;
-    control.state[4] = kStateSpectator;
-    EXPECT_EQ(policy.on_connect(4), kStatePlayer);
-    EXPECT_EQ(control.state[4], kStatePlayer);
-    policy.on_request(4, kStateSpectator);
-    EXPECT_EQ(control.state[4], kStateSpectator);
+    control.state[4] = JoinState::kSpectator;
+    EXPECT_EQ(policy.on_connect(4), JoinState::kPlayer);
+    EXPECT_EQ(control.state[4], JoinState::kPlayer);
+    policy.on_request(4, JoinState::kSpectator);
+    EXPECT_EQ(control.state[4], JoinState::kSpectator);
     control.matchOn = true;
     policy.on_match_over(-1);
     EXPECT_EQ(control.matchesEnded, 1);

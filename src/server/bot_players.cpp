@@ -1,0 +1,75 @@
+#include "server/bot_players.h"
+
+#include "game/game.h"
+#include "game/world_access.h"
+#include "server/player_names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+namespace va {
+
+void BotPlayers::registerCommands(HelpTable& help) {
+    static const CommandRow<BotPlayers> kRows[] = {
+        {"addbot", 1, &BotPlayers::cmdAddBot, nullptr,
+         "Usage: addbot\nA bot joins the game (two at most)."},
+        {"rembot", 1, &BotPlayers::cmdRemBot, nullptr,
+         "Usage: rembot\nThe last bot to join leaves."},
+    };
+    m_commands.add<BotPlayers>(m_context.console, help, this, kRows);
+}
+
+void BotPlayers::joinPending() {
+    const int pending = std::exchange(m_pending, 0);
+    for (int i = 0; i < pending && worldq::loaded(m_context.world); ++i)
+        m_context.console.execute("addbot", true);
+}
+
+void BotPlayers::think() {
+    const float inaccuracy = float(m_inaccuracy.get());
+    std::ostream* debug = m_debug.on() ? &std::cerr : nullptr;
+    for (int bot = 0; bot < m_bots; ++bot)
+        bot_think(m_context.gs, m_context.world, kFirstBotSlot + bot, m_memory[size_t(bot)],
+                  inaccuracy, debug);
+}
+
+void BotPlayers::cmdAddBot(const Tokens&) {
+    if (m_bots >= kMaxBots) return;
+    // server.cfg runs before the map is loaded: its bots join once it is.
+    if (!worldq::loaded(m_context.world)) {
+        if (m_bots + m_pending < kMaxBots) ++m_pending;
+        return;
+    }
+    GameState& gs = m_context.gs;
+    Game& game = *m_context.game;
+    const int slot = kFirstBotSlot + m_bots;
+    const BotIdentity& bot = botIdentity(slot);
+    player_info_t& info = gs.player[slot];
+    // A bot's name is unique among the players like anyone's.
+    const std::string name = distinctName(bot.name, [&](const std::string& candidate) {
+        return m_sessions.nameTaken(candidate, slot);
+    });
+    std::memset(info.name, 0, sizeof info.name);
+    std::memcpy(info.name, name.data(), std::min(name.size(), sizeof info.name - 1));
+    std::memcpy(info.body_color, bot.body, 3);
+    std::memcpy(info.eye_color, bot.eye, 3);
+    if (!game.create_player(gs, m_context.world, slot)) {
+        std::cerr << "couldn't add bot: " << game.errorText() << std::endl;
+        game.clearError();
+        if (gs.ent[slot].head.type != kEntFree) game.destroy_player(gs, m_context.world, slot);
+        gs.player[slot] = player_info_t{};
+        return;
+    }
+    m_memory[size_t(m_bots)] = BotMemory{};
+    ++m_bots;
+}
+
+void BotPlayers::cmdRemBot(const Tokens&) {
+    if (m_bots == 0) return;
+    --m_bots;
+    m_context.game->destroy_player(m_context.gs, m_context.world, kFirstBotSlot + m_bots);
+}
+
+}  // namespace va
