@@ -226,6 +226,26 @@ TEST_F(ServerE2E, AdminsLogInAndRunRemoteCommands) {
     EXPECT_EQ(b->drops()[0], "You were kicked.");
 }
 
+// quit ends the server's loop, and the process leaves through its normal path with status 0,
+// whether server.cfg or an admin's remote command says it.
+TEST_F(ServerE2E, QuitEndsTheServerWithStatusZero) {
+    {
+        ServerProcess configured(dir, "quit\n");
+        int status = -1;
+        ASSERT_TRUE(configured.waitForExit(5000, &status)) << configured.log();
+        EXPECT_EQ(status, 0) << configured.log();
+    }
+    start("set sv_adminpass pw\n");
+    auto a = join("alpha");
+    a->send(C2S_ADMIN, params({{"arg", "pw"}}));
+    ASSERT_TRUE(a->waitForText("'alpha' has become an admin."));
+    a->send(C2S_RCON, params({{"cmd", "quit"}}));
+    int status = -1;
+    ASSERT_TRUE(server->waitForExit(5000, &status)) << server->log();
+    EXPECT_EQ(status, 0) << server->log();
+    EXPECT_EQ(server->log().find("Error running server"), std::string::npos) << server->log();
+}
+
 TEST_F(ServerE2E, AdminsChangeMapsInsideTheGameDirectoryAndModes) {
     start("set sv_adminpass pw\n");
     MapBuilder second;

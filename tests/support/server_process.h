@@ -33,6 +33,10 @@ public:
     }
     // Whether the process still runs; when it ended, its exit status goes to status.
     bool running(int* status = nullptr) { return m_process.running(status); }
+    // Waits until the process ended by itself; false on timeout.
+    bool waitForExit(int timeoutMs, int* status) {
+        return m_process.waitForExit(timeoutMs, status);
+    }
     void stop() { m_process.stop(2000); }
 
 private:
