@@ -38,9 +38,6 @@ public:
 
     VarTable& table() { return m_table; }
     void registerCommands(HelpTable& help);
-    // Failures of add and drop, for the caller to print and clear.
-    std::string errorText() const { return m_error.str(); }
-    void clearError() { m_error.str(""); }
 
     bool connected(int id) const { return id >= 0 && id < kSlots && m_slots[size_t(id)].connected; }
     bool anyoneConnected() const;
@@ -53,7 +50,6 @@ public:
     int maxClients() const { return m_maxClients.get(); }
     // Free for a newcomer: below sv_maxclients (and 6), not connected, no player in it.
     bool slotFree(int id) const;
-    const std::string& website() const { return m_website.get(); }
 
     // A newcomer proved its address and passed the password and version checks: it becomes a
     // player. guest: an old client admitted as one of the first three.
@@ -121,7 +117,7 @@ private:
 
     ServerContext& m_context;
     SessionEvents& m_events;
-    std::ostringstream m_error;
+    std::ostringstream m_error;  // failed adds and drops, printed with the next failed drop
     std::array<Slot, kSlots> m_slots;
     std::array<SentState, kSentStates> m_sentStates{};
     AddressBook m_addresses;
