@@ -55,6 +55,11 @@ public:
     // its own statement, and the line goes on. False when the lines after it must not run (this
     // line was refused by the nesting limit, or the top-level line is being abandoned).
     bool executeFileLine(const std::string& line);
+    // The rest of the top-level line being run is skipped, the files and variables it runs
+    // included: a command after which nothing may run (the server's quit) calls this.
+    void abandonLine() {
+        if (m_depth > 0) m_abandoning = true;
+    }
     // True when a line may run now. When it would nest too deep, reports that and stops the
     // chain just as running a line would: exec checks before it opens its file.
     bool checkNesting();

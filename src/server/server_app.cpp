@@ -184,7 +184,11 @@ void ServerApp::onModeChanged(const std::string& name, const std::string& oldVal
     m_console.execute(mode == 0 ? "do mode_ffa" : "do mode_1v1", true);
 }
 
-void ServerApp::cmdQuit(const Tokens&) { m_quit = true; }
+// The loop ends after this datagram or pass; nothing after quit runs, in its line or its file.
+void ServerApp::cmdQuit(const Tokens&) {
+    m_quit = true;
+    m_console.abandonLine();
+}
 
 void ServerApp::joined(int id) {
     m_votes.forget(id);
