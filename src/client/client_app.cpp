@@ -132,9 +132,8 @@ std::string ClientApp::knownPassword(const std::string& address) const {
 
 void ClientApp::joinedServer(const std::string& address) {
     // The player's own local game is no server to come back to: it ends when they leave it.
-    const bool ownGame = m_localGame.running() && address == m_localGame.address();
     m_localGame.joined(address);
-    m_favourites.joined(address, !ownGame);
+    m_favourites.joined(address, !m_localGame.isThisGame(address));
 }
 
 void ClientApp::disconnectedByPlayer() { m_localGame.disconnectedByPlayer(); }

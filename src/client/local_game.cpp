@@ -425,7 +425,7 @@ void LocalGame::joined(const std::string& address) {
 }
 
 std::string LocalGame::playersPassword(const std::string& address) const {
-    return running() && isOwnAddress(address) ? m_playersPassword : "";
+    return isThisGame(address) ? m_playersPassword : "";
 }
 
 void LocalGame::disconnectedByPlayer() {

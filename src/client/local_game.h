@@ -78,14 +78,13 @@ public:
     void connecting(const std::string& address);
     void joined(const std::string& address);
     void disconnectedByPlayer();
+    // The server at address is this game's, running or starting (by its port, at this machine's
+    // loopback or LAN addresses).
+    bool isThisGame(const std::string& address) const { return running() && isOwnAddress(address); }
     // The players' password of the game at address when it is this game ("" otherwise).
     std::string playersPassword(const std::string& address) const;
 
-    bool starting() const { return m_phase == Phase::Starting; }
     bool running() const { return m_phase != Phase::Idle; }
-    // The server's address as this client reaches it ("127.0.0.1:port"), and its process.
-    const std::string& address() const { return m_address; }
-    pid_t serverPid() const { return m_server.pid(); }
     // Ends the game's server; the client leaves it first when it is there.
     void end();
 
