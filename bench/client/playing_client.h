@@ -22,14 +22,14 @@ public:
         m_game = createGame(&m_messages);
         VarStore settings;
         client.start(*m_game, m_files, *m_net, settings);
-        client.connect("127.0.0.1:" + std::to_string(port));
-        client.outgoing().flags = input::kForward | input::kJump | input::kLeft;
+        client.parts().connection.connect("127.0.0.1:" + std::to_string(port));
+        client.parts().input.command().flags = input::kForward | input::kJump | input::kLeft;
         for (int i = 0; i < 200; ++i) {
             client.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    bool good2go() const { return client.good2go(); }
+    bool good2go() const { return client.parts().connection.good2go(); }
 
 private:
     test::RootedFiles m_files;

@@ -20,11 +20,12 @@ void BM_PredictMovement500Ms(benchmark::State& state) {
     }
     va::ClientApp& client = player.client;
     // From the acknowledged command on, as the frame predicts: every step finds its command.
-    const va::GameState held = client.state();
-    const uint32_t from = client.sentCommands().front().time;
+    const va::GameState held = client.parts().connection.gameState();
+    const uint32_t from = client.parts().prediction.sentCommands().front().time;
     const uint64_t linesBefore = client.console().linesAdded();
     for (auto _ : state)
-        benchmark::DoNotOptimize(client.predictMovement(held, from, from + 500, 33, 0));
+        benchmark::DoNotOptimize(
+            client.parts().prediction.predictMovement(held, from, from + 500, 33, 0));
     if (client.console().linesAdded() != linesBefore)
         state.SkipWithError("prediction printed warnings");
 }

@@ -47,8 +47,8 @@ bool recordBusyGame(const va::test::TempDir& dir, const std::string& name, int s
                                   int16_t((tick % 200) * 20 - 2000));
             players[i]->pump(0);
         }
-        recorder.client.outgoing().flags = fightingButtons(tick, 5);
-        recorder.client.outgoing().yaw = uint16_t(tick * 97);
+        recorder.client.parts().input.command().flags = fightingButtons(tick, 5);
+        recorder.client.parts().input.command().yaw = uint16_t(tick * 97);
         recorder.client.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }

@@ -29,25 +29,25 @@ double percentile(std::vector<double> values, double p) {
 
 void movingPhase(NetworkPlay& play, benchmark::State& state) {
     va::ClientApp& client = play.client();
-    const va::NetTotals before = client.netStats().totals();
+    const va::NetTotals before = client.parts().connection.netStats().totals();
     const va::netsim::RelayCounts relayBefore = play.relay().counts();
     std::vector<double> corrections, speedChanges;
     int stills = 0, frames = 0;
     va::Vec3 lastDrawn = play.otherDrawnAt();
-    uint32_t lastTime = client.gameTime();
+    uint32_t lastTime = client.parts().connection.frameTime();
     double lastSpeed = -1;
     constexpr int kMs = 10000;
     for (int ms = 0; ms < kMs; ms += NetworkPlay::kFrameMs) {
-        va::InputCmd& cmd = client.outgoing();
+        va::InputCmd& cmd = client.parts().input.command();
         cmd.flags = va::input::kForward | ((ms / 1500) % 2 ? va::input::kJump : 0);
         cmd.yaw = uint16_t(cmd.yaw + 150);  // a circle in about 4 s
         play.setOtherInput(va::input::kForward, uint16_t(ms * 16));
         play.frame();
-        const va::NetFrame& f = client.netStats().frame(0);
+        const va::NetFrame& f = client.parts().connection.netStats().frame(0);
         if (f.correction > 0) corrections.push_back(f.correction);
         // Per millisecond of the client's game clock, the time the frame is drawn for.
         const va::Vec3 drawn = play.otherDrawnAt();
-        const uint32_t time = client.gameTime();
+        const uint32_t time = client.parts().connection.frameTime();
         const double speed =
             double(length(drawn - lastDrawn)) * 1000.0 / std::max<uint32_t>(time - lastTime, 1);
         lastDrawn = drawn;
@@ -59,7 +59,7 @@ void movingPhase(NetworkPlay& play, benchmark::State& state) {
         }
         lastSpeed = speed;
     }
-    const va::NetTotals after = client.netStats().totals();
+    const va::NetTotals after = client.parts().connection.netStats().totals();
     const va::netsim::RelayCounts relay = play.relay().counts();
     const double upSent = double(relay.up.sent - relayBefore.up.sent);
     const double upLost = double(relay.up.lost - relayBefore.up.lost);
@@ -84,7 +84,7 @@ void movingPhase(NetworkPlay& play, benchmark::State& state) {
 void shootingPhase(NetworkPlay& play, benchmark::State& state) {
     va::ClientApp& client = play.client();
     play.setOtherInput(0, 0);
-    client.outgoing().flags = 0;
+    client.parts().input.command().flags = 0;
     play.frames(1500);
     constexpr int kShots = 10;
     int fired = 0, hits = 0;
@@ -117,17 +117,19 @@ void shootingPhase(NetworkPlay& play, benchmark::State& state) {
 
 void outagePhase(NetworkPlay& play, benchmark::State& state) {
     va::ClientApp& client = play.client();
-    client.outgoing().flags = va::input::kForward;
+    client.parts().input.command().flags = va::input::kForward;
     play.frames(500);
     play.relay().setDown(true);
     play.frames(5000);
-    const uint32_t firstNewCommand = client.outgoing().cmdseq + 1;
-    const uint64_t snapshotsBefore = client.netStats().totals().snapshots;
+    const uint32_t firstNewCommand = client.parts().input.command().cmdseq + 1;
+    const uint64_t snapshotsBefore = client.parts().connection.netStats().totals().snapshots;
     play.relay().setDown(false);
     const auto start = std::chrono::steady_clock::now();
     const bool back = play.frames(10000, [&] {
-        return client.good2go() && client.netStats().totals().snapshots > snapshotsBefore &&
-               client.state().input[play.ownSlot()].cmdseq >= firstNewCommand;
+        return client.parts().connection.good2go() &&
+               client.parts().connection.netStats().totals().snapshots > snapshotsBefore &&
+               client.parts().connection.gameState().input[play.ownSlot()].cmdseq >=
+                   firstNewCommand;
     });
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     va::ClientApp client;
     client.start(*game, files, *net, settings);
     client.console().execute("demo fuzz.dem; record again.dem", true);
-    for (int i = 0; i < 3000 && client.getClientState() == va::ClientApp::kPlayback; ++i)
+    for (int i = 0; i < 3000 && client.parts().connection.state() == va::kPlayback; ++i)
         client.frame();
     return 0;
 }

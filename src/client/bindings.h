@@ -3,6 +3,7 @@
 // and console toggles, the console line, the menu, and last to its binding.
 #pragma once
 
+#include "client/client_component.h"
 #include "client/key_names.h"
 #include "client/menus.h"
 #include "console/command_table.h"
@@ -12,12 +13,12 @@
 
 namespace va {
 
-class Bindings {
+class Bindings : public ClientComponent {
 public:
     Bindings(Console& console, Menu& menu);
 
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
 
     void onKey(int key, int unicode, bool pressed);
     const std::string& binding(int code) const { return m_binds[size_t(canonicalKey(code))]; }

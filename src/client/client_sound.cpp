@@ -1,5 +1,7 @@
 #include "client/client_sound.h"
 
+#include "client/connection.h"
+#include "client/prediction.h"
 #include "console/file_system.h"
 #include "sound/sound_list.h"
 
@@ -27,14 +29,14 @@ void ClientSound::onWatchedVarChanged(const std::string&, const std::string&, co
 // The sound list is read here, before anything can play; the samples open from the game
 // folders (the working directory in the build tree). A game without sound says so once, on the
 // console and in the console log, where a player who started it from a terminal looks.
-bool ClientSound::start(FileSystem& files) {
+void ClientSound::start(const ClientStart& start) {
+    FileSystem& files = start.files;
     m_started = m_sound.start(m_console.out(), readSoundList(files), settings(), files.folders());
-    if (m_started) return true;
+    if (m_started) return;
     const std::string line = m_sound.error() + "; playing without sound.";
     m_sound.clearError();
     m_console.out() << line << std::flush;
     std::cerr << line << std::endl;
-    return false;
 }
 
 void ClientSound::stop() {
@@ -42,21 +44,28 @@ void ClientSound::stop() {
     m_sound.stop();
 }
 
-void ClientSound::update(const GameState* state, bool live, int followedSlot, Vec3 eye,
-                         uint16_t yaw, uint16_t pitch) {
+bool ClientSound::live() const {
+    return m_connection.state() != kDisconnected && m_connection.haveState() &&
+           m_connection.good2go();
+}
+
+void ClientSound::followView() {
+    if (!m_started) return;
+    const bool held = m_connection.state() != kDisconnected && m_connection.haveState();
+    const int followed = m_prediction.followedSlot();
     SoundView view;
-    view.live = live;
-    view.state = state;
-    view.followedSlot = followedSlot >= 0 && followedSlot < kMaxPlayers ? followedSlot : -1;
-    view.eye = eye;
-    view.yaw = yaw;
-    view.pitch = pitch;
+    view.live = live();
+    view.state = held ? &m_connection.gameState() : nullptr;
+    view.followedSlot = followed >= 0 && followed < kMaxPlayers ? followed : -1;
+    view.eye = m_prediction.renderPos();
+    view.yaw = m_prediction.renderYaw();
+    view.pitch = m_prediction.renderPitch();
     m_sound.update(view);
 }
 
-void ClientSound::queueChatBeep(bool live) {
-    if (!m_chatBeeps.on() || !m_enabled.on()) return;
-    if (live) m_sound.queue(soundCode(SoundSlot::ChatBeep, kFollowListener));
+void ClientSound::serverText(const std::string&, const std::string& info) {
+    if (info != "chat" || !m_chatBeeps.on() || !m_enabled.on()) return;
+    if (live()) m_sound.queue(soundCode(SoundSlot::ChatBeep, kFollowListener));
 }
 
 }  // namespace va

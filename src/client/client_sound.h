@@ -1,29 +1,31 @@
-// The client's side of sound: it starts the sound layer with the window, hands it the s_
-// variables as they change, queues the chat beep, and fills its view of the game once per frame.
+// The client's side of sound: it starts the sound layer with the client, hands it the s_
+// variables as they change, queues the chat beep, and fills its view of the game once per drawn
+// frame.
 #pragma once
 
+#include "client/client_component.h"
 #include "console/command_table.h"
 #include "game/game_state.h"
 #include "sound/sound_system.h"
 
 namespace va {
 
-class FileSystem;
+class Connection;
+class Prediction;
 
-class ClientSound {
+class ClientSound : public ClientComponent {
 public:
-    explicit ClientSound(Console& console) : m_console(console) {}
+    ClientSound(Console& console, const Connection& connection, const Prediction& prediction)
+        : m_console(console), m_connection(connection), m_prediction(prediction) {}
 
-    VarTable& varTable() { return m_table; }
-    // False (the game plays on without sound, and says so) when the sound layer cannot start.
-    bool start(FileSystem& files);
+    VarTable* varTable() override { return &m_table; }
+    // The game plays on without sound, and says so, when the sound layer cannot start.
+    void start(const ClientStart& start) override;
     void stop();
-    bool started() const { return m_started; }
-    // After the 3D pass: listener and sources follow the view. state is nullptr without one.
-    void update(const GameState* state, bool live, int followedSlot, Vec3 eye, uint16_t yaw,
-                uint16_t pitch);
-    // A chat line arrived (only while a game is live).
-    void queueChatBeep(bool live);
+    // After the 3D pass: listener and sources follow the view and the held state.
+    void followView();
+    // A chat line beeps while a game is live.
+    void serverText(const std::string& text, const std::string& info) override;
     SoundSettings settings() const;
 
 private:
@@ -31,7 +33,12 @@ private:
     void onWatchedVarChanged(const std::string& name, const std::string& oldValue,
                              const std::string& newValue);
 
+    // The game is live: a state is held and the server took one of the player's commands.
+    bool live() const;
+
     Console& m_console;
+    const Connection& m_connection;
+    const Prediction& m_prediction;
     SoundSystem m_sound;
     bool m_started = false;
     MemberVarListener<ClientSound> m_watch{this, &ClientSound::onWatchedVarChanged};

@@ -38,10 +38,16 @@ Connection::Connection(Console& console, VarStore& vars, InputCmd& outgoing,
     : m_console(console), m_vars(vars), m_events(events),
       m_snapshots(console.out(), m_log, outgoing, *this) {}
 
-void Connection::start(FileSystem& files, ClientTransport& net) {
-    m_files = &files;
-    m_net = &net;
+void Connection::start(const ClientStart& start) {
+    m_files = &start.files;
+    m_net = &start.net;
     m_gameClock.start(0);
+}
+
+void Connection::frame(const FrameStep&) {
+    loadPendingMap();
+    leaveSilentServer();
+    if (m_state != kPlayback) setFrameTime(gameClock());
 }
 
 void Connection::registerCommands(HelpTable& help) {
@@ -95,7 +101,7 @@ void Connection::setState(ConnectionState next) {
                 out << "Couldn't destroy client (D2D): " << m_net->errorText() << std::flush;
                 m_net->clearError();
             }
-            reset();
+            forgetGame();
         } else {
             out << (next == kConnected ? "Warning: c2c transition not expected."
                                        : "Warning: c2p transition not allowed.")
@@ -104,7 +110,7 @@ void Connection::setState(ConnectionState next) {
         break;
     case kPlayback:
         if (next == kDisconnected)
-            reset();
+            forgetGame();
         else
             out << (next == kConnected ? "Warning: p2c transition not allowed."
                                        : "Warning: p2p transition not expected.")
@@ -114,7 +120,7 @@ void Connection::setState(ConnectionState next) {
     m_state = next;
 }
 
-void Connection::reset() {
+void Connection::forgetGame() {
     m_good2go = false;
     m_netStats.restart();
     m_snapshots.reset();
@@ -129,7 +135,7 @@ void Connection::leaveAll() {
     if (m_state != kDisconnected)
         setState(kDisconnected);
     else
-        reset();
+        forgetGame();
 }
 
 void Connection::startPlayback(int localId) {
@@ -398,7 +404,9 @@ void Connection::adoptServerName(const GameState& gs) {
 
 void Connection::onWatchedVarChanged(const std::string& name, const std::string&,
                                      const std::string& value) {
-    if (name == "cl_follow") {
+    if (name == m_mapColours.name()) {
+        if (m_world.loaded()) recomputeMapColours(m_world, value);
+    } else if (name == "cl_follow") {
         if (m_state == kDisconnected || !haveState()) return;
         const int slot = nextPlayingSlot(gameState(), m_follow.get());
         if (m_state == kConnected)

@@ -5,6 +5,7 @@
 // ConnectionEvents.
 #pragma once
 
+#include "client/client_component.h"
 #include "client/net_stats.h"
 #include "console/command_table.h"
 #include "console/console.h"
@@ -51,13 +52,16 @@ public:
     virtual void disconnectedByPlayer() = 0;
 };
 
-class Connection : public NetClientHandler, public SnapshotHooks {
+class Connection : public ClientComponent, public NetClientHandler, public SnapshotHooks {
 public:
     Connection(Console& console, VarStore& vars, InputCmd& outgoing, ConnectionEvents& events);
 
-    void start(FileSystem& files, ClientTransport& net);
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
+    void start(const ClientStart& start) override;
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
+    // The frame's share: a pending map loads, a silent server is left, and the frame's time is
+    // the game clock (a demo's own time while one plays).
+    void frame(const FrameStep& step) override;
     // cl_follow: the slot a spectator or a demo follows (the next playing one from there).
     const IntVar& follow() const { return m_follow; }
 
@@ -94,6 +98,11 @@ public:
     const NetStats& netStats() const { return m_netStats; }
     int localId() const { return m_localId; }
     bool validLocalId() const { return m_localId >= 0 && m_localId < kMaxPlayers; }
+    // good2go: the held state answers the player's own input, so the game is live (prediction
+    // runs, sound and chat beeps play). The connection owns it and clears it whenever the held
+    // state is dropped (leaving, a new connection, a demo's start); only two things set it: the
+    // prediction, once the server's state acknowledges one of the player's commands, and a
+    // demo's first applied state.
     bool good2go() const { return m_good2go; }
     void setGood2go() { m_good2go = true; }
     World& world() { return m_world; }
@@ -117,7 +126,8 @@ public:
     bool traceFiling() const override { return m_debugDemo.on(); }
 
 private:
-    void reset();
+    // Everything held for the game goes, and the other components hear that it was left.
+    void forgetGame();
     void sendConnect();
     void handleInit(const uint8_t* data, int32_t length);
     void handleDrop(const uint8_t* data, int32_t length);
@@ -198,7 +208,9 @@ private:
     const IntVar& m_debugGsOld = m_table.add<IntVar>(
         {"debuggsold", "0", var_flags::kNotSaved, "1: traces each snapshot delta and its base."});
     const IntVar& m_debugDemo = m_table.use<IntVar>("debugdemo");
-    const TextVar& m_mapColours = m_table.use<TextVar>("vid_mapcolors");
+    const TextVar& m_mapColours = m_table.add<TextVar>(
+        {"vid_mapcolors", "0.2 0.2 0.2 0.4 0.4 0.4", var_flags::kWatched,
+         "The range of the walls' flat colours: lowest red green blue, then highest."});
     const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
     CommandSet m_commands;

@@ -11,8 +11,15 @@
 
 namespace va {
 DemoPlayback::DemoPlayback(Console& console, Connection& connection, Narration& narration,
-                           Question& question)
-    : m_console(console), m_connection(connection), m_narration(narration), m_question(question) {}
+                           Question& question, Screenshots& screenshots)
+    : m_console(console), m_connection(connection), m_narration(narration), m_question(question),
+      m_screenshots(screenshots) {}
+
+void DemoPlayback::frame(const FrameStep&) {
+    if (m_connection.state() != kPlayback) return;
+    m_connection.setFrameTime(demoTime());
+    if (timedemoScreenshotDue()) m_screenshots.request(kTimedemoScreenshot);
+}
 
 void DemoPlayback::registerCommands(HelpTable& help) {
     static const CommandRow<DemoPlayback> kRows[] = {

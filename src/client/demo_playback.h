@@ -8,6 +8,7 @@
 #include "client/connection.h"
 #include "client/narration.h"
 #include "client/question.h"
+#include "client/screenshots.h"
 #include "console/command_table.h"
 #include "net/demo_file.h"
 #include "net/demo_player.h"
@@ -16,34 +17,33 @@ namespace va {
 
 inline constexpr const char* kTimedemoScreenshot = "timedemo.png";
 
-class DemoPlayback {
+class DemoPlayback : public ClientComponent {
 public:
-    DemoPlayback(Console& console, Connection& connection, Narration& narration,
-                 Question& question);
+    DemoPlayback(Console& console, Connection& connection, Narration& narration, Question& question,
+                 Screenshots& screenshots);
 
-    void start(FileSystem& files) { m_files = &files; }
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
+    void start(const ClientStart& start) override { m_files = &start.files; }
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
+    // While a demo plays, the frame's time is the demo's; a timedemo's named frame is pictured.
+    void frame(const FrameStep& step) override;
 
     bool recording() const { return m_recorder.isRecording(); }
     uint32_t demoTime() const { return m_player.time(); }
     bool timedemo() const { return m_timedemo.on(); }
-    // True in the timedemo frame timedemo_screenshot names, whose picture is to be written to
-    // kTimedemoScreenshot.
-    bool timedemoScreenshotDue() const;
     // One step of playback, in the pump while a demo plays: due states become the held state,
     // due server lines are printed; the end of the file ends playback.
     void playbackStep();
     // Leaving a game or demo: playback stops (a recording goes on into the next game).
-    void reset() {
+    void reset() override {
         m_player.close();
         m_narration.clear();
     }
 
-    // What the connection delivers goes into a recording.
-    void recordState(const uint8_t* state);
-    // Server text is drawn in its own colour, and goes into a demo being recorded.
-    void printServerText(const std::string& text);
+    // What the connection delivers goes into a recording; server text is drawn in its own
+    // colour, and goes into it too.
+    void heldStateReplaced(const uint8_t* state) override { recordState(state); }
+    void serverText(const std::string& text, const std::string&) override { printServerText(text); }
 
 private:
     void cmdRecord(const Tokens& tokens);
@@ -59,11 +59,17 @@ private:
     void applyDueStates();
     void printDueMessages(uint32_t until);
     void finish();
+    void recordState(const uint8_t* state);
+    void printServerText(const std::string& text);
+    // True in the timedemo frame timedemo_screenshot names, whose picture is to be written to
+    // kTimedemoScreenshot.
+    bool timedemoScreenshotDue() const;
 
     Console& m_console;
     Connection& m_connection;
     Narration& m_narration;
     Question& m_question;
+    Screenshots& m_screenshots;
     FileSystem* m_files = nullptr;
     bool m_leftAGame = false;  // a game was left for this demo: its end offers the way back
     DemoRecorder m_recorder;

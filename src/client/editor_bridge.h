@@ -11,13 +11,13 @@
 
 namespace va {
 
-class EditorBridge {
+class EditorBridge : public ClientComponent {
 public:
     EditorBridge(Console& console, Connection& connection);
 
-    void start(FileSystem& files) { m_files = &files; }
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
+    void start(const ClientStart& start) override { m_files = &start.files; }
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
 
     const Editor& editor() const { return m_editor; }
     // debugedit is set and a world is loaded.

@@ -9,8 +9,8 @@
 
 namespace va {
 
-void Favourites::start(FileSystem& files) {
-    m_files = &files;
+void Favourites::start(const ClientStart& start) {
+    m_files = &start.files;
     read();
 }
 

@@ -4,6 +4,7 @@
 // player is on for "addfavourite" without an address.
 #pragma once
 
+#include "client/client_component.h"
 #include "console/command_table.h"
 
 #include <string>
@@ -13,18 +14,18 @@ namespace va {
 class FileSystem;
 class ServerBrowser;
 
-class Favourites {
+class Favourites : public ClientComponent {
 public:
     Favourites(Console& console, ServerBrowser& browser) : m_console(console), m_browser(browser) {}
 
-    void start(FileSystem& files);
-    void registerCommands(HelpTable& help);
+    void start(const ClientStart& start) override;
+    void registerCommands(HelpTable& help) override;
 
     // A server accepted the player: first among the recent ones, unless remember is false (the
     // player's own local game, which ends when they leave it).
     void joined(const std::string& address, bool remember);
     // The player left it.
-    void left() { m_current.clear(); }
+    void reset() override { m_current.clear(); }
 
 private:
     void cmdAddFavourite(const Tokens& tokens);

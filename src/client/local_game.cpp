@@ -20,6 +20,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace va {
 namespace {
@@ -136,9 +137,15 @@ LocalGame::LocalGame(Console& console, Connection& connection)
 
 LocalGame::~LocalGame() { m_server.stop(); }
 
-void LocalGame::start(FileSystem& files) {
-    m_files = &files;
-    m_maps = listMaps(files.folders());
+void LocalGame::start(const ClientStart& start) {
+    m_files = &start.files;
+    m_startingRequest = m_startRequest.get();
+    m_startRequest.set("");
+}
+
+void LocalGame::frame(const FrameStep&) {
+    if (!m_startingRequest.empty()) startFromCommandLine(std::exchange(m_startingRequest, ""));
+    step(nowMillis());
 }
 
 void LocalGame::registerCommands(HelpTable& help) {
@@ -169,12 +176,6 @@ void LocalGame::cmdStopGame(const Tokens&) {
     }
     end();
     say("Your game has ended.");
-}
-
-std::string LocalGame::takeStartRequest() {
-    const std::string request = m_startRequest.get();
-    m_startRequest.set("");
-    return request;
 }
 
 void LocalGame::startFromCommandLine(const std::string& request) {

@@ -11,6 +11,7 @@
 // client keeps the admin password in memory alone and logs in again after every reconnect.
 #pragma once
 
+#include "client/client_component.h"
 #include "console/command_table.h"
 #include "console/var_table.h"
 #include "net/net_client.h"
@@ -51,7 +52,7 @@ bool localServerConfig(const LocalGameSettings& settings, const std::string& adm
 constexpr size_t kMaxListedMaps = 64;
 std::vector<std::string> listMaps(const std::vector<std::string>& folders);
 
-class LocalGame {
+class LocalGame : public ClientComponent {
 public:
     // How long the server may take to answer once started.
     static constexpr uint32_t kAnswerMillis = 8000;
@@ -61,18 +62,13 @@ public:
     LocalGame(Console& console, Connection& connection);
     ~LocalGame();
 
-    void start(FileSystem& files);
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
-    // The maps the menu offers, read at start.
-    const std::vector<std::string>& maps() const { return m_maps; }
-
-    // cl_startgame from the command line, taken once at start-up and cleared.
-    std::string takeStartRequest();
-    // A command line's one-time start: "bots" or "host", then the start command's pairs.
-    void startFromCommandLine(const std::string& request);
+    // cl_startgame from the command line is taken here and cleared, and runs at the first frame
+    // (after the start-up configurations).
+    void start(const ClientStart& start) override;
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
     // The frame's step: the server's answer while it starts, its end while it runs.
-    void step(uint32_t now);
+    void frame(const FrameStep& step) override;
 
     // What the connection does, for the game's sake.
     void connecting(const std::string& address);
@@ -91,6 +87,10 @@ public:
 private:
     enum class Phase { Idle, Starting, Running };
 
+    // A command line's one-time start: "bots" or "host", then the start command's pairs.
+    void startFromCommandLine(const std::string& request);
+    // The server's answer while it starts, its end while it runs.
+    void step(uint32_t now);
     void cmdStartGame(const Tokens& tokens);
     void cmdHostGame(const Tokens& tokens);
     void cmdStopGame(const Tokens& tokens);
@@ -112,7 +112,7 @@ private:
     Console& m_console;
     Connection& m_connection;
     FileSystem* m_files = nullptr;
-    std::vector<std::string> m_maps;
+    std::string m_startingRequest;  // cl_startgame, until the first frame
 
     Phase m_phase = Phase::Idle;
     ChildProcess m_server;

@@ -2,8 +2,10 @@
 #include "client/menus.h"
 
 #include "client/key_names.h"
+#include "client/local_game.h"
 #include "client/saved_servers.h"
 #include "console/console.h"
+#include "console/file_system.h"
 #include "console/number_text.h"
 #include "console/printable_text.h"
 #include "game/bots.h"
@@ -557,6 +559,8 @@ void setMapChoices(MenuItem& menu, const std::vector<std::string>& maps) {
 }
 
 }  // namespace
+
+void Menu::start(const ClientStart& start) { setMaps(listMaps(start.files.folders())); }
 
 void Menu::setMaps(const std::vector<std::string>& maps) { setMapChoices(m_root, maps); }
 

@@ -4,6 +4,7 @@
 // draws the cursor's menu.
 #pragma once
 
+#include "client/client_component.h"
 #include "client/server_browser.h"
 #include "console/var_table.h"
 
@@ -82,15 +83,16 @@ private:
 
 // The client's menu: the tree, built once, and the cursor the menu keys move. An activated entry
 // opens its sub-menu or runs its line on the console; the server list is rebuilt on entry.
-class Menu {
+class Menu : public ClientComponent {
 public:
     Menu(Console& console, const ServerBrowser& browser);
     const MenuItem& root() const { return m_root; }
     const MenuCursor& cursor() const { return m_cursor; }
-    // The maps the local game's menus offer.
+    // The maps the local game's menus offer: the game's and the player's.
+    void start(const ClientStart& start) override;
     void setMaps(const std::vector<std::string>& maps);
     // ui_serversort, ui_hideempty and ui_hidefull: how the server list is shown.
-    VarTable& varTable() { return m_table; }
+    VarTable* varTable() override { return &m_table; }
     ServerListView serverListView() const;
     // The screen sizes the video menu offers (the window's modes, largest first).
     void setVideoModes(std::vector<VideoMode> modes) { m_videoModes = std::move(modes); }

@@ -1,5 +1,6 @@
 #include "client/overlay_filling.h"
 
+#include "console/file_system.h"
 #include "game/death_messages.h"
 #include "game/rules.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iostream>
 
 namespace va {
 namespace {
@@ -111,6 +113,21 @@ void OverlayFilling::registerCommands(HelpTable& help) {
 }
 
 void OverlayFilling::holdScores(const Tokens&, bool down) { m_scoresHeld = down; }
+
+void OverlayFilling::start(const ClientStart& start) {
+    m_fontFolders = start.files.folders();
+    m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
+}
+
+void OverlayFilling::frame(const FrameStep& step) {
+    m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
+    updateNotifyLevel(step.frameMillis);
+}
+
+void OverlayFilling::serverText(const std::string& text, const std::string& info) {
+    if (info == "major") showBigMessage(text);
+    noteServerText(text);
+}
 
 void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
     const double rows = m_console.rows();

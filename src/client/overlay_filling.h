@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/bindings.h"
+#include "client/client_component.h"
 #include "client/connection.h"
 #include "client/menus.h"
 #include "client/narration.h"
@@ -24,7 +25,7 @@ struct ScreenArea {
     int centreX = 0, centreY = 0;
 };
 
-class OverlayFilling {
+class OverlayFilling : public ClientComponent {
 public:
     struct Sources {
         const Connection& connection;
@@ -36,19 +37,18 @@ public:
         const Question& question;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
-    // The fonts are read from the game folders (none: the working directory).
-    void readFontsFrom(GameFolders folders) { m_fontFolders = std::move(folders); }
+    // The fonts are read from the game folders.
+    void start(const ClientStart& start) override;
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
 
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
-
-    // Once per frame: notify lines shown fade by one line per 3 seconds.
-    void updateNotifyLevel(uint32_t frameMillis);
+    // Once per frame: notify lines shown fade by one line per 3 seconds, and debugconsole copies
+    // the console's lines to standard error (for logs and tests).
+    void frame(const FrameStep& step) override;
     double notifyLevel() const { return m_notifyLevel; }
-    // A line from the server: one that announces who fragged the player is kept for the HUD.
-    void noteServerText(const std::string& text);
-    // A message in big letters, for ui_bigmsgtime.
-    void showBigMessage(const std::string& text);
+    // A line from the server: one that announces who fragged the player is kept for the HUD, and
+    // a "major" one shows in big letters for ui_bigmsgtime.
+    void serverText(const std::string& text, const std::string& info) override;
     const std::string& bigMessage() const { return m_bigMessage; }
     uint32_t bigMessageEnd() const { return m_bigMessageEnd; }
     bool scoresHeld() const { return m_scoresHeld; }
@@ -67,6 +67,9 @@ public:
 
 private:
     void holdScores(const Tokens& tokens, bool down);
+    void updateNotifyLevel(uint32_t frameMillis);
+    void noteServerText(const std::string& text);
+    void showBigMessage(const std::string& text);
     void fillConsole(ConsoleView& console, int centreY) const;
     void fillLayouts(OverlayView& view) const;
     void fillMenu(OverlayView& view) const;
@@ -120,6 +123,9 @@ private:
         {"vid_inputcolor", "0.7 0.7 0", 0, "The colour of typed lines: red green blue."});
     const TextVar& m_promptColour = m_table.add<TextVar>(
         {"vid_promptcolor", "1 1 0", 0, "The chat prompt's colour: red green blue."});
+    const IntVar& m_mirrorConsole =
+        m_table.add<IntVar>({"debugconsole", "0", var_flags::kNotSaved,
+                             "1: console lines are copied to standard error."});
     const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
     const IntVar& m_menuDown = m_table.use<IntVar>("ui_menudown");
     const IntVar& m_fps = m_table.use<IntVar>("fps");

@@ -175,7 +175,23 @@ void PlayerInput::releaseHeldInputs() {
     }
 }
 
-void PlayerInput::moveFireBit(const std::string&, const std::string&, const std::string&) {
+void PlayerInput::serverText(const std::string&, const std::string& info) {
+    if (info == "forceready") forceReady();
+}
+
+void PlayerInput::heldStateReplaced(const uint8_t* state) {
+    followServerTurn(*reinterpret_cast<const GameState*>(state));
+}
+
+void PlayerInput::onWatchedVarChanged(const std::string& name, const std::string&,
+                                      const std::string&) {
+    if (name == m_weapon.name())
+        moveFireBit();
+    else
+        releaseHeldInputs();
+}
+
+void PlayerInput::moveFireBit() {
     const uint32_t fire = input::kFireRail | input::kFireRocket | input::kFireShaft;
     if ((m_input.flags & fire) == 0) return;
     m_input.flags = (m_input.flags & ~fire) | fireBitOfWeapon(m_weapon.get());

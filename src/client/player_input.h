@@ -14,19 +14,23 @@ class EditorBridge;
 // The fire bit of a weapon number (1 rail, 2 rocket, 3 shaft); 0 for any other number.
 uint32_t fireBitOfWeapon(int weapon);
 
-class PlayerInput {
+class PlayerInput : public ClientComponent {
 public:
     PlayerInput(Console& console, const Connection& connection, EditorBridge& editor);
 
-    VarTable& varTable() { return m_table; }
-    void registerCommands(HelpTable& help);
+    VarTable* varTable() override { return &m_table; }
+    void registerCommands(HelpTable& help) override;
 
     InputCmd& command() { return m_input; }
     const InputCmd& command() const { return m_input; }
     bool ready() const { return (m_input.flags & input::kReady) != 0; }
     void forceReady() { m_input.flags |= input::kReady; }
     // Leaving a game: nothing held, nothing latched.
-    void reset();
+    void reset() override;
+    // "forceready" from the server readies the player.
+    void serverText(const std::string& text, const std::string& info) override;
+    void heldStateReplaced(const uint8_t* state) override;
+    void frame(const FrameStep&) override { followServer(); }
 
     // The mouse turns the view (not while the console is down).
     void look(int dx, int dy);
@@ -44,9 +48,11 @@ private:
     void holdInput(const Tokens& tokens, bool down);
     void cmdReady(const Tokens& tokens);
     void cmdNotReady(const Tokens& tokens);
-    // A new weapon while fire is held: the held fire bit becomes the new weapon's.
-    void moveFireBit(const std::string& name, const std::string& oldValue,
-                     const std::string& newValue);
+    // A new weapon while fire is held: the held fire bit becomes the new weapon's. The console or
+    // the menu opening or closing lets go of what is held.
+    void onWatchedVarChanged(const std::string& name, const std::string& oldValue,
+                             const std::string& newValue);
+    void moveFireBit();
 
     Console& m_console;
     const Connection& m_connection;
@@ -57,7 +63,7 @@ private:
     uint32_t m_lateReleases = 0;   // of those, the ones already released: cleared after the send
     uint32_t m_lastPressTime = 0;  // the game clock at the newest of those presses
 
-    MemberVarListener<PlayerInput> m_watch{this, &PlayerInput::moveFireBit};
+    MemberVarListener<PlayerInput> m_watch{this, &PlayerInput::onWatchedVarChanged};
     VarTable m_table{&m_watch};
     const FloatVar& m_sens = m_table.add<FloatVar>({"sens", "1.0", 0, "Mouse sensitivity."});
     const FloatVar& m_sensYaw = m_table.add<FloatVar>(
@@ -73,8 +79,11 @@ private:
     const IntVar& m_weapon = m_table.add<IntVar>(
         {"weapon", "1", var_flags::kWatched,
          "The weapon fire shoots: 1 railgun, 2 rocket launcher, 3 lightning gun."});
+    const IntVar& m_consoleDown = m_table.add<IntVar>(
+        {"ui_condown", "0", var_flags::kWatched | var_flags::kNotSaved, "1: the console is open."});
+    const IntVar& m_menuDown = m_table.add<IntVar>(
+        {"ui_menudown", "1", var_flags::kWatched | var_flags::kNotSaved, "1: the menu is open."});
     const IntVar& m_follow = m_table.use<IntVar>("cl_follow");
-    const IntVar& m_consoleDown = m_table.use<IntVar>("ui_condown");
     const IntVar& m_editing = m_table.use<IntVar>("debugedit");
     const IntVar& m_fps = m_table.use<IntVar>("fps");
     CommandSet m_commands;

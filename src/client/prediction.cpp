@@ -27,9 +27,15 @@ uint16_t blendAngle(uint16_t a, uint16_t b, float f) {
 Prediction::Prediction(Console& console, Connection& connection, PlayerInput& input)
     : m_console(console), m_connection(connection), m_input(input) {}
 
-void Prediction::start(Game& game) {
-    m_game = &game;
+void Prediction::start(const ClientStart& start) {
+    m_game = &start.game;
     m_inputClock.start(1000);  // the first frame sends input at once
+}
+
+void Prediction::frame(const FrameStep&) {
+    sendInputWhenDue();
+    computeFraction();
+    computeRenderPos();
 }
 
 void Prediction::reset() {

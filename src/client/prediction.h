@@ -15,14 +15,16 @@ namespace va {
 
 class Game;
 
-class Prediction {
+class Prediction : public ClientComponent {
 public:
     Prediction(Console& console, Connection& connection, PlayerInput& input);
 
-    void start(Game& game);
-    VarTable& varTable() { return m_table; }
+    void start(const ClientStart& start) override;
+    VarTable* varTable() override { return &m_table; }
     // Leaving a game: nothing sent, no error left.
-    void reset();
+    void reset() override;
+    // Input goes out when due; then where this frame draws the players.
+    void frame(const FrameStep& step) override;
 
     // Input goes out at net_inputrate, whatever the frame rate.
     bool inputDue() const;

@@ -5,6 +5,7 @@
 // alike.
 #pragma once
 
+#include "client/client_component.h"
 #include "console/command_table.h"
 
 #include <functional>
@@ -12,10 +13,10 @@
 
 namespace va {
 
-class Question {
+class Question : public ClientComponent {
 public:
     explicit Question(Console& console) : m_console(console) {}
-    void registerCommands(HelpTable& help);
+    void registerCommands(HelpTable& help) override;
 
     // Replaces any question not answered yet.
     void ask(const std::string& question, std::function<void()> onYes,

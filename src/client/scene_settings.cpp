@@ -4,6 +4,13 @@
 
 namespace va {
 
+void SceneSettings::fill(CameraView& view) const {
+    view.fovDegrees = float(m_fov.get());
+    const double zNear = m_zNear.get(), zFar = m_zFar.get();
+    view.zNear = zNear != 0.0 ? float(zNear) : 16.0f;
+    view.zFar = zFar != 0.0 ? float(zFar) : 65536.0f;
+}
+
 void SceneSettings::fill(SceneView& view) const {
     view.effects = effects();
     view.noTextures = m_noTextures.on();

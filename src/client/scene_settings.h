@@ -1,9 +1,11 @@
-// The client's side of the 3D pass's settings: the effect colours and switches, the world's
-// texture and light switches, and the railcoords read-out. Fills them into each frame's
-// SceneView and shows what the drawn frame hands back.
+// The client's side of the 3D pass's settings: the camera's field of view and depth range, the
+// effect colours and switches, the world's texture and light switches, and the railcoords
+// read-out. Fills them into each frame's CameraView and SceneView and shows what the drawn frame
+// hands back.
 #pragma once
 
 #include "console/var_table.h"
+#include "render/camera.h"
 #include "render/scene_view.h"
 
 namespace va {
@@ -11,7 +13,11 @@ namespace va {
 class SceneSettings {
 public:
     VarTable& varTable() { return m_table; }
+    // fov, and the depth range (debugznear and debugzfar replace 16 and 65536 when non-zero).
+    void fill(CameraView& view) const;
     void fill(SceneView& view) const;
+    // norender: neither the world nor its players are drawn.
+    bool worldHidden() const { return m_noRender.on(); }
     // After the pass: a rail end the frame reports becomes railcoords.
     void show(const SceneReadouts& readouts) const;
 
@@ -19,6 +25,14 @@ private:
     EffectSettings effects() const;
 
     VarTable m_table;
+    const FloatVar& m_fov =
+        m_table.add<FloatVar>({"fov", "90.0", 0, "The field of view, in degrees."});
+    const FloatVar& m_zNear = m_table.add<FloatVar>(
+        {"debugznear", "0", var_flags::kNotSaved, "The near clipping distance; 0 for 16."});
+    const FloatVar& m_zFar = m_table.add<FloatVar>(
+        {"debugzfar", "0", var_flags::kNotSaved, "The far clipping distance; 0 for 65536."});
+    const IntVar& m_noRender = m_table.add<IntVar>(
+        {"norender", "0", var_flags::kNotSaved, "1: the world and its players are not drawn."});
     const FloatVar& m_smoothShaft = m_table.add<FloatVar>(
         {"cg_smoothshaft", "1", 0, "1: the lightning gun's beam bends smoothly to where you aim."});
     const TextVar& m_shaftOffset =

@@ -55,52 +55,65 @@ private:
 TEST_F(ClientE2E, AClientConnectsPlaysAndItsPredictionAgreesWithTheServer) {
     start();
     startClient();
-    client.connect(address());
-    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+    client.parts().connection.connect(address());
+    ASSERT_EQ(client.parts().connection.state(), kConnected);
     EXPECT_TRUE(consoleHas("Connected accepted."));
     EXPECT_EQ(client.vars().get("net_lastconnect"), address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     // Standing still, prediction and server agree up to the rounding of the blend inside the
     // last step.
     frames(100);
     for (int i = 0; i < 100; ++i) {
         frames(1);
-        ASSERT_LT(length(client.errorVector()), 0.001f) << i;
-        ASSERT_LT(length(client.renderPos() - client.state().ent[client.localId()].pl.pos), 0.01f);
+        ASSERT_LT(length(client.parts().prediction.errorVector()), 0.001f) << i;
+        ASSERT_LT(length(client.parts().prediction.renderPos() -
+                         client.parts()
+                             .connection.gameState()
+                             .ent[client.parts().connection.localId()]
+                             .pl.pos),
+                  0.01f);
     }
     // Running into a wall, jumping and sliding along it with held inputs, the only differences
     // come from when commands meet server frames: the speed times a few milliseconds.
-    const Vec3 start = client.state().ent[client.localId()].pl.pos;
-    client.outgoing().flags = input::kForward | input::kRight | input::kJump;
+    const Vec3 start =
+        client.parts().connection.gameState().ent[client.parts().connection.localId()].pl.pos;
+    client.parts().input.command().flags = input::kForward | input::kRight | input::kJump;
     float worst = 0.0f;
     for (int i = 0; i < 300; ++i) {
         frames(1);
-        if (i > 20) worst = std::max(worst, length(client.errorVector()));
-        const Vec3 server = client.state().ent[client.localId()].pl.pos;
-        ASSERT_LT(length(client.renderPos() - server), 1000.0f) << i;
+        if (i > 20) worst = std::max(worst, length(client.parts().prediction.errorVector()));
+        const Vec3 server =
+            client.parts().connection.gameState().ent[client.parts().connection.localId()].pl.pos;
+        ASSERT_LT(length(client.parts().prediction.renderPos() - server), 1000.0f) << i;
     }
     // A few milliseconds at full speed; a prediction that went its own way would be far off.
     EXPECT_LT(worst, 200.0f);
-    EXPECT_GT(length(client.state().ent[client.localId()].pl.pos - start), 1000.0f);
-    EXPECT_LT(client.sentCommands().size(), 100u);  // acknowledged commands leave the list
+    EXPECT_GT(
+        length(
+            client.parts().connection.gameState().ent[client.parts().connection.localId()].pl.pos -
+            start),
+        1000.0f);
+    EXPECT_LT(client.parts().prediction.sentCommands().size(),
+              100u);  // acknowledged commands leave the list
 }
 
 TEST_F(ClientE2E, AnUnpredictedPushIsFadedOutByTheErrorDecay) {
     dir.write("pads", padRoom().text());
     start("set g_map pads\n");
     startClient();
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
-    client.outgoing().flags = input::kForward;
-    client.outgoing().yaw = 16384;
-    ASSERT_TRUE(frames(300, [&] { return length(client.errorVector()) > 50.0f; }));
-    client.outgoing().flags = 0;
-    const float peak = length(client.errorVector());
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
+    client.parts().input.command().flags = input::kForward;
+    client.parts().input.command().yaw = 16384;
+    ASSERT_TRUE(
+        frames(300, [&] { return length(client.parts().prediction.errorVector()) > 50.0f; }));
+    client.parts().input.command().flags = 0;
+    const float peak = length(client.parts().prediction.errorVector());
     float previous = peak;
     int decays = 0;
     for (int i = 0; i < 60; ++i) {
         frames(1);
-        const float now = length(client.errorVector());
+        const float now = length(client.parts().prediction.errorVector());
         if (std::fabs(now - previous * 0.8f) <= 0.001f * previous) ++decays;
         previous = now;
     }
@@ -113,18 +126,19 @@ TEST_F(ClientE2E, FakelagHoldsCommandsBack) {
     VarStore settings;
     startClient(settings);
     client.vars().set("fakelag", "200");
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     frames(100);
-    const uint32_t applied = client.state().input[client.localId()].time;
-    EXPECT_LE(applied + 200, client.gameTime());
+    const uint32_t applied =
+        client.parts().connection.gameState().input[client.parts().connection.localId()].time;
+    EXPECT_LE(applied + 200, client.parts().connection.frameTime());
 }
 
 TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
     start("set sv_adminpass pw\n");
     startClient();
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     ScriptedClient other(server->port());
     ASSERT_TRUE(other.connect("other"));
     other.send(C2S_SAY, params({{"msg", "hello client"}}));
@@ -133,15 +147,16 @@ TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
     other.send(C2S_RCON, params({{"cmd", "readyall"}}));
     ASSERT_TRUE(
         frames(300, [&] { return consoleHas("An admin has issued the 'readyall' command."); }));
-    EXPECT_TRUE(client.outgoing().flags & input::kReady);
-    for (int i = 0; i < 100 && client.bigMessage().empty(); ++i) {
+    EXPECT_TRUE(client.parts().input.command().flags & input::kReady);
+    for (int i = 0; i < 100 && client.parts().overlay.bigMessage().empty(); ++i) {
         other.sendInput(input::kReady);
         other.pump(5);
         frames(1);
     }
-    EXPECT_EQ(client.bigMessage(), "Match begins in 5.");
+    EXPECT_EQ(client.parts().overlay.bigMessage(), "Match begins in 5.");
 
-    const std::string before = client.state().player[client.localId()].name;
+    const std::string before =
+        client.parts().connection.gameState().player[client.parts().connection.localId()].name;
     client.vars().set("name", "renamed");  // sent as C2S_USERINFO while connected
     EXPECT_TRUE(other.waitForText("'" + before + "' is now known as 'renamed'"));
 }
@@ -149,23 +164,24 @@ TEST_F(ClientE2E, ServerTextsReachTheConsoleAndTheInput) {
 TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
     start("set sv_adminpass pw\n");
     startClient();
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     ScriptedClient admin(server->port());
     ASSERT_TRUE(admin.connect("admin"));
     admin.send(C2S_ADMIN, params({{"arg", "pw"}}));
     admin.send(C2S_RCON, params({{"cmd", "kick 0"}}));
-    ASSERT_TRUE(frames(300, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.state() == kDisconnected; }));
     EXPECT_TRUE(consoleHas("Dropped from server."));
     EXPECT_TRUE(consoleHas("You were kicked."));
-    EXPECT_FALSE(client.haveState());
-    EXPECT_EQ(client.localId(), -1);
+    EXPECT_FALSE(client.parts().connection.haveState());
+    EXPECT_EQ(client.parts().connection.localId(), -1);
 
     client.console().execute("reconnect", true);
-    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
-    ASSERT_TRUE(frames(300, [&] { return client.haveState(); }));
-    EXPECT_EQ(client.lastSnapshotHeader().delta, 0);
-    ASSERT_TRUE(frames(300, [&] { return client.lastSnapshotHeader().delta == 1; }));
+    ASSERT_EQ(client.parts().connection.state(), kConnected);
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.haveState(); }));
+    EXPECT_EQ(client.parts().connection.snapshots().lastHeader().delta, 0);
+    ASSERT_TRUE(
+        frames(300, [&] { return client.parts().connection.snapshots().lastHeader().delta == 1; }));
 }
 
 // The server that accepts the player is saved among the recent ones at once, and "addfavourite"
@@ -173,8 +189,8 @@ TEST_F(ClientE2E, ADropPrintsItsReasonAndReconnectingStartsFromAWholeState) {
 TEST_F(ClientE2E, TheServerThePlayerIsOnIsRecentAndBecomesAFavourite) {
     start();
     startClient();
-    client.connect(address());
-    ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+    client.parts().connection.connect(address());
+    ASSERT_EQ(client.parts().connection.state(), kConnected);
     EXPECT_NE(dir.read("servers.txt").find("recent " + address()), std::string::npos);
     client.console().execute("addfavourite", true);
     EXPECT_TRUE(consoleHas("Added " + address() + " to the favourites."));
@@ -189,11 +205,11 @@ TEST_F(ClientE2E, TheWarmupLineNamesTheReadyKeyUntilThePlayerIsReady) {
     start();
     startClient();
     client.console().execute("bind f1 ready", true);
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     const auto hint = [&] {
         OverlayView view;
-        client.fillOverlayView(view);
+        client.parts().overlay.fill(view, ScreenArea{});
         return view.warmupHint;
     };
     EXPECT_EQ(hint(), "Warm-up: press F1 when you are ready.");
@@ -208,9 +224,10 @@ TEST_F(ClientE2E, CommandsReachTheServerAndLpListsItsClients) {
     startClient();
     client.vars().set("name", "Lead");
     client.console().execute("connect " + address(), true);
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     auto other = join("other");
-    ASSERT_TRUE(frames(300, [&] { return client.state().ent[1].head.type == kEntPlayer; }));
+    ASSERT_TRUE(frames(
+        300, [&] { return client.parts().connection.gameState().ent[1].head.type == kEntPlayer; }));
 
     const uint64_t before = client.console().linesAdded();
     client.console().execute("lp", true);
@@ -230,65 +247,75 @@ TEST_F(ClientE2E, CommandsReachTheServerAndLpListsItsClients) {
     ASSERT_TRUE(frames(300, [&] { return consoleHas("Lead: hello there"); }));
     // spec without words asks to spectate.
     client.console().execute("spec", true);
-    ASSERT_TRUE(frames(300, [&] { return client.state().ent[0].head.type == kEntSpectator; }));
+    ASSERT_TRUE(frames(300, [&] {
+        return client.parts().connection.gameState().ent[0].head.type == kEntSpectator;
+    }));
 }
 
 TEST_F(ClientE2E, TheCrosshairNamesThePlayerItRestsOn) {
     start();
     startClient();
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     auto other = join("other");
     const int otherSlot = other->localId();
-    ASSERT_TRUE(frames(300, [&] { return client.state().ent[otherSlot].head.type == kEntPlayer; }));
+    ASSERT_TRUE(frames(300, [&] {
+        return client.parts().connection.gameState().ent[otherSlot].head.type == kEntPlayer;
+    }));
     frames(50);  // both have landed
     const auto aimAt = [&](Vec3 target) {
-        const Vec3 d = target - client.renderPos();
+        const Vec3 d = target - client.parts().prediction.renderPos();
         const double units = 65535.0 / (2.0 * 3.14159265358979);
-        client.outgoing().yaw = uint16_t(int(std::lround(std::atan2(d.x, -d.z) * units)));
-        client.outgoing().pitch = int16_t(std::lround(std::asin(-d.y / length(d)) * units));
+        client.parts().input.command().yaw =
+            uint16_t(int(std::lround(std::atan2(d.x, -d.z) * units)));
+        client.parts().input.command().pitch =
+            int16_t(std::lround(std::asin(-d.y / length(d)) * units));
         frames(1);
-        client.traceCrosshairName();
+        client.parts().overlay.traceCrosshairName();
     };
-    const Vec3 there = client.state().ent[otherSlot].pl.pos;
+    const Vec3 there = client.parts().connection.gameState().ent[otherSlot].pl.pos;
     aimAt(there);
-    EXPECT_EQ(client.crosshairTarget(), otherSlot);
+    EXPECT_EQ(client.parts().overlay.crosshairTarget(), otherSlot);
     // The editor's read-outs: where the player is, and the wall behind the other ball.
-    client.updateEditorReadouts();
+    client.parts().scene.updateEditorReadouts();
     EXPECT_FALSE(client.vars().get("x_mycoords").empty());
     EXPECT_GE(client.vars().getInt("x_curpoly"), 0);
     EXPECT_EQ(client.vars().get("x_curpolytexname"), "debug.bmp");
     EXPECT_EQ(client.vars().get("x_curpolytexscale"), "512");
     // Looking past the ball keeps its name up for a second, then it goes.
     aimAt(there + Vec3{0, 2000, 0});
-    EXPECT_EQ(client.crosshairTarget(), otherSlot);
-    EXPECT_TRUE(frames(300, [&] { return client.crosshairTarget() == -1; }));
+    EXPECT_EQ(client.parts().overlay.crosshairTarget(), otherSlot);
+    EXPECT_TRUE(frames(300, [&] { return client.parts().overlay.crosshairTarget() == -1; }));
 
     // A spectator looks out of the followed ball, whose name never comes up at the crosshair.
     client.console().execute("spec", true);
     ASSERT_TRUE(frames(300, [&] {
-        return client.state().ent[client.localId()].head.type == kEntSpectator &&
-               client.followedSlot() == otherSlot;
+        return client.parts()
+                       .connection.gameState()
+                       .ent[client.parts().connection.localId()]
+                       .head.type == kEntSpectator &&
+               client.parts().prediction.followedSlot() == otherSlot;
     }));
     for (int i = 0; i < 20; ++i) {
         frames(1);
-        client.traceCrosshairName();
-        EXPECT_NE(client.crosshairTarget(), otherSlot) << i;
+        client.parts().overlay.traceCrosshairName();
+        EXPECT_NE(client.parts().overlay.crosshairTarget(), otherSlot) << i;
     }
 }
 
 TEST_F(ClientE2E, ARecordedGamePlaysBackTheSameStatesAndMessages) {
     start("addbot\naddbot\n");
     startClient();
-    client.connect(address());
-    ASSERT_TRUE(frames(300, [&] { return client.good2go(); }));
+    client.parts().connection.connect(address());
+    ASSERT_TRUE(frames(300, [&] { return client.parts().connection.good2go(); }));
     client.console().execute("record game.dem", true);
-    ASSERT_TRUE(client.recording());
+    ASSERT_TRUE(client.parts().demos.recording());
     auto other = join("other");
     // What the client held while recording, each state once.
     std::vector<StateBytes> held;
     const auto keep = [&] {
-        const StateBytes& now = *reinterpret_cast<const StateBytes*>(&client.state());
+        const StateBytes& now =
+            *reinterpret_cast<const StateBytes*>(&client.parts().connection.gameState());
         if (held.empty() || held.back() != now) held.push_back(now);
     };
     keep();
@@ -314,7 +341,7 @@ TEST_F(ClientE2E, ARecordedGamePlaysBackTheSameStatesAndMessages) {
     // Played back while recording again: the same states and messages come out.
     client.console().execute("demo game.dem", true);
     client.console().execute("record again.dem", true);
-    ASSERT_TRUE(frames(1000, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    ASSERT_TRUE(frames(1000, [&] { return client.parts().connection.state() == kDisconnected; }));
     EXPECT_TRUE(consoleHas("Demo finished."));
     client.console().execute("stop", true);
     const DecodedDemo again = decodeDemo(dir.file("again.dem"));
@@ -332,7 +359,7 @@ TEST_F(ClientE2E, ConnectingWhereNothingAnswersTimesOut) {
     const auto waited = std::chrono::steady_clock::now() - before;
     EXPECT_TRUE(consoleHas("Connection attempt timed out."));
     EXPECT_TRUE(consoleHas("Couldn't connect."));
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
     EXPECT_GE(waited, std::chrono::milliseconds(400));
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
@@ -354,11 +381,11 @@ TEST_F(ClientE2E, ServerParametersThatReachOutsideAreRefused) {
     for (const auto& c : cases) {
         HostileServer fake;
         fake.acceptInBackground(params({{"g_map", c.map}, {"localid", c.localId}}));
-        client.connect(fake.address());
+        client.parts().connection.connect(fake.address());
         fake.finishAccepting();
-        EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected) << c.map;
+        EXPECT_EQ(client.parts().connection.state(), kDisconnected) << c.map;
         EXPECT_TRUE(consoleHas(c.message)) << c.map;
-        EXPECT_FALSE(client.world().loaded());
+        EXPECT_FALSE(client.parts().connection.world().loaded());
     }
     EXPECT_TRUE(consoleHas("Connection failed."));
 }

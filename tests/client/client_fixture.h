@@ -74,7 +74,7 @@ protected:
         for (char c : text) tap(static_cast<unsigned char>(c), static_cast<unsigned char>(c));
     }
 
-    uint32_t held() { return client.outgoing().flags; }
+    uint32_t held() { return client.parts().input.command().flags; }
 
     TempDir dir;
     ClientApp client;

@@ -95,9 +95,9 @@ TEST_F(Commands, HeldInputsSetTheirBitOnPressAndClearItOnRelease) {
     run("notready");
     EXPECT_EQ(held(), 0u);
     run("scores");
-    EXPECT_TRUE(client.scoresHeld());
+    EXPECT_TRUE(client.parts().overlay.scoresHeld());
     run("scores", false);
-    EXPECT_FALSE(client.scoresHeld());
+    EXPECT_FALSE(client.parts().overlay.scoresHeld());
 }
 
 TEST_F(Commands, FireFollowsTheSelectedWeapon) {
@@ -142,7 +142,7 @@ TEST_F(Commands, BindShowsAndSetsBindingsByName) {
     EXPECT_EQ(run("bind w"), (Strings{"\"w\" -> \"move_forward\""}));
     run("bind W \"say a; say b\"");  // W is not a name: names are case-sensitive
     run("bind mouse1 \"say a; say b\"");
-    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "say a; say b");
+    EXPECT_EQ(client.parts().bindings.binding(int(Key::kMouseLeft)), "say a; say b");
     run("keys w s a d space");
     const struct {
         int code;
@@ -152,7 +152,8 @@ TEST_F(Commands, BindShowsAndSetsBindingsByName) {
                      {'a', "move_left"},
                      {'d', "move_right"},
                      {' ', "move_jump"}};
-    for (const auto& k : keysBound) EXPECT_EQ(client.binding(k.code), k.command) << k.code;
+    for (const auto& k : keysBound)
+        EXPECT_EQ(client.parts().bindings.binding(k.code), k.command) << k.code;
     EXPECT_EQ(run("xvbind move_left nothing"),
               (Strings{"\"move_left\" <- \"a\"", "\"nothing\" <- \"\""}));
 }
@@ -163,10 +164,10 @@ TEST_F(Commands, UnbindallKeepsTheKeypad) {
     run("bind w move_forward");
     run("bind f1 kill");
     run("unbindall");
-    EXPECT_EQ(client.binding(keyCode("kp_5")), "move_jump");
-    EXPECT_EQ(client.binding(keyCode("rshift")), "fire");
-    EXPECT_EQ(client.binding('w'), "");
-    EXPECT_EQ(client.binding(int(Key::kF1)), "");
+    EXPECT_EQ(client.parts().bindings.binding(keyCode("kp_5")), "move_jump");
+    EXPECT_EQ(client.parts().bindings.binding(keyCode("rshift")), "fire");
+    EXPECT_EQ(client.parts().bindings.binding('w'), "");
+    EXPECT_EQ(client.parts().bindings.binding(int(Key::kF1)), "");
 }
 
 TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
@@ -192,8 +193,8 @@ TEST_F(Commands, WritecfgThenExecRestoresBindingsAndVariables) {
     run("set name x");
     run("set myvar x");
     run("exec my.cfg");
-    EXPECT_EQ(client.binding('w'), "move_forward");
-    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "say a; say b");
+    EXPECT_EQ(client.parts().bindings.binding('w'), "move_forward");
+    EXPECT_EQ(client.parts().bindings.binding(int(Key::kMouseLeft)), "say a; say b");
     EXPECT_EQ(client.vars().get("sens"), "2.5");
     EXPECT_EQ(client.vars().get("name"), "Big Ball");
     EXPECT_EQ(client.vars().get("myvar"), "two words");
@@ -293,24 +294,26 @@ TEST_F(Commands, TheStartupConfigurationsRunAtTheFirstFrame) {
     dir.write("vaconfig.cfg", "bind w move_forward\n");
     const uint64_t before = client.console().linesAdded();
     client.frame();
-    EXPECT_EQ(client.binding('w'), "move_forward");  // vaconfig.cfg runs second
+    EXPECT_EQ(client.parts().bindings.binding('w'), "move_forward");  // vaconfig.cfg runs second
     EXPECT_EQ(client.vars().get("sens"), "4");
     EXPECT_TRUE(linesSince(before).empty());
 }
 
 TEST_F(Commands, TheCameraTakesFovAndTheDepthRangeFromVariables) {
-    CameraView view = client.cameraView();
+    const int viewport[4] = {0, 0, 640, 480};
+    const auto camera = [&] { return client.parts().scene.camera(viewport); };
+    CameraView view = camera();
     EXPECT_EQ(view.fovDegrees, 90.0f);
     EXPECT_EQ(view.zNear, 16.0f);
     EXPECT_EQ(view.zFar, 65536.0f);
     run("set fov 110; set debugznear 4; set debugzfar 9000");
-    view = client.cameraView();
+    view = camera();
     EXPECT_EQ(view.fovDegrees, 110.0f);
     EXPECT_EQ(view.zNear, 4.0f);
     EXPECT_EQ(view.zFar, 9000.0f);
     run("set debugznear 0; set debugzfar 0");  // 0 means the defaults again
-    EXPECT_EQ(client.cameraView().zNear, 16.0f);
-    EXPECT_EQ(client.cameraView().zFar, 65536.0f);
+    EXPECT_EQ(camera().zNear, 16.0f);
+    EXPECT_EQ(camera().zFar, 65536.0f);
 }
 
 // A missing autoexec.cfg is worth a line; the saved configuration simply does not exist before

@@ -14,15 +14,15 @@ namespace {
 
 class Demos : public ClientFixture {
 protected:
-    uint32_t heldSeq() { return client.state().gameseq; }
+    uint32_t heldSeq() { return client.parts().connection.gameState().gameseq; }
 
     // Frames about 5 ms apart until the demo ends; the gameseq held after each frame that
     // still played.
     std::vector<uint32_t> playToTheEnd(int maxFrames = 2000) {
         std::vector<uint32_t> seen;
-        for (int i = 0; i < maxFrames && client.getClientState() == ClientApp::kPlayback; ++i) {
+        for (int i = 0; i < maxFrames && client.parts().connection.state() == kPlayback; ++i) {
             client.frame();
-            if (client.getClientState() == ClientApp::kPlayback) seen.push_back(heldSeq());
+            if (client.parts().connection.state() == kPlayback) seen.push_back(heldSeq());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return seen;
@@ -40,16 +40,16 @@ protected:
 TEST_F(Demos, ADemoPlaysItsStatesAndMessagesAtTheirTimes) {
     files.write("d.dem", 30);
     EXPECT_EQ(run("demo d.dem"), (Strings{"Playing demo 'd.dem'."}));
-    ASSERT_EQ(client.getClientState(), ClientApp::kPlayback);
+    ASSERT_EQ(client.parts().connection.state(), kPlayback);
     EXPECT_EQ(client.vars().get("cl_follow"), "2");  // the recorded player's slot
-    EXPECT_TRUE(client.world().loaded());
+    EXPECT_TRUE(client.parts().connection.world().loaded());
 
     const auto started = std::chrono::steady_clock::now();
     std::vector<uint32_t> seen;
     bool messageBeforeItsState = false;
-    for (int i = 0; i < 2000 && client.getClientState() == ClientApp::kPlayback; ++i) {
+    for (int i = 0; i < 2000 && client.parts().connection.state() == kPlayback; ++i) {
         client.frame();
-        if (client.getClientState() != ClientApp::kPlayback) break;
+        if (client.parts().connection.state() != kPlayback) break;
         // "message 10" is stamped with the time of the state with gameseq 11.
         if (consoleHas("message 10") && heldSeq() < 11) messageBeforeItsState = true;
         seen.push_back(heldSeq());
@@ -57,7 +57,7 @@ TEST_F(Demos, ADemoPlaysItsStatesAndMessagesAtTheirTimes) {
     }
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_TRUE(consoleHas("Demo finished."));
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.size(), 20u);
     EXPECT_TRUE(consoleHas("message 30"));
@@ -77,9 +77,9 @@ TEST_F(Demos, DemoscaleSetsThePaceAndZeroFreezes) {
         run("demo long.dem");
         client.vars().set("demoscale", c.scale);
         client.frame();
-        const uint32_t from = client.demoTime();
+        const uint32_t from = client.parts().demos.demoTime();
         const auto started = std::chrono::steady_clock::now();
-        while (client.demoTime() - from < 400) {
+        while (client.parts().demos.demoTime() - from < 400) {
             client.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -91,17 +91,17 @@ TEST_F(Demos, DemoscaleSetsThePaceAndZeroFreezes) {
     }
     client.vars().set("demoscale", "0");
     client.frame();
-    const uint32_t frozen = client.demoTime();
+    const uint32_t frozen = client.parts().demos.demoTime();
     const uint32_t seq = heldSeq();
     for (int i = 0; i < 20; ++i) {
         client.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(client.demoTime(), frozen);
+    EXPECT_EQ(client.parts().demos.demoTime(), frozen);
     EXPECT_EQ(heldSeq(), seq);
     client.vars().set("demoscale", "1");
     client.frame();
-    EXPECT_LT(client.demoTime() - frozen, 50u);  // resumes where it stood
+    EXPECT_LT(client.parts().demos.demoTime() - frozen, 50u);  // resumes where it stood
 }
 
 TEST_F(Demos, AHeaderOnlyDemoEndsAtOnce) {
@@ -109,7 +109,7 @@ TEST_F(Demos, AHeaderOnlyDemoEndsAtOnce) {
     run("demo still.dem");
     client.frame();
     EXPECT_TRUE(consoleHas("Demo finished."));
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
 }
 
 TEST_F(Demos, BrokenHeadersAreRefusedAndTheClientCarriesOn) {
@@ -144,8 +144,8 @@ TEST_F(Demos, BrokenHeadersAreRefusedAndTheClientCarriesOn) {
         ASSERT_GE(lines.size(), 2u) << c.name;
         EXPECT_EQ(lines.front(), "Playing demo 'bad.dem'.") << c.name;
         EXPECT_EQ(lines.back(), std::string("verification failed: ") + c.expression) << c.name;
-        EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected) << c.name;
-        EXPECT_FALSE(client.world().loaded()) << c.name;
+        EXPECT_EQ(client.parts().connection.state(), kDisconnected) << c.name;
+        EXPECT_FALSE(client.parts().connection.world().loaded()) << c.name;
         EXPECT_EQ(run("echo alive"), (Strings{"alive"})) << c.name;
     }
     EXPECT_EQ(run("demo missing.dem"), (Strings{"error: couldn't play 'missing.dem'."}));
@@ -186,7 +186,7 @@ TEST_F(Demos, ARecordDatedFarAheadNeitherStopsPlaybackNorFillsMemory) {
     const auto started = std::chrono::steady_clock::now();
     playToTheEnd(20000);
     EXPECT_TRUE(consoleHas("Demo finished."));
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
@@ -258,7 +258,7 @@ TEST_F(Demos, AFullDiskStopsTheRecordingAndWhatWasWrittenPlays) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(consoleHas("error: couldn't write to demo 'full.dem', stopped recording."));
-    EXPECT_FALSE(client.recording());
+    EXPECT_FALSE(client.parts().demos.recording());
     run("demo full.dem");
     const std::vector<uint32_t> seen = playToTheEnd();
     EXPECT_FALSE(consoleHas("verification failed"));
@@ -274,8 +274,8 @@ TEST_F(Demos, AHeaderThatCannotBeWrittenEndsTheGameNotTheProgram) {
     const Strings lines = run("record full.dem");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "verification failed: m_demos.write (0, 0, DEMOH_VERSION, DEMO_VERSION)");
-    EXPECT_FALSE(client.recording());
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_FALSE(client.parts().demos.recording());
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
 }
 
 TEST_F(Demos, TimedemoPlaysOneStatePerFrameAndReportsTheRate) {
@@ -284,7 +284,7 @@ TEST_F(Demos, TimedemoPlaysOneStatePerFrameAndReportsTheRate) {
     run("demo d.dem");
     testing::internal::CaptureStdout();
     int frames = 0;
-    while (client.getClientState() == ClientApp::kPlayback && frames < 1000) {
+    while (client.parts().connection.state() == kPlayback && frames < 1000) {
         client.frame();
         ++frames;
         if (frames <= 50) EXPECT_EQ(heldSeq(), uint32_t(frames + 1));

@@ -27,9 +27,9 @@ protected:
     // Connects the client to the hostile server, which answers with the map "room", slot 0.
     void connect() {
         server.acceptInBackground(initParams("room", 0));
-        client.connect(server.address());
+        client.parts().connection.connect(server.address());
         ASSERT_TRUE(server.finishAccepting());
-        ASSERT_EQ(client.getClientState(), ClientApp::kConnected);
+        ASSERT_EQ(client.parts().connection.state(), kConnected);
     }
 
     // Frames about 5 ms apart for ms milliseconds, or until the condition holds.
@@ -66,10 +66,10 @@ TEST_F(HostileServerTest, AStrangerWhoGuessesConnectionNumbersCannotDropThePlaye
         if (guess % 100 == 0) client.frame();
     }
     frames(200);
-    EXPECT_EQ(client.getClientState(), ClientApp::kConnected);
+    EXPECT_EQ(client.parts().connection.state(), kConnected);
     EXPECT_FALSE(consoleHas("Dropped from server."));
     server.send(drop);  // the server itself may
-    EXPECT_TRUE(frames(1000, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    EXPECT_TRUE(frames(1000, [&] { return client.parts().connection.state() == kDisconnected; }));
     EXPECT_TRUE(consoleHas("Click http://evil.example"));
 }
 
@@ -82,8 +82,9 @@ TEST_F(HostileServerTest, TheGameClockFollowsTheServerPast2To31AndAcrossTheWrap)
         for (uint32_t t = start; t != start + 512; t += 16) {
             server.sendState(hostileState(t, seq++, 1));
             frames(16);
-            const int32_t lag = int32_t(t - client.gameTime());
-            ASSERT_LE(std::abs(lag), 200) << std::hex << t << " " << client.gameTime();
+            const int32_t lag = int32_t(t - client.parts().connection.frameTime());
+            ASSERT_LE(std::abs(lag), 200)
+                << std::hex << t << " " << client.parts().connection.frameTime();
         }
     }
 }
@@ -95,10 +96,10 @@ TEST_F(HostileServerTest, StatesNoNewerThanTheHeldOneAreNotAppliedNorRecorded) {
     StateBytes a = hostileState(1000, 10, 1), b = hostileState(1016, 11, 1);
     for (size_t i = 100; i < 4100; ++i) b[i] = uint8_t(i * 7 + 1);  // far from a: a large XOR
     server.sendState(a);
-    ASSERT_TRUE(frames(1000, [&] { return client.haveState(); }));
+    ASSERT_TRUE(frames(1000, [&] { return client.parts().connection.haveState(); }));
     client.console().execute("record flip.dem", true);
     server.sendDelta(b, a, 11);
-    ASSERT_TRUE(frames(1000, [&] { return client.state().gameseq == 11; }));
+    ASSERT_TRUE(frames(1000, [&] { return client.parts().connection.gameState().gameseq == 11; }));
     for (uint32_t header = 12; header < 312; ++header) {
         if (header % 2)
             server.sendDelta(b, a, header);
@@ -108,7 +109,7 @@ TEST_F(HostileServerTest, StatesNoNewerThanTheHeldOneAreNotAppliedNorRecorded) {
     }
     frames(300);
     client.console().execute("stop", true);
-    EXPECT_EQ(client.state().gameseq, 11u);
+    EXPECT_EQ(client.parts().connection.gameState().gameseq, 11u);
     struct stat info {};
     ASSERT_EQ(stat(dir.file("flip.dem").c_str(), &info), 0);
     EXPECT_LT(info.st_size, 64 * 1024);  // two states; 300 whole differences would be 1.2 MB
@@ -123,8 +124,8 @@ TEST_F(HostileServerTest, AMapChangeFloodIsReadInBoundedPumpsAndTheLastChangeWin
     dir.write("other", other.text());
     connect();
     const auto otherLoaded = [&] {
-        return !client.world().polygons().empty() &&
-               client.world().polygons()[0].vertices[0].position.x == -2000.0f;
+        return !client.parts().connection.world().polygons().empty() &&
+               client.parts().connection.world().polygons()[0].vertices[0].position.x == -2000.0f;
     };
     std::vector<uint8_t> change(kMessageBufferSize);
     for (int i = 0; i < 200; ++i) {
@@ -144,7 +145,7 @@ TEST_F(HostileServerTest, AMapChangeFloodIsReadInBoundedPumpsAndTheLastChangeWin
     }
     EXPECT_TRUE(otherLoaded());
     EXPECT_GE(framesRun, 3);
-    EXPECT_EQ(client.getClientState(), ClientApp::kConnected);
+    EXPECT_EQ(client.parts().connection.state(), kConnected);
 }
 
 // A server that stops sending is left after net_servertimeout, with a message.
@@ -153,7 +154,7 @@ TEST_F(HostileServerTest, ASilentServerIsLeftAfterTheTimeout) {
     connect();
     server.sendState(hostileState(1000, 1, 1));
     const uint32_t start = nowMillis();
-    ASSERT_TRUE(frames(5000, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+    ASSERT_TRUE(frames(5000, [&] { return client.parts().connection.state() == kDisconnected; }));
     const uint32_t waited = nowMillis() - start;
     EXPECT_GE(waited, 1400u);
     EXPECT_LT(waited, 3000u);

@@ -10,7 +10,7 @@ class HudView : public ClientFixture {
 protected:
     OverlayView view() {
         OverlayView v;
-        client.fillOverlayView(v);
+        client.parts().overlay.fill(v, ScreenArea{});
         return v;
     }
 };
@@ -22,16 +22,16 @@ TEST_F(HudView, PrintedRowsRaiseTheNotifyLevelUpToFourLines) {
     client.frame();
     clock.advance(3100);
     client.frame();
-    const double faded = client.notifyLevel();
+    const double faded = client.parts().overlay.notifyLevel();
     ASSERT_LT(faded, 3.0);
     run("echo one row");
     client.frame();
-    EXPECT_GT(client.notifyLevel(), faded + 0.9);
-    EXPECT_LE(client.notifyLevel(), faded + 1.0);
+    EXPECT_GT(client.parts().overlay.notifyLevel(), faded + 0.9);
+    EXPECT_LE(client.parts().overlay.notifyLevel(), faded + 1.0);
     for (int i = 0; i < 10; ++i) run("echo more");
     client.frame();
-    EXPECT_LE(client.notifyLevel(), 4.0);
-    EXPECT_GT(client.notifyLevel(), 3.9);
+    EXPECT_LE(client.parts().overlay.notifyLevel(), 4.0);
+    EXPECT_GT(client.parts().overlay.notifyLevel(), 3.9);
 }
 
 TEST_F(HudView, ConsoleLinesNewestFirstWithTheirKinds) {

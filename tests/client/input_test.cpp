@@ -67,7 +67,7 @@ TEST_F(Input, ABoundKeyRunsItsCommandOnPressAndOnRelease) {
     run("bind mouse1 fire");
     press(Key::kMouseLeft);
     EXPECT_EQ(held(), input::kFireRail);
-    EXPECT_EQ(client.binding(int(Key::kMouseLeft)), "fire");
+    EXPECT_EQ(client.parts().bindings.binding(int(Key::kMouseLeft)), "fire");
 }
 
 TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
@@ -87,7 +87,7 @@ TEST_F(Input, TheConsoleAndTheMenuTakeTheKeyboard) {
     EXPECT_EQ(client.vars().get("ui_condown"), "1");
     type("echo typed");
     tap(Key::kDownArrow);
-    EXPECT_EQ(client.menuCursor().selected(), 0u);
+    EXPECT_EQ(client.parts().menu.cursor().selected(), 0u);
     tap(Key::kEscape);
     EXPECT_EQ(client.vars().get("ui_condown"), "0");
     EXPECT_EQ(client.vars().get("ui_menudown"), "1");
@@ -137,19 +137,19 @@ TEST_F(Input, BindCaptureBindsTheNextKeyPressed) {
               (Strings{"Press a key to bind to \"say hi; say there\"."}));
     const uint64_t before = client.console().linesAdded();
     press(';', ';');
-    EXPECT_EQ(client.binding(':'), "say hi; say there");
+    EXPECT_EQ(client.parts().bindings.binding(':'), "say hi; say there");
     EXPECT_EQ(linesSince(before), (Strings{"\";\" -> \"say hi; say there\""}));
     release(';');
     // Capture is over: the next key does what it did before.
     press('x', 'x');
-    EXPECT_EQ(client.binding('x'), "");
+    EXPECT_EQ(client.parts().bindings.binding('x'), "");
 }
 
 TEST_F(Input, ThePromptTakesKeysUntilItsLineIsEmpty) {
     client.vars().set("ui_menudown", "0");
     run("bind w move_forward");
     run("msgmode");
-    EXPECT_TRUE(client.promptOpen());
+    EXPECT_TRUE(client.parts().bindings.promptOpen());
     EXPECT_EQ(client.console().inputLine(), "say ");
     type("hi");
     press('w', 'w');
@@ -157,54 +157,54 @@ TEST_F(Input, ThePromptTakesKeysUntilItsLineIsEmpty) {
     EXPECT_EQ(client.console().inputLine(), "say hiw");
     const uint64_t before = client.console().linesAdded();
     tap(13, 13);
-    EXPECT_FALSE(client.promptOpen());
+    EXPECT_FALSE(client.parts().bindings.promptOpen());
     EXPECT_EQ(linesSince(before), (Strings{"say hiw", "Can't 'say', not connected."}));
 
     run("msgmode say_team");
     EXPECT_EQ(client.console().inputLine(), "say_team ");
     tap(Key::kEscape);
-    EXPECT_FALSE(client.promptOpen());
+    EXPECT_FALSE(client.parts().bindings.promptOpen());
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");  // escape went to the prompt alone
 
     run("msgmode a");
     tap(Key::kBackspace);
-    EXPECT_TRUE(client.promptOpen());
+    EXPECT_TRUE(client.parts().bindings.promptOpen());
     tap(Key::kBackspace);
-    EXPECT_FALSE(client.promptOpen());
+    EXPECT_FALSE(client.parts().bindings.promptOpen());
 }
 
 TEST_F(Input, MouseMotionTurnsTheViewAndStopsAtThePitchLimit) {
     client.vars().set("ui_menudown", "0");
     client.onMouseMotion(0, 0, 3, 0);
-    EXPECT_EQ(client.outgoing().yaw, 3 * 108);
+    EXPECT_EQ(client.parts().input.command().yaw, 3 * 108);
     client.onMouseMotion(0, 0, -5, 0);
-    EXPECT_EQ(client.outgoing().yaw, uint16_t(-2 * 108));
+    EXPECT_EQ(client.parts().input.command().yaw, uint16_t(-2 * 108));
     client.onMouseMotion(0, 0, 0, 2);
-    EXPECT_EQ(client.outgoing().pitch, 216);
+    EXPECT_EQ(client.parts().input.command().pitch, 216);
     for (int i = 0; i < 200; ++i) client.onMouseMotion(0, 0, 0, 10);
-    EXPECT_EQ(client.outgoing().pitch, 16383);
+    EXPECT_EQ(client.parts().input.command().pitch, 16383);
     for (int i = 0; i < 400; ++i) client.onMouseMotion(0, 0, 0, -10);
-    EXPECT_EQ(client.outgoing().pitch, -16384);
+    EXPECT_EQ(client.parts().input.command().pitch, -16384);
 
     // The console stops the view, and so does the menu, which has the pointer.
     for (const char* open : {"ui_condown", "ui_menudown"}) {
         client.vars().set(open, "1");
         client.onMouseMotion(0, 0, 50, 50);
-        EXPECT_EQ(client.outgoing().pitch, -16384) << open;
-        EXPECT_EQ(client.outgoing().yaw, uint16_t(-2 * 108)) << open;
+        EXPECT_EQ(client.parts().input.command().pitch, -16384) << open;
+        EXPECT_EQ(client.parts().input.command().yaw, uint16_t(-2 * 108)) << open;
         client.vars().set(open, "0");
     }
     client.vars().set("sens_pitch", "-27");
     client.onMouseMotion(0, 0, 0, -1);
-    EXPECT_EQ(client.outgoing().pitch, -16384 + 108);
+    EXPECT_EQ(client.parts().input.command().pitch, -16384 + 108);
 }
 
 TEST_F(Input, AccelerationBeforeTheFirstFpsSampleStillTurns) {
     client.vars().set("ui_menudown", "0");
     client.vars().set("sens_accel", "1");
     client.onMouseMotion(0, 0, 4, 3);  // speed 5, fps 0 counted as 1: factor 4 + 5
-    EXPECT_EQ(client.outgoing().yaw, 4 * 9 * 27);
-    EXPECT_EQ(client.outgoing().pitch, 3 * 9 * 27);
+    EXPECT_EQ(client.parts().input.command().yaw, 4 * 9 * 27);
+    EXPECT_EQ(client.parts().input.command().pitch, 3 * 9 * 27);
 }
 
 TEST_F(Input, DebugVariablesTraceKeysAndMotion) {

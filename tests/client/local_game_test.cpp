@@ -149,7 +149,7 @@ TEST_F(LocalGameRefusals, SaysWhyAndStartsNothing) {
         ASSERT_FALSE(lines.empty()) << c.line;
         EXPECT_EQ(lines.back(), c.said) << c.line;
         EXPECT_EQ(client.vars().get("ui_gamestatus"), c.shownInTheMenu ? c.said : "") << c.line;
-        EXPECT_FALSE(client.localGame().running()) << c.line;
+        EXPECT_FALSE(client.parts().localGame.running()) << c.line;
     }
 }
 

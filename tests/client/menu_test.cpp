@@ -22,8 +22,8 @@ Strings labels(const MenuItem& menu) {
 
 class Menu : public ClientFixture {
 protected:
-    const MenuItem& current() { return client.menuCursor().current(); }
-    size_t selected() { return client.menuCursor().selected(); }
+    const MenuItem& current() { return client.parts().menu.cursor().current(); }
+    size_t selected() { return client.parts().menu.cursor().selected(); }
     // Moves the selection to the entry with this label in the current menu.
     void select(const std::string& label) {
         for (size_t i = 0;
@@ -40,13 +40,13 @@ protected:
             block->setInt("maxplayers", 8);
             block->set("hostname", "10.0.0." + std::to_string(i) + ":15050");
             block->setInt("ping", 20 + i);
-            client.browser().addServer(std::move(block));
+            client.parts().browser.addServer(std::move(block));
         }
     }
 };
 
 TEST_F(Menu, TheRootHoldsTheMainSections) {
-    const MenuItem& root = client.menuRoot();
+    const MenuItem& root = client.parts().menu.root();
     EXPECT_EQ(root.label, "velkor arena");
     EXPECT_EQ(labels(root),
               (Strings{"play against bots", "host a game", "multiplayer", "setup", "tutorial",
@@ -99,12 +99,12 @@ TEST_F(Menu, EveryEntryNamesCommandsAndVariablesTheClientHas) {
             if (!child->leaf) walk(*child);
         }
     };
-    walk(client.menuRoot());
+    walk(client.parts().menu.root());
     EXPECT_GT(entries, 40);
 }
 
 TEST_F(Menu, ArrowsAndTheWheelWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
-    EXPECT_EQ(&current(), &client.menuRoot());
+    EXPECT_EQ(&current(), &client.parts().menu.root());
     tap(kUpArrow);
     EXPECT_EQ(selected(), 10u);  // from the first entry to the last
     tap(kDownArrow);
@@ -114,9 +114,9 @@ TEST_F(Menu, ArrowsAndTheWheelWrapAroundAndBackspaceReturnsToTheMenuJustLeft) {
     tap(kWheelDown);
     EXPECT_EQ(selected(), 0u);
     tap(kMouseLeft);  // a click with the pointer over no entry activates nothing
-    EXPECT_EQ(&current(), &client.menuRoot());
+    EXPECT_EQ(&current(), &client.parts().menu.root());
     tap(kBackspace);  // at the root: nothing
-    EXPECT_EQ(&current(), &client.menuRoot());
+    EXPECT_EQ(&current(), &client.parts().menu.root());
     select("voting");
     tap(kEnter);
     EXPECT_EQ(current().label, "voting");
@@ -197,7 +197,7 @@ TEST_F(Menu, SettingsShowTheirValuesAndEnterChangesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable);
-        const MenuItem* entry = settingOf(client.menuRoot(), c.variable);
+        const MenuItem* entry = settingOf(client.parts().menu.root(), c.variable);
         ASSERT_NE(entry, nullptr);
         // Walk the cursor there: down from the root through the entry's parents.
         std::vector<const MenuItem*> path;
@@ -213,7 +213,7 @@ TEST_F(Menu, SettingsShowTheirValuesAndEnterChangesThem) {
         }
     }
     client.vars().set("cl_color_body", "0.33 0.2 0.9");  // a colour of the user's own
-    EXPECT_EQ(entryText(*settingOf(client.menuRoot(), "cl_color_body"), read),
+    EXPECT_EQ(entryText(*settingOf(client.parts().menu.root(), "cl_color_body"), read),
               "body: 0.33 0.2 0.9");
 }
 
@@ -225,12 +225,12 @@ TEST_F(Menu, ATypedSettingOpensItsPromptAndShowsItsValue) {
     const auto read = [&](const std::string& name) { return client.vars().get(name); };
     EXPECT_EQ(entryText(*current().children[selected()], read), "your name: Bouncer");
     tap(kEnter);
-    EXPECT_TRUE(client.promptOpen());
+    EXPECT_TRUE(client.parts().bindings.promptOpen());
     EXPECT_EQ(client.console().inputLine(), "set name ");
     type("Rolling");
     tap(kEnter);
     EXPECT_EQ(client.vars().get("name"), "Rolling");
-    EXPECT_FALSE(client.promptOpen());
+    EXPECT_FALSE(client.parts().bindings.promptOpen());
     EXPECT_EQ(current().label, "setup");  // the menu stays where it was
 }
 
@@ -272,7 +272,7 @@ TEST_F(Menu, ServerListPagesOfEight) {
             block->setInt("maxplayers", 8);
             block->set("hostname", "10.0.0." + std::to_string(i) + ":15050");
             block->setInt("ping", 20 + i);
-            app.browser().addServer(std::move(block));
+            app.parts().browser.addServer(std::move(block));
         }
         const auto key = [&](Key code) {
             app.onKey(int(code), 0, 0, true);
@@ -283,7 +283,7 @@ TEST_F(Menu, ServerListPagesOfEight) {
         key(kEnter);  // multiplayer
         key(kDownArrow);
         key(kEnter);  // view the server list
-        const MenuItem* page = &app.menuCursor().current();
+        const MenuItem* page = &app.parts().menu.cursor().current();
         ASSERT_EQ(page->label, "view the server list");
         EXPECT_EQ(page->children[0]->label, kServerListHeader);
         EXPECT_EQ(page->children[0]->command, "");
@@ -299,7 +299,7 @@ TEST_F(Menu, ServerListPagesOfEight) {
                     EXPECT_EQ(entry->command, "");
                     continue;
                 }
-                EXPECT_EQ(entry->label, app.browser().menuLabel(size_t(server)));
+                EXPECT_EQ(entry->label, app.parts().browser.menuLabel(size_t(server)));
                 ASSERT_FALSE(entry->children.empty());  // the server's own menu: join first
                 EXPECT_EQ(entry->children[0]->command,
                           "connect 10.0.0." + std::to_string(server) + ":15050");
@@ -332,7 +332,7 @@ TEST_F(Menu, AServerEntryRunsNothingForAnAddressThatIsNotPlain) {
     auto block = std::make_unique<VarStore>();
     block->set("name", "evil");
     block->set("hostname", "1.2.3.4:5;quit");
-    client.browser().addServer(std::move(block));
+    client.parts().browser.addServer(std::move(block));
     select("multiplayer");
     tap(kEnter);
     select("view the server list");
@@ -358,12 +358,12 @@ TEST_F(Menu, TheServerListIsSortedAndFilteredAsTheSettingsSay) {
         block->setInt("maxplayers", 8);
         block->setInt("ping", s.ping);
         block->set("hostname", std::string("10.0.0.1:") + std::to_string(15050 + s.ping));
-        client.browser().addServer(std::move(block));
+        client.parts().browser.addServer(std::move(block));
     }
     auto silent = std::make_unique<VarStore>();
     silent->set("hostname", "10.9.9.9:15050");
     silent->set("answering", "0");
-    client.browser().addServer(std::move(silent));
+    client.parts().browser.addServer(std::move(silent));
     const struct {
         const char* settings;
         Strings rows;  // each row's first column
@@ -411,7 +411,7 @@ TEST_F(Menu, AServerRowJoinsOrKeepsTheServerAmongTheFavourites) {
     for (const bool favourite : {false, true}) {
         select("view the server list");
         tap(kEnter);
-        select(client.browser().menuLabel(0));
+        select(client.parts().browser.menuLabel(0));
         EXPECT_EQ(current().children[selected()]->label,
                   favourite ? "server number 0\tvamap1\t1/8\t20 ms\tfav"
                             : "server number 0\tvamap1\t1/8\t20 ms");

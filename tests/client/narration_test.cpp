@@ -65,7 +65,7 @@ protected:
 
     OverlayView view() {
         OverlayView v;
-        client.fillOverlayView(v);
+        client.parts().overlay.fill(v, ScreenArea{});
         return v;
     }
 
@@ -95,14 +95,14 @@ TEST_F(DemoNarration, TheMenuClosesForTheDemoAndComesBackAtItsEnd) {
     writeDemo("Narration.");
     run("demo n.dem");
     EXPECT_EQ(client.vars().get("ui_menudown"), "0");
-    for (int i = 0; i < 2000 && client.getClientState() == ClientApp::kPlayback; ++i) {
+    for (int i = 0; i < 2000 && client.parts().connection.state() == kPlayback; ++i) {
         client.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+    EXPECT_EQ(client.parts().connection.state(), kDisconnected);
     EXPECT_EQ(client.vars().get("ui_menudown"), "1");
-    EXPECT_TRUE(view().narration.empty());  // nothing of it over the title
-    EXPECT_FALSE(client.promptOpen());      // no game was left: nothing to go back to
+    EXPECT_TRUE(view().narration.empty());               // nothing of it over the title
+    EXPECT_FALSE(client.parts().bindings.promptOpen());  // no game was left: nothing to go back to
 }
 
 }  // namespace

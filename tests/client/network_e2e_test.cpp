@@ -30,21 +30,23 @@ TEST(NetworkPlay, AtA120MsRoundTripWithLossThePlayerMovesAndPredictionHolds) {
     const Vec3 start = play.other().state().ent[own].pl.pos;
     std::vector<float> corrections;
     for (int ms = 0; ms < 5000; ms += NetworkPlay::kFrameMs) {
-        client.outgoing().flags = input::kForward | ((ms / 1000) % 2 ? input::kJump : 0);
-        client.outgoing().yaw = uint16_t(client.outgoing().yaw + 150);
+        client.parts().input.command().flags =
+            input::kForward | ((ms / 1000) % 2 ? input::kJump : 0);
+        client.parts().input.command().yaw = uint16_t(client.parts().input.command().yaw + 150);
         play.frame();
-        if (client.netStats().frame(0).correction > 0)
-            corrections.push_back(client.netStats().frame(0).correction);
+        if (client.parts().connection.netStats().frame(0).correction > 0)
+            corrections.push_back(client.parts().connection.netStats().frame(0).correction);
     }
     // The server, as the other player on loopback hears it, moved the ball far.
     EXPECT_GT(length(play.other().state().ent[own].pl.pos - start), 1000.0f);
-    EXPECT_EQ(client.state().input[own].flags & input::kForward, input::kForward);
+    EXPECT_EQ(client.parts().connection.gameState().input[own].flags & input::kForward,
+              input::kForward);
     ASSERT_GT(corrections.size(), 50u);
     std::sort(corrections.begin(), corrections.end());
     EXPECT_LT(corrections[corrections.size() / 2], 40.0f);
     EXPECT_LT(corrections[corrections.size() * 95 / 100], 150.0f);
-    EXPECT_LT(length(client.errorVector()), 200.0f);
-    EXPECT_EQ(client.getClientState(), ClientApp::kConnected);
+    EXPECT_LT(length(client.parts().prediction.errorVector()), 200.0f);
+    EXPECT_EQ(client.parts().connection.state(), kConnected);
 }
 
 // Five seconds with nothing getting through either way: once the link is back, snapshots come
@@ -53,26 +55,28 @@ TEST(NetworkPlay, AfterAFiveSecondOutageTheGameIsBackWithinTwoSeconds) {
     NetworkPlay play(profile60ms().link, 5);
     ASSERT_TRUE(play.connect()) << play.setupError();
     ClientApp& client = play.client();
-    client.outgoing().flags = input::kForward;
+    client.parts().input.command().flags = input::kForward;
     play.frames(500);
     play.relay().setDown(true);
     play.frames(5000);
-    EXPECT_EQ(client.getClientState(), ClientApp::kConnected);
-    const uint32_t firstNewCommand = client.outgoing().cmdseq + 1;
-    const uint64_t snapshots = client.netStats().totals().snapshots;
+    EXPECT_EQ(client.parts().connection.state(), kConnected);
+    const uint32_t firstNewCommand = client.parts().input.command().cmdseq + 1;
+    const uint64_t snapshots = client.parts().connection.netStats().totals().snapshots;
     play.relay().setDown(false);
     const Clock::time_point back = Clock::now();
-    ASSERT_TRUE(play.frames(2000,
-                            [&] {
-                                return client.good2go() &&
-                                       client.netStats().totals().snapshots > snapshots &&
-                                       client.state().input[play.ownSlot()].cmdseq >=
-                                           firstNewCommand;
-                            }))
+    ASSERT_TRUE(play.frames(
+        2000,
+        [&] {
+            return client.parts().connection.good2go() &&
+                   client.parts().connection.netStats().totals().snapshots > snapshots &&
+                   client.parts().connection.gameState().input[play.ownSlot()].cmdseq >=
+                       firstNewCommand;
+        }))
         << "not back after "
         << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count()
         << " ms";
-    EXPECT_TRUE(play.frames(300, [&] { return client.netStats().frame(0).snapshots > 0; }));
+    EXPECT_TRUE(play.frames(
+        300, [&] { return client.parts().connection.netStats().frame(0).snapshots > 0; }));
 }
 
 // A link that never returns: after net_servertimeout the client says so and leaves.
@@ -84,9 +88,9 @@ TEST(NetworkPlay, WhenNothingComesBackPastTheTimeoutTheClientSaysSoAndLeaves) {
     ClientApp& client = play.client();
     play.relay().setDown(true);
     play.frames(1500);
-    EXPECT_EQ(client.getClientState(), ClientApp::kConnected);  // not before the timeout
+    EXPECT_EQ(client.parts().connection.state(), kConnected);  // not before the timeout
     ASSERT_TRUE(
-        play.frames(1500, [&] { return client.getClientState() == ClientApp::kDisconnected; }));
+        play.frames(1500, [&] { return client.parts().connection.state() == kDisconnected; }));
     EXPECT_TRUE(consoleHas(client, "Server timed out (nothing received for 2 s)."));
 }
 

@@ -138,7 +138,7 @@ protected:
         copyFile(gameFile(name), dir.file(name));
         Strings lines = run("demo " + name);
         client.vars().set("timedemo", "1");
-        for (int i = 0; i < 5000 && client.getClientState() == ClientApp::kPlayback; ++i) {
+        for (int i = 0; i < 5000 && client.parts().connection.state() == kPlayback; ++i) {
             const uint64_t before = client.console().linesAdded();
             client.frame();
             const Strings added = linesSince(before);
@@ -157,7 +157,7 @@ TEST_F(TutorialDemos, EachPlaysToItsEndInTheClientWithItsNarration) {
         ASSERT_FALSE(summary.messages.empty());
 
         const Strings lines = playToTheEnd(tutorial.name);
-        EXPECT_EQ(client.getClientState(), ClientApp::kDisconnected);
+        EXPECT_EQ(client.parts().connection.state(), kDisconnected);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Demo finished."), lines.end());
         for (const std::string& line : lines) {
             EXPECT_EQ(line.find("verification failed"), std::string::npos) << line;

@@ -11,7 +11,7 @@ using ClientEdit = ClientFixture;
 TEST_F(ClientEdit, WithoutDebugEditTheEditCommandDoesNothing) {
     EXPECT_TRUE(run("edit mode 1").empty());
     EXPECT_TRUE(run("edit").empty());
-    EXPECT_EQ(client.editor().mode(), Editor::kCreate);
+    EXPECT_EQ(client.parts().editorBridge.editor().mode(), Editor::kCreate);
     run("fire1");
     EXPECT_EQ(held(), input::kFireRail);
     run("fire1", false);
@@ -20,15 +20,15 @@ TEST_F(ClientEdit, WithoutDebugEditTheEditCommandDoesNothing) {
 TEST_F(ClientEdit, WithDebugEditLinesAndFireButtonsGoToTheEditor) {
     run("set debugedit 1");
     EXPECT_EQ(run("edit mode 1"), Strings{"Edit mode: 'MODIFY'."});
-    EXPECT_EQ(client.editor().mode(), Editor::kModify);
+    EXPECT_EQ(client.parts().editorBridge.editor().mode(), Editor::kModify);
     EXPECT_EQ(run("edit"), Strings{"This command is currently undocumented."});
     EXPECT_TRUE(run("edit", false).empty());
     EXPECT_EQ(run("edit mode 3"), Strings{"Unknown mode '3'."});
     // A bound key sends press and release: allgrids is held while the key is.
     run("edit allgrids");
-    EXPECT_TRUE(client.editor().allGrids());
+    EXPECT_TRUE(client.parts().editorBridge.editor().allGrids());
     run("edit allgrids", false);
-    EXPECT_FALSE(client.editor().allGrids());
+    EXPECT_FALSE(client.parts().editorBridge.editor().allGrids());
 
     run("edit mode 0");
     testing::internal::CaptureStderr();
@@ -37,9 +37,9 @@ TEST_F(ClientEdit, WithDebugEditLinesAndFireButtonsGoToTheEditor) {
     run("fire1", false);
     const std::string traces = testing::internal::GetCapturedStderr();
     EXPECT_NE(traces.find("placed vertex at 0 0 0"), std::string::npos) << traces;
-    EXPECT_EQ(client.editor().placedVertices().size(), 1u);
+    EXPECT_EQ(client.parts().editorBridge.editor().placedVertices().size(), 1u);
     run("fire3");
-    EXPECT_TRUE(client.editor().placedVertices().empty());
+    EXPECT_TRUE(client.parts().editorBridge.editor().placedVertices().empty());
     EXPECT_EQ(held(), 0u);
 }
 

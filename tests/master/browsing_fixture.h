@@ -40,8 +40,8 @@ protected:
     // Runs refresh and the client's frames until the browser is done; the lines printed.
     Strings refresh() {
         return refreshUntil([this, started = false]() mutable {
-            started = started || client.browser().refreshing();
-            return started && !client.browser().refreshing();
+            started = started || client.parts().browser.refreshing();
+            return started && !client.parts().browser.refreshing();
         });
     }
     // Runs refresh and the client's frames until the master's list is taken; the lines printed.

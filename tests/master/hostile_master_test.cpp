@@ -179,7 +179,7 @@ TEST_F(HostileMasterTest, TheBrowserQueriesOnlyServersItCanReachAndEachOnce) {
     EXPECT_TRUE(has(lines, "  10.99.0.1:" + std::to_string(repeated.port())));
     EXPECT_TRUE(has(
         lines, "Left out 2698 entries that cannot be game servers, came again or went past 1024."));
-    ASSERT_EQ(client.browser().serverCount(), 2u);
+    ASSERT_EQ(client.parts().browser.serverCount(), 2u);
     EXPECT_EQ(repeated.queries(), 1);
     std::vector<uint8_t> caught(2048);
     EXPECT_LT(::recv(trap, caught.data(), caught.size(), 0), 0) << "a crafted address was queried";

@@ -60,7 +60,7 @@ TEST_F(MasterE2E, TheBrowserListsEveryServerThatAnswersTheMasterWithItsPing) {
     for (auto& server : servers)
         EXPECT_TRUE(has(lines, "  127.0.0.1:" + std::to_string(server->port())));
 
-    const ServerBrowser& browser = client.browser();
+    const ServerBrowser& browser = client.parts().browser;
     ASSERT_EQ(browser.serverCount(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const VarStore& s = browser.server(i);
@@ -94,7 +94,7 @@ TEST_F(MasterE2E, AStoppedServerLeavesTheListAndOneThatAnswersOnlyTheMasterTimes
     EXPECT_TRUE(has(lines, "1 server found.")) << master.log();
     EXPECT_TRUE(has(lines, "  " + silentAddress));
     EXPECT_TRUE(has(lines, "Query to '" + silentAddress + "' timed out."));
-    EXPECT_EQ(client.browser().serverCount(), 0u);
+    EXPECT_EQ(client.parts().browser.serverCount(), 0u);
 }
 
 TEST_F(MasterE2E, ForgedHeartbeatsListNothingWhileARealServerIsListed) {
@@ -121,8 +121,8 @@ TEST_F(MasterE2E, ForgedHeartbeatsListNothingWhileARealServerIsListed) {
     EXPECT_EQ(addedCount(), 1u) << master.log();
     const Strings lines = refresh();
     EXPECT_TRUE(has(lines, "1 server found."));
-    ASSERT_EQ(client.browser().serverCount(), 1u);
-    EXPECT_EQ(client.browser().server(0).get("name"), "real");
+    ASSERT_EQ(client.parts().browser.serverCount(), 1u);
+    EXPECT_EQ(client.parts().browser.server(0).get("name"), "real");
 }
 
 TEST_F(MasterE2E, APlainQueryGetsOneShortListAndOurClientTheWholeOne) {
@@ -156,7 +156,7 @@ TEST_F(MasterE2E, APlainQueryGetsOneShortListAndOurClientTheWholeOne) {
     // Our client sends the cookie back and gets them all (more lines than the console keeps).
     const Strings lines = refreshList();
     EXPECT_TRUE(has(lines, "Refreshing server list..."));
-    EXPECT_EQ(client.browser().queuedCount() + client.browser().pendingCount(), 1000u);
+    EXPECT_EQ(client.parts().browser.queuedCount() + client.parts().browser.pendingCount(), 1000u);
 }
 
 TEST_F(MasterE2E, RealQueriesAreAnsweredWhileForgedOnesFlood) {

@@ -52,7 +52,7 @@ NetworkPlay::NetworkPlay(const netsim::LinkSettings& link, uint64_t seed,
 }
 
 NetworkPlay::~NetworkPlay() {
-    if (m_client.getClientState() != ClientApp::kDisconnected)
+    if (m_client.parts().connection.state() != kDisconnected)
         m_client.console().execute("disconnect", true);
     m_relay.stop();
 }
@@ -71,18 +71,19 @@ bool NetworkPlay::connect() {
         m_error = "the server never answered: " + m_server->log();
         return false;
     }
-    for (int attempt = 0; attempt < 5 && m_client.getClientState() != ClientApp::kConnected;
+    for (int attempt = 0; attempt < 5 && m_client.parts().connection.state() != kConnected;
          ++attempt)
-        m_client.connect("127.0.0.1:" + std::to_string(m_relay.port()));
+        m_client.parts().connection.connect("127.0.0.1:" + std::to_string(m_relay.port()));
     m_nextFrame = std::chrono::steady_clock::now();
-    return frames(5000, [&] { return m_client.good2go() && otherSlot() >= 0; });
+    return frames(5000, [&] { return m_client.parts().connection.good2go() && otherSlot() >= 0; });
 }
 
 int NetworkPlay::otherSlot() const {
-    if (!m_client.haveState()) return -1;
-    const GameState& gs = m_client.state();
+    if (!m_client.parts().connection.haveState()) return -1;
+    const GameState& gs = m_client.parts().connection.gameState();
     for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (slot != m_client.localId() && gs.ent[slot].head.type == kEntPlayer) return slot;
+        if (slot != m_client.parts().connection.localId() && gs.ent[slot].head.type == kEntPlayer)
+            return slot;
     return -1;
 }
 
@@ -107,16 +108,17 @@ bool NetworkPlay::frames(int ms, const std::function<bool()>& until) {
 void NetworkPlay::aimAtOther() {
     const int other = otherSlot(), own = ownSlot();
     if (other < 0 || own < 0) return;
-    const AimAngles aim = aimAlong(m_client.state().ent[other].pl.pos - m_client.renderPos());
-    m_client.outgoing().yaw = aim.yaw;
-    m_client.outgoing().pitch = aim.pitch;
+    const AimAngles aim = aimAlong(m_client.parts().connection.gameState().ent[other].pl.pos -
+                                   m_client.parts().prediction.renderPos());
+    m_client.parts().input.command().yaw = aim.yaw;
+    m_client.parts().input.command().pitch = aim.pitch;
 }
 
 Vec3 NetworkPlay::otherDrawnAt() const {
     const int other = otherSlot();
     if (other < 0) return Vec3{0, 0, 0};
-    const PlayerEnt& p = m_client.state().ent[other].pl;
-    const float f = m_client.drawFraction();
+    const PlayerEnt& p = m_client.parts().connection.gameState().ent[other].pl;
+    const float f = m_client.parts().prediction.drawFraction();
     if (p.teleported != 0) return p.pos;
     return p.pos * f + p.prev_pos * (1.0f - f);
 }

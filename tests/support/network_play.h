@@ -50,7 +50,7 @@ public:
     ScriptedClient& other() { return *m_other; }
     netsim::Relay& relay() { return m_relay; }
     ServerProcess& server() { return *m_server; }
-    int ownSlot() const { return m_client.localId(); }
+    int ownSlot() const { return m_client.parts().connection.localId(); }
     int otherSlot() const;
     // The other player's input, sent each frame.
     void setOtherInput(uint32_t flags, uint16_t yaw) {
