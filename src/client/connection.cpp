@@ -2,6 +2,7 @@
 
 #include "console/file_system.h"
 #include "console/number_text.h"
+#include "game/vote_keys.h"
 #include "net/host_port.h"
 #include "net/messages.h"
 #include "platform/clock.h"
@@ -51,6 +52,10 @@ void Connection::frame(const FrameStep&) {
 }
 
 void Connection::registerCommands(HelpTable& help) {
+    static const std::string kVoteHelp =
+        "Usage: vote [key] [val]*\nSends a vote to the server; a value that more than half "
+        "of the players vote for passes.\nThe keys and their values:\n" +
+        voteKeyLines();
     static const CommandRow<Connection> kRows[] = {
         {"admin", 2, &Connection::cmdSendLine, nullptr,
          "Usage: admin [password]\nGain admin privileges on the server.\nSee also: rc."},
@@ -74,10 +79,7 @@ void Connection::registerCommands(HelpTable& help) {
          "Usage: spec\nRequest to become a spectator.\nIf already a spectator, removes oneself "
          "from the\n"
          "spectator queue."},
-        {"vote", 3, &Connection::cmdVote, nullptr,
-         "Usage: vote [key] [val]*\nSends a vote to the server.  See readme.txt for details.\n"
-         "Allowed votes: mode map timelimit fraglimit kick\n"
-         "start_health start_armor start_rockets start_slugs start_cells"},
+        {"vote", 3, &Connection::cmdVote, nullptr, kVoteHelp.c_str()},
     };
     m_commands.add<Connection>(m_console, help, this, kRows);
 }

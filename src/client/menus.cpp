@@ -9,7 +9,7 @@
 #include "console/number_text.h"
 #include "console/printable_text.h"
 #include "game/bots.h"
-#include "game/shipped_maps.h"
+#include "game/vote_keys.h"
 #include "platform/key_codes.h"
 #include "render/menu_drawing.h"
 
@@ -257,29 +257,29 @@ void buildTutorial(MenuItem& root) {
     }
 }
 
+// A submenu for each key with choices or ids to pick, and the keys typed in "more votes".
 void buildVoting(MenuItem& root) {
     MenuItem& voting = *subMenu(root, "voting");
-    MenuItem& map = *subMenu(voting, "vote map");
-    for (const char* name : kShippedMaps) map.add(name, std::string("vote map ") + name);
-    map.add("other...", "msgmode vote map");
-    MenuItem& mode = *subMenu(voting, "vote mode");
-    for (const char* name : {"ffa", "1v1"}) mode.add(name, std::string("vote mode ") + name);
-    MenuItem& timelimit = *subMenu(voting, "vote timelimit");
-    for (const char* value : {"0", "5", "10", "15", "20"})
-        timelimit.add(value, std::string("vote timelimit ") + value);
-    timelimit.add("other...", "msgmode vote timelimit");
-    MenuItem& fraglimit = *subMenu(voting, "vote fraglimit");
-    for (const char* value : {"0", "10", "25", "50", "100"})
-        fraglimit.add(value, std::string("vote fraglimit ") + value);
-    fraglimit.add("other...", "msgmode vote fraglimit");
-    addEntries(*subMenu(voting, "vote kick"), {
-                                                  {"view client list", "lp;ui_condown 1"},
-                                                  {"kick client by id...", "msgmode vote kick"},
-                                              });
+    std::vector<std::string> typed;
+    for (const VoteKey& key : kVoteKeys) {
+        const std::string vote = std::string("vote ") + key.name;
+        if (key.value == VoteValue::Client) {
+            addEntries(*subMenu(voting, vote.c_str()),
+                       {
+                           {"view client list", "lp;ui_condown 1"},
+                           {"kick client by id...", "msgmode " + vote},
+                       });
+        } else if (!key.choices.empty()) {
+            MenuItem& choices = *subMenu(voting, vote.c_str());
+            for (const char* value : key.choices) choices.add(value, vote + " " + value);
+            // A mode is one of its choices; other values are typed.
+            if (key.value != VoteValue::Mode) choices.add("other...", "msgmode " + vote);
+        } else {
+            typed.push_back(vote);
+        }
+    }
     MenuItem& more = *subMenu(voting, "more votes");
-    for (const char* name :
-         {"start_health", "start_armor", "start_rockets", "start_slugs", "start_cells"})
-        more.add(std::string("vote ") + name, std::string("msgmode vote ") + name);
+    for (const std::string& vote : typed) more.add(vote, "msgmode " + vote);
 }
 
 void buildAdmin(MenuItem& root) {

@@ -1,32 +1,17 @@
 #include "server/vote_box.h"
 
 #include "console/number_text.h"
+#include "game/vote_keys.h"
 
 #include <algorithm>
 #include <set>
 
 namespace va {
-namespace {
 
-const char* const kKeys[] = {"mode",          "map",          "timelimit",   "fraglimit",
-                             "kick",          "start_health", "start_armor", "start_slugs",
-                             "start_rockets", "start_cells"};
-
-bool isStartKey(const std::string& key) { return key.rfind("start_", 0) == 0; }
-
-}  // namespace
-
-bool VoteBox::isVoteKey(const std::string& key) {
-    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
-}
+bool VoteBox::isVoteKey(const std::string& key) { return findVoteKey(key) != nullptr; }
 
 bool VoteBox::isSafeValue(const std::string& value) {
     return value.find_first_of(";\r\n\"$") == std::string::npos;
-}
-
-VoteBox::Range VoteBox::numberRange(const std::string& key) {
-    if (key == "start_health") return {1, 999};  // a player must spawn alive
-    return {0, 999};
 }
 
 bool VoteBox::readWholeNumber(const std::string& text, int low, int high, int& number) {
@@ -42,13 +27,23 @@ bool VoteBox::readWholeNumber(const std::string& text, int low, int high, int& n
 }
 
 std::string VoteBox::consoleLine(const std::string& key, const std::string& value) {
-    if (key == "mode") return value == "ffa" ? "g_mode 0" : value == "1v1" ? "g_mode 1" : "";
-    if (key == "map") return "g_map " + value;
-    if (key == "timelimit" || key == "fraglimit") return "g_" + key + " " + value;
-    if (key == "kick") return "kick " + value;
-    if (isStartKey(key))  // at most 999; below 0 would wrap into huge start values
-        return "set g_" + key + " " + std::to_string(std::clamp(parseIntPrefix(value), 0, 999));
-    return "";
+    const VoteKey* row = findVoteKey(key);
+    if (!row) return "";
+    const std::string statement = std::string(row->statement) + " ";
+    switch (row->value) {
+    case VoteValue::Mode:
+        for (size_t i = 0; i < row->choices.size(); ++i)
+            if (value == row->choices[i]) return statement + std::to_string(i);
+        return "";
+    case VoteValue::Map:
+    case VoteValue::Client:
+        return statement + value;
+    case VoteValue::Number:
+        break;
+    }
+    // Checked already; clamped again because a number outside the limits would wrap in the
+    // 16-bit rules into a huge value.
+    return statement + std::to_string(std::clamp(parseIntPrefix(value), row->low, row->high));
 }
 
 void VoteBox::record(int slot, const std::string& key, const std::string& value) {
@@ -63,7 +58,8 @@ std::vector<VoteBox::Passed> VoteBox::evaluate(const Voters& voters) {
     if (addresses.empty()) return passed;
     const int needed = int(addresses.size()) / 2 + 1;
     const auto gathered = m_votes;  // later keys count the votes as they stood
-    for (const char* key : kKeys) {
+    for (const VoteKey& row : kVoteKeys) {
+        const char* key = row.name;
         std::map<uint32_t, const Vote*> latest;  // per address, its latest vote for the key
         for (int slot = 0; slot < kSlots; ++slot) {
             if (!voters[size_t(slot)]) continue;

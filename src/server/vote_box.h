@@ -17,19 +17,15 @@ class VoteBox {
 public:
     static constexpr int kSlots = 8;
 
-    // The ten keys, in the order they are evaluated.
+    // A key of kVoteKeys, the table that also gives the order keys are evaluated in.
     static bool isVoteKey(const std::string& key);
     // A value that could add statements or references to the console line it ends up in
     // (";", a line break, a double quote, "$") is refused before it is recorded.
     static bool isSafeValue(const std::string& value);
-    // The values a number key accepts: the limits and the start values.
-    struct Range {
-        int low, high;
-    };
-    static Range numberRange(const std::string& key);
     // Decimal digits only (no sign, no blanks), at most nine, within [low, high].
     static bool readWholeNumber(const std::string& text, int low, int high, int& number);
-    // The console line a passed vote runs ("" for a mode vote other than ffa and 1v1).
+    // The console line a passed vote runs: its key's statement and the value ("" for a mode that
+    // is not one of the key's choices); numbers are kept within the key's limits.
     static std::string consoleLine(const std::string& key, const std::string& value);
 
     void record(int slot, const std::string& key, const std::string& value);

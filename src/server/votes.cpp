@@ -3,6 +3,8 @@
 #include "console/file_system.h"
 #include "server/printable.h"
 
+#include <algorithm>
+
 namespace va {
 namespace {
 
@@ -13,9 +15,10 @@ constexpr uint32_t kVoteRepeatMs = 250;
 void Votes::vote(int id, const VarStore& block) {
     if (!m_sessions.takeTurn(id, Cooldowns::kVote, kVoteRepeatMs, "vote")) return;
     const std::string& key = block.get("key");
-    if (!VoteBox::isVoteKey(key)) return;
+    const VoteKey* row = findVoteKey(key);
+    if (!row) return;
     std::string value, why;
-    if (!check(key, block.get("value"), value, why)) {
+    if (!check(*row, block.get("value"), value, why)) {
         m_sessions.toClient(id, "Vote refused: " + why);
         return;
     }
@@ -28,32 +31,32 @@ void Votes::vote(int id, const VarStore& block) {
     }
 }
 
-bool Votes::check(const std::string& key, const std::string& value, std::string& normalized,
+bool Votes::check(const VoteKey& key, const std::string& value, std::string& normalized,
                   std::string& why) {
-    if (key == "mode") {
+    const std::string name = key.name;
+    int number = 0;
+    switch (key.value) {
+    case VoteValue::Mode:
         normalized = value;
-        why = "mode is ffa or 1v1.";
-        return value == "ffa" || value == "1v1";
-    }
-    if (key == "map") {
+        why = name + " is " + joinedChoices(key, " or ") + ".";
+        return std::find(key.choices.begin(), key.choices.end(), value) != key.choices.end();
+    case VoteValue::Map:
         normalized = value;
         why = "there is no map named '" + sharedText(value).substr(0, 32) + "' on this server.";
         return mapLoads(value);
-    }
-    if (key == "kick") {
-        int slot = 0;
-        why = "kick needs the number of a connected client.";
-        if (!VoteBox::readWholeNumber(value, 0, Sessions::kMaxHumanClients - 1, slot) ||
-            !m_sessions.connected(slot))
+    case VoteValue::Client:
+        why = name + " needs the number of a connected client.";
+        if (!VoteBox::readWholeNumber(value, 0, Sessions::kMaxHumanClients - 1, number) ||
+            !m_sessions.connected(number))
             return false;
-        normalized = std::to_string(slot);
+        normalized = std::to_string(number);
         return true;
+    case VoteValue::Number:
+        break;
     }
-    const VoteBox::Range range = VoteBox::numberRange(key);
-    int number = 0;
-    why = key + " must be a whole number from " + std::to_string(range.low) + " to " +
-          std::to_string(range.high) + ".";
-    if (!VoteBox::readWholeNumber(value, range.low, range.high, number)) return false;
+    why = name + " must be a whole number from " + std::to_string(key.low) + " to " +
+          std::to_string(key.high) + ".";
+    if (!VoteBox::readWholeNumber(value, key.low, key.high, number)) return false;
     normalized = std::to_string(number);
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/var_store.h"
+#include "game/vote_keys.h"
 #include "server/server_context.h"
 #include "server/sessions.h"
 #include "server/vote_box.h"
@@ -22,7 +23,7 @@ public:
 
 private:
     // A vote's value checked for its key; normalized is the value to record, why the refusal.
-    bool check(const std::string& key, const std::string& value, std::string& normalized,
+    bool check(const VoteKey& key, const std::string& value, std::string& normalized,
                std::string& why);
     bool mapLoads(const std::string& name);
 

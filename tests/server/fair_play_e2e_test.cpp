@@ -74,28 +74,30 @@ TEST_F(FairPlay, InvalidVoteValuesAreRefusedToTheVoterAndNotAnnounced) {
     start();
     auto voter = join("voter");
     auto other = join("other");
+    const std::string noMap = "there is no map named '";
+    const std::string number = " must be a whole number from ";
     const struct {
-        const char *key, *value;
+        std::string key, value, why;  // why: the text after "Vote refused: "
     } cases[] = {
-        {"mode", "ctf"},
-        {"mode", "ffa' passed. 'x"},
-        {"map", "server.cfg"},
-        {"map", "notamap.txt"},
-        {"map", "nosuchmap"},
-        {"map", "../arena"},
-        {"map", "arena extra"},
-        {"timelimit", "-5"},
-        {"timelimit", "10 minutes"},
-        {"fraglimit", "1000"},
-        {"fraglimit", ""},
-        {"start_health", "0"},
-        {"start_armor", "5000"},
-        {"start_slugs", "1e3"},
-        {"start_rockets", "+3"},
-        {"start_cells", "12345678901234567890"},
-        {"kick", "5"},  // nobody in slot 5
-        {"kick", "7"},  // a bot's slot
-        {"kick", "one"},
+        {"mode", "ctf", "mode is ffa or 1v1."},
+        {"mode", "ffa' passed. 'x", "mode is ffa or 1v1."},
+        {"map", "server.cfg", noMap + "server.cfg' on this server."},
+        {"map", "notamap.txt", noMap + "notamap.txt' on this server."},
+        {"map", "nosuchmap", noMap + "nosuchmap' on this server."},
+        {"map", "../arena", noMap + "../arena' on this server."},
+        {"map", "arena extra", noMap + "arena extra' on this server."},
+        {"timelimit", "-5", "timelimit" + number + "0 to 999."},
+        {"timelimit", "10 minutes", "timelimit" + number + "0 to 999."},
+        {"fraglimit", "1000", "fraglimit" + number + "0 to 999."},
+        {"fraglimit", "", "fraglimit" + number + "0 to 999."},
+        {"start_health", "0", "start_health" + number + "1 to 999."},
+        {"start_armor", "5000", "start_armor" + number + "0 to 999."},
+        {"start_slugs", "1e3", "start_slugs" + number + "0 to 999."},
+        {"start_rockets", "+3", "start_rockets" + number + "0 to 999."},
+        {"start_cells", "12345678901234567890", "start_cells" + number + "0 to 999."},
+        {"kick", "5", "kick needs the number of a connected client."},  // nobody in slot 5
+        {"kick", "7", "kick needs the number of a connected client."},  // a bot's slot
+        {"kick", "one", "kick needs the number of a connected client."},
     };
     int refused = 0;
     for (const auto& vote : cases) {
@@ -104,6 +106,7 @@ TEST_F(FairPlay, InvalidVoteValuesAreRefusedToTheVoterAndNotAnnounced) {
         ++refused;
         EXPECT_TRUE(voter->waitFor([&] { return count(*voter, "Vote refused: ") == refused; }))
             << vote.key << " " << vote.value;
+        EXPECT_TRUE(voter->hasText("Vote refused: " + vote.why)) << vote.key << " " << vote.value;
     }
     other->pump(300);
     EXPECT_EQ(count(*other, "voted"), 0);
