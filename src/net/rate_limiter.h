@@ -12,7 +12,8 @@
 namespace va {
 
 // perSecond tokens come back each second, up to burst; a message takes one. Tokens are counted
-// in millionths, so rates such as one every ten seconds come out exact to the millisecond.
+// in sixty-millionths, so whole rates a second and rates such as one every ten seconds or one a
+// minute come out exact to the millisecond.
 class TokenBucket {
 public:
     TokenBucket() = default;
@@ -23,11 +24,13 @@ public:
     bool ready(uint32_t now) const;
     // True when the bucket is back at its burst (it remembers nothing).
     bool full(uint32_t now) const;
+    // The milliseconds until a token is there; 0 when one is there now.
+    uint32_t waitMs(uint32_t now) const;
 
 private:
     uint64_t refilled(uint32_t now) const;
 
-    uint64_t m_perMs = 0, m_burst = 0, m_tokens = 0;  // in millionths of a token
+    uint64_t m_perMs = 0, m_burst = 0, m_tokens = 0;  // in sixty-millionths of a token
     uint32_t m_updated = 0;
 };
 
@@ -43,6 +46,10 @@ public:
     // True when the address has a token now; it takes none and makes no record, so asking for
     // addresses that are then refused elsewhere costs the table nothing.
     bool allows(uint32_t address, uint32_t now) const;
+    // The milliseconds until the address has a token; 0 when it has one now.
+    uint32_t waitMs(uint32_t address, uint32_t now) const;
+    // The address starts again with a full bucket.
+    void forget(uint32_t address) { m_buckets.erase(address); }
     size_t trackedAddresses() const { return m_buckets.size(); }
 
 private:

@@ -33,29 +33,22 @@ void AddressBook::makeRoom() {
         it = it->second.lastSeen <= oldest ? m_records.erase(it) : std::next(it);
 }
 
-bool AddressBook::mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) const {
-    waitMs = 0;
-    if (record.wrongGuesses >= kFreeGuesses) {
-        const uint32_t over = record.guessWindowStart + kGuessWindowMs;
-        if (now < over) waitMs = over - now;
-    }
-    // The oldest of the last kGlobalGuesses wrong guesses must be a minute old.
-    const uint32_t oldest = m_wrongGuessTimes[m_nextWrongGuess];
-    if (oldest != 0 && now - oldest < kGuessWindowMs)
-        waitMs = std::max(waitMs, oldest + kGuessWindowMs - now);
+bool AddressBook::mayGuess(uint32_t address, uint32_t now, uint32_t& waitMs) const {
+    waitMs = std::max(m_wrongGuesses.waitMs(address, now), allAddressesWaitMs(now));
     return waitMs == 0;
 }
 
-bool AddressBook::guessedWrong(AddressRecord& record, uint32_t now) {
-    if (record.wrongGuesses == 0 || now - record.guessWindowStart >= kGuessWindowMs) {
-        record.guessWindowStart = now;
-        record.wrongGuesses = 0;
-    }
-    ++record.wrongGuesses;
+bool AddressBook::guessedWrong(uint32_t address, uint32_t now) {
+    m_wrongGuesses.allow(address, now);  // spends one of the address's guesses
     m_wrongGuessTimes[m_nextWrongGuess] = std::max<uint32_t>(now, 1);
     m_nextWrongGuess = (m_nextWrongGuess + 1) % m_wrongGuessTimes.size();
-    uint32_t waitMs = 0;
-    return !mayGuess(AddressRecord{}, now, waitMs);
+    return allAddressesWaitMs(now) != 0;
+}
+
+// The oldest of the last kGlobalGuesses wrong guesses must be a minute old.
+uint32_t AddressBook::allAddressesWaitMs(uint32_t now) const {
+    const uint32_t oldest = m_wrongGuessTimes[m_nextWrongGuess];
+    return oldest != 0 && now - oldest < kGuessWindowMs ? oldest + kGuessWindowMs - now : 0;
 }
 
 bool AddressBook::mayAnnounceComing(AddressRecord& record, uint32_t now) {

@@ -1,8 +1,9 @@
 // What the server remembers about a client's address across its connections, so that
 // reconnecting undoes no limit: admin password guesses, when a refused connect was last
 // announced, and the cooldowns of the slot it last held. Only addresses that proved themselves
-// get a record. Bounded: the records seen least recently make room for new ones. Limits that
-// many addresses together must not undo (wrong passwords, refusal lines) are kept for all.
+// get a record, and only they are asked about (a connected client's, an admitted newcomer's).
+// Bounded: the records seen least recently make room for new ones. Limits that many addresses
+// together must not undo (wrong passwords, refusal lines) are kept for all.
 #pragma once
 
 #include "net/rate_limiter.h"
@@ -20,10 +21,6 @@ struct AddressRecord {
     AddressRecord();
 
     uint32_t lastSeen = 0;
-    // Admin passwords: kFreeGuesses wrong ones in a minute, then nothing is judged until the
-    // minute that began with the first of them is over.
-    uint32_t guessWindowStart = 0;
-    int wrongGuesses = 0;
     TokenBucket refusals;  // a refused connect is announced once in a while
     TokenBucket comings;   // join and leave lines
     Cooldowns cooldowns;   // of the slot it last held
@@ -44,11 +41,14 @@ public:
     AddressRecord& record(uint32_t address, uint32_t now);
 
     // Whether a password from this address may be judged now, by its own count and by the count
-    // of all addresses together; otherwise waitMs says how long it must wait.
-    bool mayGuess(const AddressRecord& record, uint32_t now, uint32_t& waitMs) const;
+    // of all addresses together; otherwise waitMs says how long it must wait. An address has
+    // kFreeGuesses wrong passwords, and one comes back every kGuessWindowMs: three quick ones
+    // wait until a minute after the first, then one a minute until it has been quiet.
+    bool mayGuess(uint32_t address, uint32_t now, uint32_t& waitMs) const;
     // True when this wrong guess used up what all addresses together may guess in a minute.
-    bool guessedWrong(AddressRecord& record, uint32_t now);
-    static void guessedRight(AddressRecord& record) { record.wrongGuesses = 0; }
+    bool guessedWrong(uint32_t address, uint32_t now);
+    // The address knows the password: its wrong ones are forgiven.
+    void guessedRight(uint32_t address) { m_wrongGuesses.forget(address); }
     // True (and starts the quiet times) when a refused connect from this address may be
     // announced: once in a while per address, and never more often than one line in
     // kAnyRefusalQuietMs for all addresses together.
@@ -61,8 +61,13 @@ public:
 
 private:
     void makeRoom();
+    uint32_t allAddressesWaitMs(uint32_t now) const;
 
     std::unordered_map<uint32_t, AddressRecord> m_records;
+    // Apart from the records, so that many new addresses cannot push a guesser's out. It cannot
+    // fill: only kGlobalGuesses wrong passwords a minute are judged, and an address is full again
+    // kFreeGuesses minutes after its last.
+    AddressRateLimiter m_wrongGuesses{1000.0 / kGuessWindowMs, kFreeGuesses, kCapacity};
     // When the last kGlobalGuesses wrong passwords came, a ring (0: none yet).
     std::array<uint32_t, kGlobalGuesses> m_wrongGuessTimes{};
     size_t m_nextWrongGuess = 0;

@@ -41,8 +41,9 @@ void RemoteAdmin::choosePassword() {
 }
 
 // Passwords are judged per address, which keeps its count of wrong guesses across reconnects:
-// after a few in a minute, nothing more is judged until the minute is over. All addresses
-// together have a budget too, so that many of them cannot make up for it.
+// after a few in a minute, nothing more is judged until a minute after the first of them, then
+// one a minute. All addresses together have a budget too, so that many cannot make up for it.
+// Only a connected client's address counts, which it proved: a forged source guesses nothing.
 void RemoteAdmin::login(int id, const VarStore& block) {
     if (!block.exists("arg")) return;
     const std::string& password = m_password.get();
@@ -50,22 +51,22 @@ void RemoteAdmin::login(int id, const VarStore& block) {
         m_sessions.toClient(id, "sv_adminpass not set.");
         return;
     }
-    AddressRecord* record = m_sessions.addressRecord(id);
-    if (!record) return;
+    const std::optional<uint32_t> address = m_sessions.address(id);
+    if (!address) return;
     AddressBook& addresses = m_sessions.addresses();
     const uint32_t now = m_context.now;
     uint32_t waitMs = 0;
-    if (!addresses.mayGuess(*record, now, waitMs)) {
+    if (!addresses.mayGuess(*address, now, waitMs)) {
         m_sessions.toClient(id, "You must wait " + std::to_string(waitMs) +
                                     " msec to try another admin password.");
         return;
     }
     if (block.get("arg") == password) {
-        AddressBook::guessedRight(*record);
+        addresses.guessedRight(*address);
         m_admins[size_t(id)] = true;
         m_sessions.toEveryone("'" + m_sessions.playerName(id) + "' has become an admin.");
     } else {
-        if (addresses.guessedWrong(*record, now))
+        if (addresses.guessedWrong(*address, now))
             std::cerr << "admin passwords: " << AddressBook::kGlobalGuesses
                       << " wrong ones within a minute; no more are judged until it is over"
                       << std::endl;

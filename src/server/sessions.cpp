@@ -120,12 +120,15 @@ std::array<bool, Sessions::kSlots> Sessions::connectedFlags() const {
     return flags;
 }
 
+std::optional<uint32_t> Sessions::address(int id) const {
+    uint32_t address = 0;
+    if (!connected(id) || !m_context.net->getaddr(uint32_t(id), address)) return std::nullopt;
+    return address;
+}
+
 VoteBox::Voters Sessions::voters() const {
     VoteBox::Voters voters;
-    for (uint32_t id = 0; id < kSlots; ++id) {
-        uint32_t address = 0;
-        if (m_slots[id].connected && m_context.net->getaddr(id, address)) voters[id] = address;
-    }
+    for (int id = 0; id < kSlots; ++id) voters[size_t(id)] = address(id);
     return voters;
 }
 

@@ -12,6 +12,7 @@
 #include "server/vote_box.h"
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     int connectedCount() const;
     // Whether some connected client sends from this address.
     bool holdsAddress(uint32_t address) const;
+    // The address a connected client sends from, which it proved when it was admitted.
+    std::optional<uint32_t> address(int id) const;
     // The voter of each slot: its address while connected.
     VoteBox::Voters voters() const;
     // sv_maxclients as it was set.
@@ -82,9 +85,6 @@ public:
     // True (and starts the cooldown of ms) when the client may do this now; otherwise it is told
     // "You must wait N msec to " + what + ".".
     bool takeTurn(int id, Cooldowns::Kind kind, uint32_t ms, const std::string& what);
-    // The record of the address the slot's client sends from; nullptr when the transport does
-    // not know the id.
-    AddressRecord* addressRecord(int id);
     AddressBook& addresses() { return m_addresses; }
 
     // Text to one client (target >= 0) or all, with its class; logged unless log is false.
@@ -108,6 +108,9 @@ private:
     };
     static constexpr size_t kSentStates = 128;
 
+    // The record of the address the slot's client sends from; nullptr when the transport does
+    // not know the id.
+    AddressRecord* addressRecord(int id);
     void measurePing(int id, const InputCmd& cmd);
     bool mayAnnounceComing(int id);
     void rename(int id, const std::string& name);
