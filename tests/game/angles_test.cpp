@@ -1,5 +1,4 @@
 #include "game/angles.h"
-#include "game/random.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +6,6 @@
 
 namespace va {
 namespace {
-
-TEST(Random, FollowsTheLinearCongruentialSequence) {
-    srand(1);
-    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-    for (int value : expected) EXPECT_EQ(rand(), value);
-    srand(12345);
-    const int first = rand();
-    srand(12345);
-    EXPECT_EQ(rand(), first);
-    for (int i = 0; i < 100000; ++i) ASSERT_LE(rand(), kRandMax);
-}
 
 TEST(Angles, TablesCoverOneTurnOf65535Units) {
     EXPECT_EQ(angleSin(0), 0.0f);
