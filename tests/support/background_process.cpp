@@ -1,5 +1,7 @@
 #include "support/background_process.h"
 
+#include "support/wait.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -65,13 +67,15 @@ std::string BackgroundProcess::log() const {
     return text.str();
 }
 
-bool BackgroundProcess::waitForLog(const std::string& text, int timeoutMs) const {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        if (log().find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (Clock::now() < deadline);
-    return false;
+int BackgroundProcess::logCount(const std::string& text) const {
+    const std::string all = log();
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
+bool BackgroundProcess::waitForLog(const std::string& text, int timeoutMs, int times) const {
+    return waitUntil([&] { return logCount(text) >= times; }, timeoutMs);
 }
 
 bool BackgroundProcess::running(int* status) {

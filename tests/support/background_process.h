@@ -30,8 +30,10 @@ public:
 
     pid_t pid() const { return m_pid; }
     std::string log() const;
-    // Waits until the log holds text; false on timeout.
-    bool waitForLog(const std::string& text, int timeoutMs = 5000) const;
+    // How often the log holds text.
+    int logCount(const std::string& text) const;
+    // Waits until the log holds text (at least times times); false on timeout.
+    bool waitForLog(const std::string& text, int timeoutMs = 5000, int times = 1) const;
     // Whether it still runs; once it ended, its exit status goes to status (-1 when a signal
     // ended it).
     bool running(int* status = nullptr);

@@ -78,9 +78,12 @@ ClientProcess::ClientProcess(const XvfbDisplay& display, const TempDir& dir,
     m_process.start(args, dir.file(kLogName), options);
 }
 
-Picture ClientProcess::screenshot(const std::string& name, int timeoutMs) const {
-    if (waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs))
+Picture ClientProcess::screenshot(const std::string& name, int timeoutMs) {
+    const int report = m_screenshotsRead[name] + 1;
+    if (waitForLog("Wrote screenshot to '" + name + "'.", timeoutMs, report)) {
+        m_screenshotsRead[name] = report;
         return readPng(m_dir.file(name));
+    }
     std::cerr << "no screenshot '" << name << "' was written; the client's log:\n"
               << log() << std::endl;
     return Picture{};

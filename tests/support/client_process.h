@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ public:
     pid_t pid() const { return m_process.pid(); }
     // Everything the client wrote to standard output and error so far.
     std::string log() const { return m_process.log(); }
-    bool waitForLog(const std::string& text, int timeoutMs = 5000) const {
-        return m_process.waitForLog(text, timeoutMs);
+    int logCount(const std::string& text) const { return m_process.logCount(text); }
+    bool waitForLog(const std::string& text, int timeoutMs = 5000, int times = 1) const {
+        return m_process.waitForLog(text, timeoutMs, times);
     }
     bool running(int* status = nullptr) { return m_process.running(status); }
     bool waitForExit(int timeoutMs, int* status = nullptr) {
@@ -57,8 +59,9 @@ public:
     }
     // Waits until the client reports the screenshot written under this name in its game
     // directory, and reads it; an empty picture (and the client's log on standard error) when
-    // the report never comes.
-    Picture screenshot(const std::string& name, int timeoutMs = 10000) const;
+    // the report never comes. Each call waits for a report newer than those earlier calls read,
+    // so a test may take the same name again and again.
+    Picture screenshot(const std::string& name, int timeoutMs = 10000);
     // SIGTERM, then SIGKILL when the client doesn't end within a few seconds.
     void stop() { m_process.stop(5000); }
 
@@ -67,6 +70,7 @@ public:
 private:
     const TempDir& m_dir;
     BackgroundProcess m_process;
+    std::map<std::string, int> m_screenshotsRead;  // by name
 };
 
 }  // namespace va::test

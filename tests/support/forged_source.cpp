@@ -1,8 +1,12 @@
 #include "support/forged_source.h"
 
+#include "support/wait.h"
+
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,12 +33,30 @@ bool routeToNowhere(const std::string& net) {
     return std::system(command.c_str()) == 0;
 }
 
+namespace {
+
+// Whether the link is up and carries packets (its operational state is up).
+bool running(const char* link) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, link, IFNAMSIZ - 1);
+    const bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_RUNNING);
+    ::close(fd);
+    return up;
+}
+
+}  // namespace
+
 bool makeLan(const std::string& address, const std::string& peerAddress) {
     const std::string command =
         "ip link add va-lan0 type veth peer name va-lan1 && ip addr add " + address +
         " brd + dev va-lan0 && ip addr add " + peerAddress +
         " brd + dev va-lan1 && ip link set va-lan0 up && ip link set va-lan1 up";
-    return std::system(command.c_str()) == 0;
+    if (std::system(command.c_str()) != 0) return false;
+    // The kernel turns a fresh link on a moment after it was set up; a broadcast sent before
+    // then is lost.
+    return waitUntil([] { return running("va-lan0") && running("va-lan1"); });
 }
 
 ForgedSender::ForgedSender() { m_fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW); }

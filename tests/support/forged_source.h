@@ -22,7 +22,7 @@ bool enterPrivateNetwork(const std::vector<std::string>& addresses = {});
 bool routeToNowhere(const std::string& net);
 // Inside it: a LAN, a veth pair (va-lan0, va-lan1) up with the given addresses ("10.77.0.1/24"),
 // so that a broadcast there reaches what listens on any address of this namespace and nothing
-// outside it. False when the link cannot be made.
+// outside it; it returns once the link carries packets. False when the link cannot be made.
 bool makeLan(const std::string& address, const std::string& peerAddress);
 
 class ForgedSender {

@@ -1,6 +1,7 @@
 #include "support/xvfb.h"
 
 #include "support/process.h"
+#include "support/wait.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -153,12 +154,11 @@ bool xdotool(const XvfbDisplay& display, const std::vector<std::string>& args, s
 }
 
 bool waitForWindow(const XvfbDisplay& display, const std::string& caption, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        if (xdotool(display, {"search", "--onlyvisible", "--name", caption})) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (Clock::now() < deadline);
-    return false;
+    return waitUntil(
+        [&] {
+            return xdotool(display, {"search", "--onlyvisible", "--name", caption});
+        },
+        timeoutMs, 50);
 }
 
 }  // namespace va::test
