@@ -1,18 +1,21 @@
-// The overlay of the real client in a real window on the test's own X display: the dropped
-// console, the menu and its keys, the HUD of a player connected to a real server, and the
-// scoreboard while its key is held, checked on the client's own screenshots.
+// The overlay of the real client in a real window on the test's own X display, checked on the
+// client's own screenshots: what only the whole client shows. Variables and keys bring the
+// console, the scoreboard and the net graph up, the menu starts over the title backdrop and its
+// keys and pointer connect, and what a real server says (health, a frag, warm-up) reaches the
+// screen. How each element is drawn and where it stands is overlay_renderer_test.cpp's (in
+// tests/render), which draws the overlay from views it fills itself.
 #include "server_fixture.h"
 
 #include "support/aim.h"
 #include "support/client_process.h"
 #include "support/png_picture.h"
+#include "support/wait.h"
 #include "support/xvfb.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 namespace va::test {
 namespace {
@@ -50,39 +53,32 @@ protected:
     std::unique_ptr<ClientProcess> client;
 };
 
-TEST_F(ClientHud, DroppedConsoleDrawsTextInTheTopHalfAndTheCyanRule) {
+// ui_condown drops the console, with the lines the console printed (an echo among them) on it;
+// the rule's place, the rows and the empty half below are the overlay renderer's test.
+TEST_F(ClientHud, UiCondownDropsTheConsoleWithItsLines) {
     startClient(
         "set ui_menudown 0\nset ui_condown 1\necho some words to show\nscreenshot console.png\n");
     const Picture shot = client->screenshot("console.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
-    // 240 / 16 = 15 rows: the rule lies 8 pixels below row 15, at y 232 from the bottom.
-    const int rule = kHeight - 1 - (kHeight - 15 * 16 - 8);
-    EXPECT_GT(shot.count(0, rule - 1, kWidth, rule + 2, cyan), kWidth * 9 / 10);
+    // The cyan rule across the width at the console's foot, about the middle of the screen.
+    bool ruled = false;
+    for (int y = kHeight / 4; y < kHeight * 3 / 4 && !ruled; ++y)
+        ruled = shot.count(0, y, kWidth, y + 3, cyan) > kWidth * 9 / 10;
+    EXPECT_TRUE(ruled);
     const auto text = [](uint32_t c) { return c == 0xccccccu; };  // vid_textcolor 0.8 0.8 0.8
     EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2, text), 100);
-    // Below it only the dark backdrop of a client connected to nothing (its hint line lies in
-    // the bottom 48 pixels): no text.
-    const auto bright = [](uint32_t c) {
-        return (c >> 16) > 0x40 || (c >> 8 & 0xff) > 0x40 || (c & 0xff) > 0x60;
-    };
-    EXPECT_EQ(shot.count(0, kHeight / 2 + 12, kWidth, kHeight - 48, bright), 0);
 }
 
-// Before any connection: the menu over a dark backdrop with the game's name large at the top.
-TEST_F(ClientHud, MenuIsDrawnWithTheSelectedEntryInYellow) {
+// Before any connection the menu is up, an entry selected, over a dark backdrop with the
+// game's name large at the top. The colours and rows of the menu's entries are the overlay
+// renderer's test; the title backdrop only the client draws.
+TEST_F(ClientHud, AtStartTheMenuIsUpOverTheTitleBackdrop) {
     startClient("screenshot menu.png\n");  // the menu is open at start
     const Picture shot = client->screenshot("menu.png");
     ASSERT_EQ(shot.width, kWidth) << client->log();
-    // hud_menu "-24 8 0.04 0.04": the title's baseline 8 units above the centre (77 pixels),
-    // the first entry 3 units lower (29 pixels), the next 1.5 units (14 pixels) further.
-    const auto red = [](uint32_t c) { return (c >> 16) > 0xc0 && (c & 0xffff) < 0x4040; };
-    const int title = kHeight / 2 - 77, first = title + 29, second = first + 14;
-    EXPECT_GT(shot.count(0, title - 12, kWidth / 2, title + 2, red), 20);
-    EXPECT_GT(shot.count(0, first - 12, kWidth / 2, first + 2, yellow), 20);
-    // Below the first entry's descenders the other entries are white only.
     const auto white = [](uint32_t c) { return c == 0xffffffu; };
-    EXPECT_EQ(shot.count(0, second + 4, kWidth / 2, kHeight, yellow), 0);
-    EXPECT_GT(shot.count(0, second + 4, kWidth / 2, kHeight, white), 200);
+    EXPECT_GT(shot.count(0, kHeight / 4, kWidth / 2, kHeight, yellow), 20);
+    EXPECT_GT(shot.count(0, kHeight / 4, kWidth / 2, kHeight, white), 200);
 
     const auto orange = [](uint32_t c) {
         return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x40 && (c >> 8 & 0xff) < 0x80 &&
@@ -143,7 +139,18 @@ TEST_F(ClientHud, ATimedemoWritesThePictureOfTheNamedFrameOnly) {
     startClient("set timedemo 1\nset timedemo_screenshot 40\ndemo tut_general\n");
     const Picture shot = client->screenshot(kTimedemoScreenshotName, 60000);
     ASSERT_EQ(shot.width, kWidth) << client->log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // frames go on, without pictures
+    // Frames go on without pictures: the demo plays on to its next line.
+    const std::string report =
+        "Wrote screenshot to '" + std::string(kTimedemoScreenshotName) + "'.\n";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string log = client->log();
+            const size_t at = log.find(report);
+            return at != std::string::npos &&
+                   log.find('\n', at + report.size()) != std::string::npos;
+        },
+        30000))
+        << client->log();
     const std::string log = client->log();
     EXPECT_EQ(log.find("Wrote screenshot"), log.rfind("Wrote screenshot")) << log;
     // The world fills the picture: nothing of the black the frame is cleared to.
@@ -165,23 +172,6 @@ protected:
 
     std::unique_ptr<ScriptedClient> observer;
 };
-
-TEST_F(ClientHudGame, HealthIsDrawnInItsColourAtItsPlace) {
-    startPlaying("bind 1 \"screenshot hud.png\"\n");
-    ASSERT_TRUE(x({"key", "1"}));
-    const Picture shot = client->screenshot("hud.png");
-    ASSERT_EQ(shot.width, kWidth) << client->log();
-    // hud_health "0.5 -7 0.125 0.125 0.5 0.5 1.0 ...": starts 20 pixels right of the centre, its
-    // baseline 30 pixels above the bottom, glyphs about 30 pixels high.
-    const auto healthColour = [](uint32_t c) {
-        const uint32_t r = c >> 16, g = c >> 8 & 0xff, b = c & 0xff;
-        return r >= 0x78 && r <= 0x88 && g >= 0x78 && g <= 0x88 && b >= 0xf0;
-    };
-    EXPECT_GT(
-        shot.count(kWidth / 2 + 15, kHeight - 75, kWidth / 2 + 200, kHeight - 20, healthColour),
-        50);
-    EXPECT_EQ(shot.count(0, 0, kWidth, kHeight / 2, healthColour), 0);
-}
 
 TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
     startPlaying(
@@ -207,7 +197,7 @@ TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     ASSERT_TRUE(x({"key", "1"}));
     const Picture waiting = client->screenshot("waiting.png");
     ASSERT_TRUE(x({"key", "F1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(client->waitForLog("'Ball' is ready.")) << client->log();
     ASSERT_TRUE(x({"key", "2"}));
     const Picture ready = client->screenshot("ready.png");
     ASSERT_EQ(waiting.width, kWidth) << client->log();
@@ -221,9 +211,10 @@ TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, yellow), 0);
 }
 
-// Shot dead by another player with the railgun, the player reads who did it below the centre,
-// in pink, until back in play; health shows 0, never less.
-TEST_F(ClientHudGame, ThePlayerWhoFraggedYouIsNamed) {
+// Shot dead by another player with the railgun, the player reads who did it below the centre
+// and the health the server gives falls from 100 to 0. How the name and the health are drawn,
+// and where, is the overlay renderer's test; here the server's values reach them.
+TEST_F(ClientHudGame, AFragByARealPlayerReachesTheHud) {
     startPlaying("bind 1 \"screenshot alive.png\"\nbind 2 \"screenshot dead.png\"\n");
     ASSERT_TRUE(x({"key", "1"}));
     const Picture alive = client->screenshot("alive.png");
@@ -245,36 +236,57 @@ TEST_F(ClientHudGame, ThePlayerWhoFraggedYouIsNamed) {
     const Picture dead = client->screenshot("dead.png");
     ASSERT_EQ(alive.width, kWidth) << client->log();
     ASSERT_EQ(dead.width, kWidth) << client->log();
-    // hud_fragged "0 -4 0.045 0.045 1 0.45 0.45", centred: its baseline 43 pixels below the
-    // centre.
+    // hud_fragged's pink, between the centre and the health.
     const auto pink = [](uint32_t c) {
         return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x60 && (c >> 8 & 0xff) < 0x90 &&
                (c & 0xff) > 0x60 && (c & 0xff) < 0x90;
     };
-    const int line[4] = {kWidth / 4, kHeight / 2 + 28, kWidth * 3 / 4, kHeight / 2 + 50};
+    const int line[4] = {kWidth / 4, kHeight / 2, kWidth * 3 / 4, kHeight * 3 / 4};
     EXPECT_EQ(alive.count(line[0], line[1], line[2], line[3], pink), 0);
     EXPECT_GT(dead.count(line[0], line[1], line[2], line[3], pink), 40) << client->log();
+    // hud_health's colour in the bottom right quarter, its label the same in both: "100" covers
+    // well over what "0" does.
+    const auto healthColour = [](uint32_t c) {
+        const uint32_t r = c >> 16, g = c >> 8 & 0xff, b = c & 0xff;
+        return r >= 0x78 && r <= 0x88 && g >= 0x78 && g <= 0x88 && b >= 0xf0;
+    };
+    const int health[4] = {kWidth / 2, kHeight * 3 / 4, kWidth, kHeight};
+    const int full = alive.count(health[0], health[1], health[2], health[3], healthColour);
+    const int none = dead.count(health[0], health[1], health[2], health[3], healthColour);
+    EXPECT_GT(none, 0) << "health is drawn while dead";
+    EXPECT_LT(none * 4, full * 3);
 }
 
-// cl_netgraph shows the net graph over the bottom right corner: on loopback, a green column for
-// each frame a snapshot came in.
-TEST_F(ClientHudGame, TheNetGraphShowsWhenSwitchedOn) {
-    startPlaying("bind 1 \"screenshot off.png\"\nbind 2 \"cl_netgraph 1; screenshot on.png\"\n");
-    ASSERT_TRUE(x({"key", "1"}));
-    const Picture off = client->screenshot("off.png");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the graph fills with frames
-    ASSERT_TRUE(x({"key", "2"}));
-    const Picture on = client->screenshot("on.png");
-    ASSERT_EQ(off.width, kWidth) << client->log();
-    ASSERT_EQ(on.width, kWidth) << client->log();
-    // hud_netgraph "24.5 -17.5 0.04 0.04 ...", right-aligned: the graph spans x 531 to 633, a
-    // snapshot's column rises 7 pixels from y 395 (from the top).
+// cl_netgraph shows the net graph: on loopback, a green column for each frame a snapshot from the
+// server came in, in the bottom right corner. The columns' colours, heights and order are the
+// overlay renderer's test.
+TEST_F(ClientHudGame, ClNetgraphShowsTheServersSnapshots) {
+    startPlaying("bind 1 \"screenshot off.png\"\nbind 2 \"cl_netgraph 1\"\n"
+                 "bind 3 \"screenshot on.png\"\n");
     const auto green = [](uint32_t c) {
         return (c >> 16) < 0x60 && (c >> 8 & 0xff) > 0xc0 && (c & 0xff) < 0x60;
     };
-    EXPECT_EQ(off.count(520, 360, kWidth, 400, green), 0);
-    EXPECT_GT(on.count(520, 385, kWidth, 398, green), 20);
-    EXPECT_EQ(on.count(0, kHeight / 2, 520, kHeight, green), 0);  // chat lines stay at the top
+    const auto corner = [&](const Picture& shot) {
+        return shot.count(kWidth * 3 / 4, kHeight / 2, kWidth, kHeight, green);
+    };
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture off = client->screenshot("off.png");
+    ASSERT_EQ(off.width, kWidth) << client->log();
+    EXPECT_EQ(corner(off), 0);
+    ASSERT_TRUE(x({"key", "2"}));
+    // Until enough frames with a snapshot have filled the graph.
+    Picture on;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!x({"key", "3"})) return false;
+            on = client->screenshot("on.png");
+            return corner(on) > 20;
+        },
+        10000))
+        << client->log();
+    ASSERT_EQ(on.width, kWidth) << client->log();
+    // Chat lines, green too, stay at the top.
+    EXPECT_EQ(on.count(0, kHeight / 2, kWidth * 3 / 4, kHeight, green), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The overlay's layers drawn in a real window with the shipped fonts: where the colours land, and
-// that no layout, however broken, leaves a matrix pushed or a GL error behind.
+// The overlay's layers drawn in a real window with the shipped fonts, from views the tests fill:
+// how each element looks and where it stands (the default layouts' places among them), and that
+// no layout, however broken, leaves a matrix pushed or a GL error behind. What the real client
+// puts on its screen is tests/client/hud_window_test.cpp's.
 #include "render/overlay_renderer.h"
 #include "support/gl_test_window.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-class HudWindow : public ::testing::Test {
+class OverlayDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         VA_SKIP_WITHOUT_GL(window);
@@ -61,7 +63,7 @@ protected:
     OverlayView view;
 };
 
-TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
+TEST_F(OverlayDrawing, MenuTitleRedSelectedEntryYellowOthersWhite) {
     setLayout(&HudLayouts::menu, "-15 10 0.0625 0.0625 0 0 1 1 0 1");  // its colour is not used
     view.menuShown = true;
     view.menu.title = "velkor arena";
@@ -87,7 +89,7 @@ TEST_F(HudWindow, MenuTitleRedSelectedEntryYellowOthersWhite) {
     EXPECT_GT(count(0, rowAt(1) - 2, kWidth / 2, rowAt(2.5f) + 8, grey), 10);  // the way back
 }
 
-TEST_F(HudWindow, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
+TEST_F(OverlayDrawing, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
     view.console.down = true;
     view.console.colors = {{0.8f, 0.8f, 0.8f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {1, 1, 0}};
     for (int i = 0; i < 20; ++i)
@@ -106,7 +108,7 @@ TEST_F(HudWindow, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
               0);  // the lower half
 }
 
-TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
+TEST_F(OverlayDrawing, NotifyLinesFromTheTopAndThePromptBelowThem) {
     view.console.colors = {{0.8f, 0.8f, 0.8f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {1, 1, 0}};
     for (int i = 0; i < 6; ++i)
         view.console.lines.push_back({"notify " + std::to_string(i), LineKind::Text});
@@ -128,7 +130,7 @@ TEST_F(HudWindow, NotifyLinesFromTheTopAndThePromptBelowThem) {
     EXPECT_GT(count(0, kHeight - 16 - 3, kWidth, kHeight, yellow), 20);
 }
 
-TEST_F(HudWindow, HealthIsDrawnInItsColourNearItsPlace) {
+TEST_F(OverlayDrawing, HealthIsDrawnInItsColourNearItsPlace) {
     view.hud.health = 100;
     setLayout(&HudLayouts::health,
               "2 2 0.125 0.125 1 0 1 6 0 1");  // starts at x 2, y 2 units: (200, 150)
@@ -138,7 +140,7 @@ TEST_F(HudWindow, HealthIsDrawnInItsColourNearItsPlace) {
     EXPECT_EQ(count(0, 0, 190, kHeight, magenta), 0);
 }
 
-TEST_F(HudWindow, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
+TEST_F(OverlayDrawing, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
     const char* layouts[] = {"",
                              "1",
                              "a b c",
@@ -180,7 +182,7 @@ TEST_F(HudWindow, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
     }
 }
 
-TEST_F(HudWindow, ALongNameFitsItsScoreboardColumn) {
+TEST_F(OverlayDrawing, ALongNameFitsItsScoreboardColumn) {
     view.scoreboard = {ScoreRow{0, 5, std::string(25, 'W'), 999, 60000, false}};
     overlay.draw(OverlayLayer::Scoreboard, view);
     // The name column (cyan, from x -9 units) stops before the ping column's four digits end at
@@ -204,10 +206,10 @@ TEST_F(HudWindow, ALongNameFitsItsScoreboardColumn) {
 }
 
 // A wall as bright as red brick behind the text: what it looks like bare, and under a panel.
-class HudOverWall : public HudWindow {
+class OverlayOverWall : public OverlayDrawing {
 protected:
     void SetUp() override {
-        HudWindow::SetUp();
+        OverlayDrawing::SetUp();
         glClearColor(0.7f, 0.25f, 0.2f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         bare = GlTestWindow::rgbAt(window.pixels(), kWidth, 0, 0);
@@ -223,7 +225,7 @@ protected:
     uint32_t bare = 0;
 };
 
-TEST_F(HudOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardAndNotifyLines) {
+TEST_F(OverlayOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardAndNotifyLines) {
     const int area = kWidth * kHeight;
     const struct {
         const char* name;
@@ -286,7 +288,7 @@ TEST_F(HudOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardAndNo
 
 // What the HUD's values look like: labels beside them, the weapon at hand marked, never a
 // negative health, and who fragged the player. Found by colour, whatever the fonts' shapes.
-class HudValuesWindow : public HudWindow {
+class OverlayHudValues : public OverlayDrawing {
 protected:
     // The rows, bottom-up, in which the rectangle has pixels of the colour, as runs [from, to].
     std::vector<std::pair<int, int>> rowRuns(int x0, int x1,
@@ -317,7 +319,7 @@ protected:
     }
 
     void SetUp() override {
-        HudWindow::SetUp();
+        OverlayDrawing::SetUp();
         view.hud.health = 100;
         view.hud.armor = 50;
         view.hud.slugs = 10;
@@ -326,18 +328,22 @@ protected:
     }
 };
 
-TEST_F(HudValuesWindow, HealthHasItsLabelAboveItAndAmmunitionBesideIt) {
+TEST_F(OverlayHudValues, HealthHasItsLabelAboveItAndAmmunitionBesideIt) {
     overlay.draw(OverlayLayer::HudValues, view);
     // hud_health starts 10 pixels right of the centre: its digits, and above them its label.
     const auto health = rowRuns(kWidth / 2, kWidth, healthColour);
     ASSERT_EQ(health.size(), 2u);
     EXPECT_LT(health[1].second - health[1].first, health[0].second - health[0].first);
+    // hud_health "0.5 -7 ...": the digits 7 of the 8 units below the centre, in the bottom
+    // quarter; nothing of its colour in the top half.
+    EXPECT_LT(health[0].second, kHeight / 4);
+    EXPECT_EQ(count(0, kHeight / 2, kWidth, kHeight, healthColour), 0);
     // The ammunition ends at x -12 units (40 pixels); its labels start right of it.
     EXPECT_GT(count(44, 0, kWidth / 2, kHeight / 2, slugsColour), 8);
     EXPECT_GT(count(44, 0, kWidth / 2, kHeight / 2, cellsColour), 8);
 }
 
-TEST_F(HudValuesWindow, TheWeaponAtHandIsMarkedAndTheMarkMovesWithIt) {
+TEST_F(OverlayHudValues, TheWeaponAtHandIsMarkedAndTheMarkMovesWithIt) {
     overlay.draw(OverlayLayer::HudValues, view);
     const auto slugsRows = rowRuns(0, 40, slugsColour), cellsRows = rowRuns(0, 40, cellsColour);
     ASSERT_EQ(slugsRows.size(), 1u);
@@ -355,7 +361,7 @@ TEST_F(HudValuesWindow, TheWeaponAtHandIsMarkedAndTheMarkMovesWithIt) {
     }
 }
 
-TEST_F(HudValuesWindow, HealthBelowZeroShowsAsZero) {
+TEST_F(OverlayHudValues, HealthBelowZeroShowsAsZero) {
     view.hud.health = 0;
     overlay.draw(OverlayLayer::HudValues, view);
     const std::vector<uint8_t> zero = window.pixels();
@@ -365,7 +371,7 @@ TEST_F(HudValuesWindow, HealthBelowZeroShowsAsZero) {
     EXPECT_EQ(window.pixels(), zero);
 }
 
-TEST_F(HudWindow, ThePlayerWhoFraggedYouIsNamedWhileDead) {
+TEST_F(OverlayDrawing, ThePlayerWhoFraggedYouIsNamedWhileDead) {
     // hud_fragged "0 -4 0.045 0.045 1 0.45 0.45", centred: 22 pixels below the centre.
     const auto pink = [](uint32_t c) {
         return (c >> 16) > 0xe0 && (c >> 8 & 0xff) > 0x60 && (c >> 8 & 0xff) < 0x90;
@@ -378,7 +384,7 @@ TEST_F(HudWindow, ThePlayerWhoFraggedYouIsNamedWhileDead) {
     EXPECT_GT(count(line[0], line[1], line[2], line[3], pink), 40);
 }
 
-TEST_F(HudWindow, TheOwnScoreboardRowIsMarked) {
+TEST_F(OverlayDrawing, TheOwnScoreboardRowIsMarked) {
     view.scoreboard = {ScoreRow{0, 9, "leader", 10, 60000, false},
                        ScoreRow{1, 3, "me", 20, 60000, false, true}};
     overlay.draw(OverlayLayer::Scoreboard, view);
@@ -393,7 +399,7 @@ TEST_F(HudWindow, TheOwnScoreboardRowIsMarked) {
 
 // Letters as tall and as deep as the fonts have, in rows 1.5 glyph units apart: every row of
 // text stands apart from the next, in the menu and on the scoreboard.
-TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
+TEST_F(OverlayDrawing, MenuAndScoreboardRowsNeverTouch) {
     const auto rowRunsOf = [&](const std::function<bool(uint32_t)>& test) {
         int runs = 0;
         bool inRun = false;
@@ -424,7 +430,7 @@ TEST_F(HudWindow, MenuAndScoreboardRowsNeverTouch) {
 // One column per frame, the newest at the right edge, each kind in its colour and height; the ping
 // below. Laid out here 0.1 of the half screen per glyph unit from the centre: the graph is 128
 // pixels wide (one per column) and 30 high, its foot 15.6 pixels above the centre.
-TEST_F(HudWindow, TheNetGraphShowsEachFrameInItsColourNewestAtTheRight) {
+TEST_F(OverlayDrawing, TheNetGraphShowsEachFrameInItsColourNewestAtTheRight) {
     setLayout(&HudLayouts::netGraph, "0 0 0.1 0.1 0.7 0.7 0.7 1 0 1");
     view.netGraph.columns.assign(100, NetColumn::Quiet);
     const struct {
@@ -470,6 +476,23 @@ TEST_F(HudWindow, TheNetGraphShowsEachFrameInItsColourNewestAtTheRight) {
         return r == g && g == b && r >= 0xa8 && r <= 0xbb;
     };
     EXPECT_GT(count(kWidth / 2, kHeight / 2 - 4, kWidth, foot - 2, grey), 20);
+}
+
+// hud_netgraph "24.5 -17.5 0.04 0.04 ...", right-aligned: by default the graph stands in the
+// bottom right corner, over the last sixth of the width.
+TEST_F(OverlayDrawing, TheDefaultNetGraphStandsInTheBottomRightCorner) {
+    view.netGraph.shown = true;
+    view.netGraph.columns.assign(128, NetColumn::Snapshot);
+    overlay.draw(OverlayLayer::NetGraph, view);
+    const NetColumnLook look = netColumnLook(NetColumn::Snapshot);
+    const auto snapshot = [&](uint32_t c) {
+        return std::fabs(float(c >> 16) / 255 - look.color.r) < 0.05f &&
+               std::fabs(float(c >> 8 & 0xff) / 255 - look.color.g) < 0.05f &&
+               std::fabs(float(c & 0xff) / 255 - look.color.b) < 0.05f;
+    };
+    const int all = count(0, 0, kWidth, kHeight, snapshot);
+    EXPECT_GT(all, 40);
+    EXPECT_EQ(count(kWidth * 5 / 6 - 2, 0, kWidth, kHeight / 4, snapshot), all);
 }
 
 }  // namespace
