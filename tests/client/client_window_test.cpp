@@ -6,6 +6,7 @@
 #include "render/bmp_bytes.h"
 #include "support/client_process.h"
 #include "support/png_picture.h"
+#include "support/wait.h"
 #include "support/window_close.h"
 #include "support/xvfb.h"
 
@@ -101,12 +102,7 @@ protected:
         ASSERT_TRUE(x({"key", "Return"}));
     }
 
-    int count(const std::string& text) const {
-        const std::string log = client->log();
-        int n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
+    int count(const std::string& text) const { return client->logCount(text); }
 
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     void closeWindow() { ASSERT_TRUE(closeWindows(display(), kCaption)); }
@@ -131,27 +127,23 @@ TEST_F(Window, KeysAndButtonsReachTheirBindingsOnPressAndRelease) {
 }
 
 TEST_F(Window, EscapeTogglesTheMenuAndTildeTheConsole) {
-    startClient("bind w \"echo w runs\"\n");
+    startClient("bind w \"echo w runs\"\nbind m \"echo keys done\"\n");
     ASSERT_TRUE(x({"key", "w"}));  // the menu is down at start: nothing runs
     ASSERT_TRUE(x({"key", "Escape"}));
     ASSERT_TRUE(x({"key", "w"}));
     EXPECT_TRUE(client->waitForLog("w runs")) << client->log();
     typeLine("ui_condown");
     EXPECT_TRUE(client->waitForLog("'ui_condown' -> '1'")) << client->log();
-    const auto runsReach = [&](int n) {
-        for (int i = 0; i < 50 && count("w runs") < n; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return count("w runs") >= n;
-    };
     ASSERT_TRUE(x({"key", "Escape"}));  // closes the console; the menu stays closed
     ASSERT_TRUE(x({"key", "w"}));
-    ASSERT_TRUE(runsReach(2)) << client->log();
+    ASSERT_TRUE(client->waitForLog("w runs", 5000, 2)) << client->log();
     ASSERT_TRUE(x({"key", "Escape"}));  // opens the menu
     ASSERT_TRUE(x({"key", "w"}));
     ASSERT_TRUE(x({"key", "Escape"}));
     ASSERT_TRUE(x({"key", "w"}));
-    ASSERT_TRUE(runsReach(3)) << client->log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Keys are taken in order: once the last one has run, every w before it has too.
+    ASSERT_TRUE(x({"key", "m"}));
+    ASSERT_TRUE(client->waitForLog("keys done")) << client->log();
     EXPECT_EQ(count("w runs"), 3) << client->log();  // not while the menu was down
     EXPECT_EQ(count("`"), 0) << client->log();       // tilde is never typed
 }
@@ -238,9 +230,15 @@ TEST_F(Window, TheNameTheServerGivesANewPlayerBecomesTheirs) {
         return !given.empty();
     })) << client->log();
     EXPECT_NE(given, "Player");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    typeLine("echo my name is $name");
-    EXPECT_TRUE(client->waitForLog("my name is " + given)) << client->log();
+    // The client takes the name from the next state it receives: asked until it has.
+    ASSERT_TRUE(x({"key", "grave"}));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            typeLine("echo my name is $name", false);
+            return client->waitForLog("my name is " + given, 500);
+        },
+        5000))
+        << client->log();
     typeLine("quit", false);
     ASSERT_TRUE(client->waitForExit(10000)) << client->log();
     EXPECT_NE(dir.read("vaconfig.cfg").find("set name \"" + given + "\"\n"), std::string::npos);
@@ -258,7 +256,7 @@ protected:
         observer = join("observer");
         ASSERT_TRUE(watch([&] { return ballSlot() >= 0; })) << client->log();
         // Past the spawn, when the server stops turning the view.
-        watch([] { return false; }, 600);
+        ASSERT_TRUE(watch([&] { return (ball().pflags & kAngleLockMask) == 0; }));
     }
 
     int ballSlot() const { return observer->playerSlot("Ball"); }
@@ -278,10 +276,9 @@ TEST_F(WindowGame, KeysMoveTheBallAndTheMouseTurnsIt) {
     const Vec3 start = ball().pos;
     ASSERT_TRUE(x({"keydown", "w"}));
     EXPECT_TRUE(watch([&] { return ballInput().flags & input::kForward; })) << client->log();
-    watch([] { return false; }, 500);
+    EXPECT_TRUE(watch([&] { return length(ball().pos - start) > 100.0f; }));
     ASSERT_TRUE(x({"keyup", "w"}));
     EXPECT_TRUE(watch([&] { return (ballInput().flags & input::kForward) == 0; }));
-    EXPECT_GT(length(ball().pos - start), 100.0f);
 
     // 108 units of turn per pixel at the default sensitivity.
     const uint16_t yaw = ballInput().yaw;
@@ -300,7 +297,8 @@ TEST_F(WindowGame, EveryQuickClickFires) {
         const int slugs = ball().slugs;
         ASSERT_TRUE(x({"click", "1"}));
         EXPECT_TRUE(watch([&] { return ball().slugs == slugs - 1; }, 2000)) << "shot " << shot;
-        watch([] { return false; }, 600);  // the railgun reloads
+        EXPECT_TRUE(watch([&] { return observer->state().game_time >= ball().next_fire; }))
+            << "the railgun reloads";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "net/messages.h"
 #include "support/client_process.h"
 #include "support/hostile_server.h"
+#include "support/wait.h"
 #include "support/window_close.h"
 #include "support/xvfb.h"
 
@@ -74,16 +75,21 @@ TEST_F(HostileWindow, AMapChangeFloodLeavesQuitAndTheCloseButtonWorking) {
         ASSERT_TRUE(server.acceptClient("vamap1")) << client->log();
         ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
         std::atomic<bool> flooding{true};
+        std::atomic<int> inputsDuringFlood{0};
         std::thread flood([&] {
             std::vector<uint8_t> change(kMessageBufferSize);
             change.resize(writeParamsMessage(S2C_MAPCHANGE, mapChangeParams("vamap1"),
                                              change.data(), change.size()));
+            const int before = server.received(C2S_INPUT);
             while (flooding) {
                 server.send(change);
                 server.drain(5);  // 200 a second
+                inputsDuringFlood = server.received(C2S_INPUT) - before;
             }
         });
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The client plays on under the flood for a while (its inputs keep coming) before it is
+        // asked to quit.
+        EXPECT_TRUE(waitUntil([&] { return inputsDuringFlood >= 30; }, 10000)) << client->log();
         const auto waited = timeToExit(typed);
         flooding = false;
         flood.join();
@@ -126,20 +132,27 @@ TEST_F(HostileWindow, AMapsTextureNamesNeverReachTheSavedConfiguration) {
     dir.write("arena", map);  // what the client loads; the server read its own copy already
     startClient("connect 127.0.0.1:" + std::to_string(server->port()) + "\n");
     ASSERT_TRUE(client->waitForLog("Connected accepted.")) << client->log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     x({"key", "grave"});
-    x({"type", "--delay", "10", "echo tex: $x_curpolytexname"});
-    x({"key", "Return"});
-    ASSERT_TRUE(client->waitForLog("tex: debug.bmp")) << client->log();
+    // The read-out is set once the world has been drawn from the player's view: asked until then.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            x({"type", "--delay", "10", "echo tex: $x_curpolytexname"});
+            x({"key", "Return"});
+            return client->waitForLog("tex: debug.bmp", 500);
+        },
+        15000))
+        << client->log();
     x({"type", "--delay", "10", "quit"});
     x({"key", "Return"});
     ASSERT_TRUE(client->waitForExit(15000)) << client->log();
     const std::string saved = dir.read("vaconfig.cfg");
     EXPECT_EQ(saved.find("writecfg"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("x_curpolytexname"), std::string::npos) << saved;
-    // The next start runs the saved configuration and writes nothing it was not asked to.
-    startClient("");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The next start runs the saved configuration and writes nothing it was not asked to. A
+    // screenshot asked for in autoexec.cfg is taken at the end of the first frame, after that
+    // frame ran the start-up configurations (autoexec.cfg, then the saved one).
+    startClient("screenshot started.png\n");
+    ASSERT_TRUE(client->waitForLog("Wrote screenshot to 'started.png'.")) << client->log();
     client.reset();
     EXPECT_NE(access(planted.c_str(), F_OK), 0);
 }

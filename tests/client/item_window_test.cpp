@@ -46,7 +46,8 @@ TEST_F(ItemsInTheClient, TheItemBesideTheFirstSpawnStaysSmallAndBelowTheView) {
         "Ball", "set notex 1\nset vid_mapcolors \"0 0 0 0 0 0\"\n"
                 "bind 1 \"screenshot away.png\"\nbind 2 \"screenshot facing.png\"\n"));
     ASSERT_TRUE(watch([&] { return ballSlot() >= 0 && !ball().dead; })) << client->log();
-    watch([] { return false; }, 800);  // past the spawn, when the server stops turning the view
+    // Past the spawn, when the server stops turning the view.
+    ASSERT_TRUE(watch([&] { return (ball().pflags & kAngleLockMask) == 0; }));
 
     // The spawn's item was taken on arrival and lies behind the ball.
     const ItemEnt* item = nearestItem();

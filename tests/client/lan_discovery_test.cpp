@@ -64,8 +64,6 @@ protected:
     void SetUp() override {
         if (!enterPrivateNetwork()) GTEST_SKIP() << "no network namespace here";
         ASSERT_TRUE(makeLan("10.77.0.1/24", "10.77.0.2/24"));
-        // The kernel needs a moment before a fresh link carries broadcasts.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(broadcastNetworks(LanDiscovery::kMaxNetworks).empty());
     }
 

@@ -11,10 +11,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace va::test {
 namespace {
@@ -27,7 +25,6 @@ protected:
     void SetUp() override {
         if (!enterPrivateNetwork()) GTEST_SKIP() << "no network namespace here";
         ASSERT_TRUE(makeLan("10.77.0.1/24", "10.77.0.2/24"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         VA_SKIP_WITHOUT_DISPLAY(display);
         ASSERT_EQ(symlink(VARENA_GAME_DIR "/fonts", clientDir.file("fonts").c_str()), 0);
         // No master and no probe of this machine's port: what is listed was found on the LAN.

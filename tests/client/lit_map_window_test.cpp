@@ -7,6 +7,7 @@
 
 #include "mapgen/map_lighting.h"
 #include "support/png_picture.h"
+#include "support/wait.h"
 
 #include <unistd.h>
 
@@ -41,6 +42,19 @@ std::vector<std::optional<double>> horizonLight(const Picture& lit, const Pictur
         if (steady && unlitSum >= rows * 3 * 24) light[size_t(x)] = double(litSum) / unlitSum;
     }
     return light;
+}
+
+// The columns whose horizon band differs between two pictures.
+int horizonChanges(const Picture& a, const Picture& b) {
+    if (a.width != kWidth || b.width != kWidth) return kWidth;
+    int changed = 0;
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = kHeight / 2 - kBandHalf; y <= kHeight / 2 + kBandHalf; ++y)
+            if (a.at(x, y) != b.at(x, y)) {
+                ++changed;
+                break;
+            }
+    return changed;
 }
 
 // The largest change of light within a run of measured columns whose neighbours differ by
@@ -92,11 +106,21 @@ TEST_P(LitMapWindow, FromASpawnTheLightChangesAcrossAWall) {
         return slot < 0 ? nullptr : &observer->state().ent[slot].pl;
     };
     ASSERT_TRUE(watch([&] { return ball() && !ball()->dead; })) << client->log();
-    // Settled on the floor, and the prediction's correction of the fall there (the first commands
-    // of a newcomer reach the server while its ball still drops) faded out of the view.
-    watch([] { return false; }, 2500);
+    // Until the view has come to rest: settled on the floor, and the prediction's correction of
+    // the fall there (the first commands of a newcomer reach the server while its ball still
+    // drops) faded out. Two pictures in a row then show the same horizon, but for a spinning
+    // item.
+    Picture lit = shoot("1", "lit.png");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            Picture next = shoot("1", "lit.png");
+            const bool resting = horizonChanges(lit, next) < kWidth / 20;
+            lit = std::move(next);
+            return resting;
+        },
+        30000, 0))
+        << client->log();
 
-    const Picture lit = shoot("1", "lit.png");
     ASSERT_TRUE(x({"key", "2"}));
     const Picture unlit = shoot("3", "unlit.png");
     ASSERT_TRUE(x({"key", "4"}));

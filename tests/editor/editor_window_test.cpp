@@ -5,6 +5,7 @@
 
 #include "support/client_process.h"
 #include "support/png_picture.h"
+#include "support/wait.h"
 #include "support/xvfb.h"
 #include "world/world.h"
 
@@ -52,12 +53,15 @@ TEST_F(EditorWindow, ASelectedWallIsDrawnInItsHighlightColourAndTheMapIsSaved) {
     // Under the crosshair only: blue. Selected and under the crosshair: green and blue.
     const uint32_t picked = 0x0000ff, selected = 0x00ffff;
     Picture plain;
-    for (int i = 0; i < 50 && plain.count(picked) < 20000; ++i) {  // until the ball has spawned
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        plain = shoot("2", "plain.png");
-    }
+    // Until the ball has spawned and looks at the wall.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            plain = shoot("2", "plain.png");
+            return plain.count(picked) > 20000;
+        },
+        10000))
+        << client->log();
     ASSERT_EQ(plain.width, 640) << client->log();
-    EXPECT_GT(plain.count(picked), 20000) << client->log();
     EXPECT_EQ(plain.count(selected), 0);
 
     ASSERT_TRUE(x({"key", "1"}));

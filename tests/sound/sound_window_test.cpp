@@ -6,11 +6,10 @@
 #include "sound/wave_capture.h"
 #include "support/client_process.h"
 #include "support/process.h"
+#include "support/wait.h"
 #include "support/xvfb.h"
 
 #include <sys/stat.h>
-
-#include <thread>
 
 namespace va::test {
 namespace {
@@ -46,31 +45,27 @@ protected:
     // Until the spawn has been heard and the last second of the mix is silent again (the first
     // frames load every texture, so on a busy machine the spawn may sound late).
     bool waitForQuiet() {
-        for (int waited = 0; waited < 15000; waited += 200) {
-            pause(200);
-            Capture heard;
-            if (!readCapture(dir.file(kWaveName), heard) || heard.frames() < size_t(kStereoRate))
-                continue;
-            const size_t end = heard.frames();
-            if (heard.peak(0, end) > 0.01f && loudnessOf(heard, end - kStereoRate, end) < kAudible)
-                return true;
-        }
-        return false;
+        return waitUntil([&] { return lastSecondSilent(true); }, 15000, 200);
+    }
+
+    // Whether the mix holds a second and that second is silent; with heardBefore, only when
+    // something was heard before it.
+    bool lastSecondSilent(bool heardBefore) const {
+        Capture heard;
+        if (!readCapture(dir.file(kWaveName), heard) || heard.frames() < size_t(kStereoRate))
+            return false;
+        const size_t end = heard.frames();
+        return (!heardBefore || heard.peak(0, end) > 0.01f) &&
+               loudnessOf(heard, end - kStereoRate, end) < kAudible;
     }
 
     static double loudnessOf(const Capture& heard, size_t from, size_t to) {
         return heard.rms(0, from, to) + heard.rms(1, from, to);
     }
 
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
     bool key(const char* name) { return xdotool(display(), {"key", name}); }
-    // Holds the fire key long enough for a slow frame to send it, short of a second shot.
-    bool fire() {
-        const bool down = xdotool(display(), {"keydown", "f"});
-        pause(400);
-        return xdotool(display(), {"keyup", "f"}) && down;
-    }
+    // A quick press fires once: the client keeps a press until it has been sent.
+    bool fire() { return key("f"); }
 
     // Where the wave file has got to: the frame the mix is writing now.
     size_t mark() const {
@@ -83,7 +78,7 @@ protected:
     // The loudness of the mix over frames [from, from + ms), read once the mix is past them.
     double loudness(size_t from, int ms) {
         const size_t to = from + size_t(ms) * kStereoRate / 1000;
-        for (int i = 0; i < 100 && mark() < to + kStereoRate / 10; ++i) pause(50);
+        waitUntil([&] { return mark() >= to + kStereoRate / 10; }, 5000, 50);
         Capture heard;
         EXPECT_TRUE(readCapture(dir.file(kWaveName), heard));
         EXPECT_EQ(heard.channels, 2);
@@ -112,7 +107,7 @@ TEST_F(SoundWindow, ChatLinesBeepOnlyWithChatBeeps) {
 
     ASSERT_TRUE(key("2"));
     ASSERT_TRUE(client->waitForLog("beeps off")) << client->log();
-    pause(500);
+    ASSERT_TRUE(waitUntil([&] { return lastSecondSilent(false); }, 5000, 100));
     at = mark();
     ASSERT_TRUE(key("3"));
     ASSERT_TRUE(client->waitForLog(": again")) << client->log();
