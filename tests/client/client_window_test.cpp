@@ -255,8 +255,11 @@ protected:
                     std::to_string(server->port()) + "\n");
         observer = join("observer");
         ASSERT_TRUE(watch([&] { return ballSlot() >= 0; })) << client->log();
-        // Past the spawn, when the server stops turning the view.
+        // Past the spawn, when the server stops turning the view: the lock is off, and the
+        // client has applied a state that says so (its commands acknowledge it).
         ASSERT_TRUE(watch([&] { return (ball().pflags & kAngleLockMask) == 0; }));
+        const uint32_t unlocked = observer->state().gameseq;
+        ASSERT_TRUE(watch([&] { return ballInput().gameseq >= unlocked; }));
     }
 
     int ballSlot() const { return observer->playerSlot("Ball"); }

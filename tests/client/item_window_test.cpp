@@ -46,8 +46,11 @@ TEST_F(ItemsInTheClient, TheItemBesideTheFirstSpawnStaysSmallAndBelowTheView) {
         "Ball", "set notex 1\nset vid_mapcolors \"0 0 0 0 0 0\"\n"
                 "bind 1 \"screenshot away.png\"\nbind 2 \"screenshot facing.png\"\n"));
     ASSERT_TRUE(watch([&] { return ballSlot() >= 0 && !ball().dead; })) << client->log();
-    // Past the spawn, when the server stops turning the view.
+    // Past the spawn, when the server stops turning the view: the lock is off, and the client
+    // has applied a state that says so (its commands acknowledge it).
     ASSERT_TRUE(watch([&] { return (ball().pflags & kAngleLockMask) == 0; }));
+    const uint32_t unlocked = observer->state().gameseq;
+    ASSERT_TRUE(watch([&] { return observer->state().input[ballSlot()].gameseq >= unlocked; }));
 
     // The spawn's item was taken on arrival and lies behind the ball.
     const ItemEnt* item = nearestItem();
