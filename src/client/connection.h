@@ -1,8 +1,7 @@
 // The client's side of the connection: the state machine, the connect procedure, the receive
 // pump and every server message; the held state and the world it is played in; and the game
-// clock kept in step with the server's game time. The client application owns one, pumps it
-// once per frame and from the idle loop, and hears what follows a message through
-// ConnectionEvents.
+// clock kept in step with the server's game time. The client's parts hold one, pump it once per
+// frame and from the idle loop, and hear what follows a message through ConnectionEvents.
 #pragma once
 
 #include "client/client_component.h"
