@@ -1,12 +1,9 @@
 #include "main/entry.h"
 
 #include "client/client_app.h"
-#include "console/file_system.h"
-#include "console/var_store.h"
-#include "game/game.h"
-#include "main/game_folders.h"
+#include "main/run_application.h"
+#include "main/server_entry.h"
 #include "net/transport.h"
-#include "server/server_app.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,37 +24,6 @@ RunMode promptForMode() {
         if (c == 'c') return RunMode::Client;
     }
     return RunMode::Client;  // standard input ended
-}
-
-void collectSettings(int argc, char** argv, VarStore& settings) {
-    const int pairs = (argc - 2) / 2;  // an odd last argument is ignored
-    for (int i = 0; i < pairs; ++i) {
-        const char* key = argv[2 + 2 * i];
-        const char* value = argv[3 + 2 * i];
-        settings.set(key, value);
-        std::cerr << key << " set to " << value << std::endl;
-    }
-}
-
-// Builds the application, the game, the file access and the transport, runs, and tears them down
-// in reverse: transport, file system, game, application.
-template <class App, class Transport>
-int runApplication(std::unique_ptr<App> app, std::unique_ptr<Game> game,
-                   std::unique_ptr<Transport> net, VarStore& settings) {
-    auto files = std::make_unique<FileSystem>(gameFoldersOfThisProgram(std::cerr));
-    const bool ok = app->run(*game, *files, *net, settings);
-    if (!ok) std::cerr << app->errorText() << std::endl;
-    net.reset();
-    files.reset();
-    game.reset();
-    app.reset();
-    return ok ? 0 : 1;
-}
-
-int runServer(VarStore& settings) {
-    auto app = std::make_unique<ServerApp>();
-    auto game = createGame(&app->broadcast());
-    return runApplication(std::move(app), std::move(game), makeNetServer(), settings);
 }
 
 int runClient(VarStore& settings) {
@@ -83,7 +49,7 @@ int runProgram(int argc, char** argv) {
 
     // The command-line settings live until the process ends: the application copies them in.
     static VarStore settings;
-    if (argc >= 2) collectSettings(argc, argv, settings);
+    collectSettings(2, argc, argv, settings);
 
     return mode == RunMode::Server ? runServer(settings) : runClient(settings);
 }

@@ -10,6 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace va::test {
 namespace {
 
@@ -59,12 +63,36 @@ TEST(Entry, ThePromptChoosesTheMode) {
     }
 }
 
-TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
+// The dedicated server as `varena server` and as the headless varena-server, which takes the
+// same pairs (and skips a leading "server", the mode word of the other).
+struct ServerCommand {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const ServerCommand& c, std::ostream* out) { *out << c.name; }
+
+class ServerEntry : public ::testing::TestWithParam<ServerCommand> {
+protected:
+    ProcessResult run(const std::vector<std::string>& pairs, const std::string& dir) const {
+        std::vector<std::string> args = GetParam().words;
+        args.insert(args.end(), pairs.begin(), pairs.end());
+        return runProcess(args, "", dir);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ServerEntry,
+                         ::testing::Values(ServerCommand{"varena", {VARENA_BINARY, "server"}},
+                                           ServerCommand{"headless", {VARENA_SERVER_BINARY}},
+                                           ServerCommand{"headlessWithModeWord",
+                                                         {VARENA_SERVER_BINARY, "server"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ServerEntry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     TempDir dir;
     dir.write("server.cfg", "echo maxclients=$sv_maxclients name=$sv_name\nlv\nquit\n");
-    const ProcessResult r = runProcess({VARENA_BINARY, "server", "sv_name", "first",
-                                        "sv_maxclients", "4", "sv_name", "second", "dangling"},
-                                       "", dir.path());
+    const ProcessResult r = run(
+        {"sv_name", "first", "sv_maxclients", "4", "sv_name", "second", "dangling"}, dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(count(r.err, " set to "), 3);
@@ -76,12 +104,12 @@ TEST(Entry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
 }
 
 // The server's commands and variables, its own and the game's, explain themselves.
-TEST(Entry, TheServersHelpComesFromItsRows) {
+TEST_P(ServerEntry, TheServersHelpComesFromItsRows) {
     TempDir dir;
     dir.write(
         "server.cfg",
         "help sv_maxclients\nhelp g_gravity\nhelp g_start_health\nhelp kick\nhelp quit\nquit\n");
-    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
+    const ProcessResult r = run({}, dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     for (const char* line : {"Players who may be connected at once (6 at most).\nDefault: \"6\"\n",
                              "Gravity, in units per second squared.\nDefault: \"3000\"\n",
@@ -94,24 +122,23 @@ TEST(Entry, TheServersHelpComesFromItsRows) {
 
 // What the command line gives is in force: over the registered defaults and the mode's preset
 // of start equipment. The configuration still runs after it and may change it.
-TEST(Entry, TheServersCommandLineValuesWinOverItsDefaults) {
+TEST_P(ServerEntry, TheServersCommandLineValuesWinOverItsDefaults) {
     TempDir dir;
     dir.write("server.cfg",
               "echo values: $g_map $g_mode $g_start_health $g_start_armor $g_timelimit $sv_name\n"
               "set g_start_armor 7\necho after: $g_start_armor\nquit\n");
-    const ProcessResult r =
-        runProcess({VARENA_BINARY, "server", "g_map", "vamap2", "g_mode", "1", "g_start_health",
-                    "150", "g_start_armor", "20", "g_timelimit", "3", "sv_name", "Given"},
-                   "", dir.path());
+    const ProcessResult r = run({"g_map", "vamap2", "g_mode", "1", "g_start_health", "150",
+                                 "g_start_armor", "20", "g_timelimit", "3", "sv_name", "Given"},
+                                dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.err.find("values: vamap2 1 150 20 3 Given\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("after: 7\n"), std::string::npos) << r.err;
 }
 
-TEST(Entry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
+TEST_P(ServerEntry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
     TempDir dir;
     dir.write("server.cfg", "echo from config\nquit\necho never\n");
-    const ProcessResult r = runProcess({VARENA_BINARY, "server"}, "", dir.path());
+    const ProcessResult r = run({}, dir.path());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.err.find("from config\n"), std::string::npos);
     EXPECT_EQ(r.err.find("never"), std::string::npos);
@@ -119,7 +146,7 @@ TEST(Entry, TheServerRunsItsConfigurationAndQuitEndsWithStatusZero) {
 
 // Nothing to run and a port that is taken: the missing files are reported, and the failed run
 // ends with the application's error text and status 1.
-TEST(Entry, AFailedRunEndsWithStatusOne) {
+TEST_P(ServerEntry, AFailedRunEndsWithStatusOne) {
     TempDir dir;
     const int taken = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
@@ -128,7 +155,7 @@ TEST(Entry, AFailedRunEndsWithStatusOne) {
     ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &size), 0);
     const std::string port = std::to_string(ntohs(address.sin_port));
-    const ProcessResult r = runProcess({VARENA_BINARY, "server", "net_port", port}, "", dir.path());
+    const ProcessResult r = run({"net_port", port}, dir.path());
     close(taken);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_NE(r.err.find("error: couldn't open 'server.cfg'.\n"), std::string::npos) << r.err;
