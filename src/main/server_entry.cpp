@@ -2,6 +2,7 @@
 
 #include "main/run_application.h"
 #include "net/transport.h"
+#include "platform/stop_signals.h"
 #include "server/server_app.h"
 
 #include <cstring>
@@ -17,6 +18,8 @@ void collectSettings(int first, int argc, char** argv, VarStore& settings) {
 
 int runServer(VarStore& settings) {
     auto app = std::make_unique<ServerApp>();
+    app->readConsoleInput();
+    catchStopSignals();
     auto game = createGame(&app->broadcast());
     return runApplication(std::move(app), std::move(game), makeNetServer(), settings);
 }

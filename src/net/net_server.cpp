@@ -70,7 +70,8 @@ bool NetServer::loop(NetServerHandler& handler) {
         // After a wake-up that brought datagrams the next one waits 2 milliseconds: waking is
         // what a flood costs most, and datagrams that arrive meanwhile are read in one batch.
         if (busy) std::this_thread::sleep_until(lastWake + kMinWakeInterval);
-        m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)));
+        m_socket.waitReadable(int(std::min<uint32_t>(handler.idleWaitMicros(), 1000000)),
+                              handler.wakeDescriptor());
         lastWake = std::chrono::steady_clock::now();
         // What is pending, a batch per call, then one pass for the timed work: a flood costs a
         // system call per batch, not per datagram, and a pass comes at least every kMaxBatches

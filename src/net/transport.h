@@ -42,6 +42,9 @@ public:
     // How long the loop may wait for a datagram before the next idle pass: the server sleeps
     // until its next frame is due instead of polling.
     virtual uint32_t idleWaitMicros() { return 100; }
+    // A descriptor whose input also ends the wait (the server's console on standard input), or
+    // -1 for none.
+    virtual int wakeDescriptor() { return -1; }
 };
 
 class NetClientHandler {

@@ -86,11 +86,11 @@ bool UdpSocket::bind(uint16_t port, const std::array<uint8_t, 4>& local) {
     return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 || fail();
 }
 
-void UdpSocket::waitReadable(int microseconds) {
+void UdpSocket::waitReadable(int microseconds, int otherDescriptor) {
     // poll rather than select: select cannot watch descriptors above FD_SETSIZE.
-    pollfd entry{m_fd, POLLIN, 0};
+    pollfd entries[2] = {{m_fd, POLLIN, 0}, {otherDescriptor, POLLIN, 0}};
     const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
-    ::ppoll(&entry, 1, &timeout, nullptr);
+    ::ppoll(entries, otherDescriptor >= 0 ? 2 : 1, &timeout, nullptr);
 }
 
 int UdpSocket::receive(uint8_t* buffer, size_t capacity, Ipv4Address& from) {

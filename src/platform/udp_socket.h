@@ -45,8 +45,9 @@ public:
     bool enableBroadcast();
     // On the local address (all zeros: any); port 0 lets the system choose.
     bool bind(uint16_t port, const std::array<uint8_t, 4>& local = {});
-    // Waits until a datagram is pending or the time is up; the answer is only a hint.
-    void waitReadable(int microseconds);
+    // Waits until a datagram is pending, the other descriptor (when not -1) has something to
+    // read, a signal comes, or the time is up; the answer is only a hint.
+    void waitReadable(int microseconds, int otherDescriptor = -1);
     // The length of the datagram received into buffer (cut to capacity), or -1.
     int receive(uint8_t* buffer, size_t capacity, Ipv4Address& from);
     // Up to count pending datagrams with one call: datagram i goes to buffers + i * capacity,

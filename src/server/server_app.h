@@ -23,6 +23,7 @@
 #include "console/var_table.h"
 #include "game/game_vars.h"
 #include "net/transport.h"
+#include "platform/console_input.h"
 #include "platform/stopwatch.h"
 #include "server/admission.h"
 #include "server/bot_players.h"
@@ -64,6 +65,10 @@ public:
     // False once quit ran: the loop ends and run returns.
     bool handleDatagram(const uint8_t* data, int32_t length, uint32_t clientId) override;
     uint32_t idleWaitMicros() override;
+    int wakeDescriptor() override { return m_consoleInput.descriptor(); }
+    // The program's own server (not a test's) takes console lines from a terminal or a pipe on
+    // standard input, as from server.cfg; a stop signal quits it as quit does.
+    void readConsoleInput() { m_consoleInput.open(); }
 
 private:
     // SessionEvents: the other components' share of a client's coming and going.
@@ -84,6 +89,7 @@ private:
     void onModeChanged(const std::string& name, const std::string& oldValue,
                        const std::string& newValue);
     void cmdQuit(const Tokens& tokens);
+    void runConsoleInput();
 
     // server_loop.cpp: bandwidth, frames, heartbeats.
     void accountBandwidth();
@@ -116,6 +122,7 @@ private:
     uint16_t m_port = 0;
     bool m_revertingVar = false;  // a refused g_map or g_mode is being set back
     bool m_quit = false;
+    ConsoleInput m_consoleInput;
 
     std::unique_ptr<ExecCommand> m_exec;
     HelpCommand m_help{serverHelpTable()};

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "net/host_port.h"
 #include "net/messages.h"
+#include "platform/stop_signals.h"
 
 #include <algorithm>
 #include <iostream>
@@ -19,6 +20,7 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
         m_context.now = m_serverClock.elapsed();
         dispatch(data, length, clientId);
     } else {
+        runConsoleInput();
         accountBandwidth();
         runFrameIfDue();
         sendHeartbeatIfDue();
@@ -28,6 +30,20 @@ bool ServerApp::handleDatagram(const uint8_t* data, int32_t length, uint32_t cli
     }
     m_context.net->clearError();
     return !m_quit;
+}
+
+// Lines typed into the server's terminal or piped to it run as server.cfg's do; Ctrl+C and
+// SIGTERM run quit.
+void ServerApp::runConsoleInput() {
+    if (stopSignalled()) m_console.execute("quit", true);
+    size_t dropped = 0;
+    for (const std::string& line : m_consoleInput.takeLines(dropped)) {
+        if (m_quit) break;
+        m_console.execute(line, true);
+    }
+    if (dropped > 0)
+        m_console.out() << "Left out " << dropped << " console line(s) longer than "
+                        << ConsoleInput::kMaxLine << " characters." << std::flush;
 }
 
 // Nothing else happens until a datagram arrives or the next frame or heartbeat is due. With

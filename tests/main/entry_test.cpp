@@ -1,11 +1,14 @@
 // The program entry through the real binary: arguments, the prompt on standard input, exit
 // status and standard error.
+#include "platform/console_input.h"
+#include "support/background_process.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -87,6 +90,37 @@ INSTANTIATE_TEST_SUITE_P(Programs, ServerEntry,
                                            ServerCommand{"headlessWithModeWord",
                                                          {VARENA_SERVER_BINARY, "server"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lines typed or piped into the server run as server.cfg's do; at the end of its input it goes
+// on serving; Ctrl+C and SIGTERM end it as quit does, with status 0.
+TEST_P(ServerEntry, ConsoleLinesOnStandardInputRunAndStopSignalsQuit) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        std::vector<std::string> args = GetParam().words;
+        for (const char* word : {"net_port", "0"}) args.push_back(word);
+        BackgroundProcess server;
+        BackgroundProcess::Options options;
+        options.workDir = dir.path();
+        options.inputFd = pipeEnds[0];
+        ASSERT_TRUE(server.start(args, dir.file("server.log"), options));
+        close(pipeEnds[0]);
+        const std::string lines = "set sv_name Typed\necho name=$sv_name\n" +
+                                  std::string(ConsoleInput::kMaxLine + 10, 'x') + "\necho after\n";
+        ASSERT_EQ(write(pipeEnds[1], lines.data(), lines.size()), ssize_t(lines.size()));
+        EXPECT_TRUE(server.waitForLog("name=Typed")) << server.log();
+        EXPECT_TRUE(server.waitForLog("after")) << server.log();
+        EXPECT_TRUE(server.waitForLog("Left out 1 console line(s)")) << server.log();
+        close(pipeEnds[1]);  // the end of its input: the server goes on (nothing to wait for but
+                             // a while in which it does not end)
+        EXPECT_FALSE(server.waitForExit(500)) << server.log();
+        kill(server.pid(), signal);
+        int status = -1;
+        EXPECT_TRUE(server.waitForExit(5000, &status)) << server.log();
+        EXPECT_EQ(status, 0) << server.log();
+    }
+}
 
 TEST_P(ServerEntry, KeyValuePairsAreReportedAndADanglingWordIgnored) {
     TempDir dir;

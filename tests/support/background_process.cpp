@@ -44,8 +44,8 @@ bool BackgroundProcess::start(const std::vector<std::string>& argv, const std::s
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(125);  // the test ended before we got here
         const int logFd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
+        const int inputFd = options.inputFd >= 0 ? options.inputFd : open("/dev/null", O_RDONLY);
+        dup2(inputFd, 0);
         dup2(logFd, 1);
         dup2(logFd, 2);
         if (options.keepFd >= 0) fcntl(options.keepFd, F_SETFD, 0);

@@ -1,6 +1,7 @@
 // A program running beside a test (a server, a client, an X display): standard input from
-// /dev/null, both output streams into a log file the test can read at any time. It dies with the
-// thread that started it, even when the test is killed, and is stopped when this object goes.
+// /dev/null (or a descriptor the test gives), both output streams into a log file the test can read
+// at any time. It dies with the thread that started it, even when the test is killed, and is
+// stopped when this object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +16,8 @@ public:
     struct Options {
         std::vector<std::string> env;  // the whole environment; empty: the test's own
         std::string workDir = ".";
-        int keepFd = -1;  // a descriptor the program keeps open (Xvfb's -displayfd pipe)
+        int keepFd = -1;   // a descriptor the program keeps open (Xvfb's -displayfd pipe)
+        int inputFd = -1;  // the program's standard input (a pipe's end); -1: /dev/null
     };
 
     BackgroundProcess() = default;
