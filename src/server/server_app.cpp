@@ -120,6 +120,10 @@ void ServerApp::registerCommands(FileSystem& files) {
     m_console.registerCommand("help", &m_help);
     static const CommandRow<ServerApp> kRows[] = {
         {"quit", 1, &ServerApp::cmdQuit, nullptr, "Usage: quit\nCloses the Server program."},
+        {"status", 1, &ServerApp::cmdStatus, nullptr,
+         "Usage: status\nWhat the server does now: its port, map, mode and match,\n"
+         "the players with their pings and addresses, and the\ndatagrams it refused since it "
+         "started."},
     };
     m_commands.add<ServerApp>(m_console, m_help.table(), this, kRows);
     m_sessions.registerCommands(m_help.table());

@@ -89,6 +89,7 @@ private:
     void onModeChanged(const std::string& name, const std::string& oldValue,
                        const std::string& newValue);
     void cmdQuit(const Tokens& tokens);
+    void cmdStatus(const Tokens& tokens);
     void runConsoleInput();
 
     // server_loop.cpp: bandwidth, frames, heartbeats.

@@ -7,6 +7,7 @@ void StrangerTraffic::reportIfDue(uint32_t now, std::ostream& log) {
     const StrangerTraffic t = *this;
     *this = StrangerTraffic{};
     since = now;
+    refusedBefore = t.refusedSinceStart();
     const uint64_t unproven = t.connects > t.proven ? t.connects - t.proven : 0;
     if (unproven == 0 && t.queriesCookie == 0 && t.queriesRefused == 0 && t.wrongConnection == 0 &&
         t.ignored == 0 && t.farCommands == 0)
@@ -18,6 +19,11 @@ void StrangerTraffic::reportIfDue(uint32_t now, std::ostream& log) {
         << t.wrongConnection
         << " datagrams from players' addresses with another connection number, " << t.ignored
         << " other datagrams, " << t.farCommands << " commands too far ahead" << std::endl;
+}
+
+uint64_t StrangerTraffic::refusedSinceStart() const {
+    return refusedBefore + connectsRefused + queriesRefused + wrongConnection + ignored +
+           farCommands;
 }
 
 }  // namespace va

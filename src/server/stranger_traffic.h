@@ -17,9 +17,14 @@ struct StrangerTraffic {
     uint64_t ignored = 0;          // anything else strangers sent
     uint64_t farCommands = 0;      // clients' commands too far ahead of the last one
     uint32_t since = 0;
+    uint64_t refusedBefore = 0;  // refused in the reports already written
 
     // Writes the line when it is due and starts counting afresh.
     void reportIfDue(uint32_t now, std::ostream& log);
+    // Datagrams that came to nothing since the server started: connects and queries over their
+    // limits, datagrams with another's connection number, anything else strangers sent, commands
+    // too far ahead.
+    uint64_t refusedSinceStart() const;
 };
 
 }  // namespace va

@@ -106,10 +106,11 @@ TEST_P(ServerEntry, ConsoleLinesOnStandardInputRunAndStopSignalsQuit) {
         options.inputFd = pipeEnds[0];
         ASSERT_TRUE(server.start(args, dir.file("server.log"), options));
         close(pipeEnds[0]);
-        const std::string lines = "set sv_name Typed\necho name=$sv_name\n" +
+        const std::string lines = "set sv_name Typed\necho name=$sv_name\nstatus\n" +
                                   std::string(ConsoleInput::kMaxLine + 10, 'x') + "\necho after\n";
         ASSERT_EQ(write(pipeEnds[1], lines.data(), lines.size()), ssize_t(lines.size()));
         EXPECT_TRUE(server.waitForLog("name=Typed")) << server.log();
+        EXPECT_TRUE(server.waitForLog("Players 0 of 6:")) << server.log();
         EXPECT_TRUE(server.waitForLog("after")) << server.log();
         EXPECT_TRUE(server.waitForLog("Left out 1 console line(s)")) << server.log();
         close(pipeEnds[1]);  // the end of its input: the server goes on (nothing to wait for but
