@@ -40,7 +40,7 @@ for library in libc6 libstdc++6 libsdl1.2debian libopengl0 libglx0 libglu1-mesa 
 done
 
 # What the package must hold, and what a played game directory must not leak into it.
-for path in usr/games/varena usr/games/varena-master \
+for path in usr/games/varena usr/games/varena-server usr/games/varena-master \
     usr/share/games/varena/vamap1 usr/share/games/varena/classic \
     usr/share/games/varena/wall_brick.bmp usr/share/games/varena/floor_tiles.jpg \
     usr/share/games/varena/fonts/arial1.glf usr/share/games/varena/fonts/LICENSE-fonts-dejavu-core.txt \
@@ -48,7 +48,8 @@ for path in usr/games/varena usr/games/varena-master \
     usr/share/games/varena/tut_general usr/share/games/varena/autoexec.cfg etc/varena/server.cfg \
     usr/share/applications/varena.desktop usr/share/metainfo/org.example.varena.metainfo.xml \
     usr/share/icons/hicolor/48x48/apps/varena.png usr/share/icons/hicolor/256x256/apps/varena.png \
-    usr/share/man/man6/varena.6.gz usr/share/man/man6/varena-master.6.gz \
+    usr/share/man/man6/varena.6.gz usr/share/man/man6/varena-server.6.gz \
+    usr/share/man/man6/varena-master.6.gz \
     usr/share/doc/varena/copyright usr/share/doc/varena/changelog.gz \
     usr/lib/systemd/system/varena-server.service usr/lib/systemd/system/varena-master.service \
     usr/lib/sysusers.d/varena.conf; do

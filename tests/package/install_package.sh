@@ -105,7 +105,7 @@ bound() { grep -q "$(printf ':%04X ' "$1")" /proc/net/udp /proc/net/udp6 2>/dev/
 port=15350
 while bound "$port"; do port=$((port + 1)); done
 (cd "$state" && exec setpriv --reuid varena --regid varena --init-groups --pdeathsig KILL -- \
-    env XDG_DATA_HOME="$state" /usr/games/varena server net_port "$port" net_ip 127.0.0.1 \
+    env XDG_DATA_HOME="$state" /usr/games/varena-server net_port "$port" net_ip 127.0.0.1 \
     net_master 127.0.0.1) >"$work/server.log" 2>&1 &
 server=$!
 for _ in $(seq 200); do
