@@ -35,6 +35,7 @@ void RemoteAdmin::choosePassword() {
     if (!set.empty() && !isPublicAdminPassword(set)) return;
     const std::string password = randomPassword();
     m_password.set(password);
+    m_madeUp = true;
     std::cerr << "sv_adminpass is not set: the admin password of this run is '" << password
               << "'.\nTo choose your own, put a line like this in server.cfg: "
               << "set sv_adminpass \"<password>\"" << std::endl;

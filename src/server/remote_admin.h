@@ -25,6 +25,8 @@ public:
     // An operator who set sv_adminpass gets exactly that; otherwise this run gets a random one,
     // printed once on standard error only (never through the console, whose lines rc returns).
     void choosePassword();
+    // The password of this run was made up at start (none, or a publicly known one, was set).
+    bool passwordMadeUp() const { return m_madeUp; }
     void login(int id, const VarStore& block);
     void runCommand(int id, const VarStore& block);
     // The slot's client came or went: it is no admin.
@@ -33,6 +35,7 @@ public:
 private:
     ServerContext& m_context;
     Sessions& m_sessions;
+    bool m_madeUp = false;
     std::array<bool, Sessions::kSlots> m_admins{};
 
     VarTable m_table;

@@ -62,8 +62,7 @@ bool ServerApp::run(Game& game, FileSystem& files, ServerTransport& net, VarStor
         m_error << "Error running server: " << net.errorText();
         return false;
     }
-    m_console.out() << "Serving '" << m_queries.serverName() << "' on UDP port " << m_port
-                    << ", map '" << m_map.get() << "'." << std::flush;
+    announceStart();
     if (!net.loop(*this)) {
         m_error << "Error running server: " << net.errorText();
         net.clearError();

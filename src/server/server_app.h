@@ -90,6 +90,9 @@ private:
                        const std::string& newValue);
     void cmdQuit(const Tokens& tokens);
     void cmdStatus(const Tokens& tokens);
+    // One line for the operator: name, address and port, map, mode, slots, master, and whether
+    // the admin password was chosen or made up (never the password itself).
+    void announceStart();
     void runConsoleInput();
 
     // server_loop.cpp: bandwidth, frames, heartbeats.

@@ -5,6 +5,7 @@
 
 #include "game/bots.h"
 #include "platform/udp_socket.h"
+#include "server/printable.h"
 
 #include <cstring>
 
@@ -29,6 +30,21 @@ std::string matchPhase(const GameState& gs) {
 }
 
 }  // namespace
+
+void ServerApp::announceStart() {
+    const std::string& address = m_localHost.get();
+    const bool thisMachineOnly = address.starts_with("127.");
+    m_console.out() << "Serving '" << m_queries.serverName() << "' on UDP port " << m_port << " of "
+                    << (address.empty() ? "all addresses" : printable(address)) << ", map '"
+                    << m_map.get() << "'"
+                    << (m_context.gs.vars.g_mode == 0 ? ", free for all, " : ", one on one, ")
+                    << m_sessions.maxClients() << " slots, "
+                    << (thisMachineOnly ? std::string("no master (this machine only)")
+                                        : "master '" + printable(m_master.get()) + "'")
+                    << ", admin password "
+                    << (m_admin.passwordMadeUp() ? "made up for this run" : "set by the operator")
+                    << "." << std::flush;
+}
 
 void ServerApp::cmdStatus(const Tokens&) {
     const GameState& gs = m_context.gs;

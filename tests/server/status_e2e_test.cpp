@@ -26,5 +26,32 @@ TEST_F(Status, AnAdminSeesThePortMapMatchPlayersBotsAndRefusedDatagrams) {
         EXPECT_TRUE(ball->waitForText(line, 100)) << line << "\n" << server->log();
 }
 
+// The start line tells the operator what serves, and whether the admin password is theirs or made
+// up, never the password.
+TEST_F(Status, TheStartLineSaysWhatServesAndWhoseTheAdminPasswordIs) {
+    struct Case {
+        const char* config;
+        const char* password;  // one the config sets, never printed in the start line
+        const char* says;
+    };
+    const Case cases[] = {
+        {"set sv_adminpass hunter2\nset sv_maxclients 4\n", "hunter2",
+         ", free for all, 4 slots, master '127.0.0.1', admin password set by the operator."},
+        {"set g_mode 1\n", "",
+         ", one on one, 6 slots, master '127.0.0.1', "
+         "admin password made up for this run."},
+    };
+    for (const Case& c : cases) {
+        start(c.config);
+        const std::string log = server->log();
+        const size_t at =
+            log.find("Serving 'VA Server' on UDP port " + std::to_string(server->port()) + " of ");
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(", map 'arena'" + std::string(c.says)), std::string::npos) << line;
+        if (*c.password) EXPECT_EQ(line.find(c.password), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace va::test
