@@ -42,7 +42,8 @@ void ServerApp::announceStart() {
                     << (thisMachineOnly ? std::string("no master (this machine only)")
                                         : "master '" + printable(m_master.get()) + "'")
                     << ", admin password "
-                    << (m_admin.passwordMadeUp() ? "made up for this run" : "set by the operator")
+                    << (m_admin.passwordMadeUp() ? "made up for this run"
+                                                 : "chosen by the operator")
                     << "." << std::flush;
 }
 

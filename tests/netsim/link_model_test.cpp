@@ -155,6 +155,10 @@ TEST(RelayArguments, BadArgumentsAreRefusedWithTheirReason) {
         {{"target", "h:1", "listen", "70000"}, "unknown or out of range: listen 70000"},
         {{"target", "h:1", "delay"}, "'delay' has no value"},
         {{"target", "h:1", "up_burst_length", "0.5"}, "up_burst_length must be from"},
+        // Beyond what a 32-bit millisecond clock or a 64-bit seed holds.
+        {{"target", "h:1", "outage_at", "3.9e116"}, "unknown or out of range: outage_at 3.9e116"},
+        {{"target", "h:1", "outage_ms", "4294967296"}, "unknown or out of range: outage_ms"},
+        {{"target", "h:1", "seed", "1e20"}, "unknown or out of range: seed 1e20"},
     };
     for (const auto& c : cases) {
         RelaySettings s;

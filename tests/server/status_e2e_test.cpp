@@ -36,7 +36,7 @@ TEST_F(Status, TheStartLineSaysWhatServesAndWhoseTheAdminPasswordIs) {
     };
     const Case cases[] = {
         {"set sv_adminpass hunter2\nset sv_maxclients 4\n", "hunter2",
-         ", free for all, 4 slots, master '127.0.0.1', admin password set by the operator."},
+         ", free for all, 4 slots, master '127.0.0.1', admin password chosen by the operator."},
         {"set g_mode 1\n", "",
          ", one on one, 6 slots, master '127.0.0.1', "
          "admin password made up for this run."},

@@ -85,13 +85,16 @@ bool parseRelayArguments(const std::vector<std::string>& args, RelaySettings& se
         bool known = false;
         if (!setLinkKey(key, value, settings, known, error)) return false;
         if (known) continue;
+        // Times are milliseconds of a 32-bit clock and a seed is 64 bits: a larger number would
+        // not convert.
+        constexpr double kMaxMillis = 4294967295.0, kMaxSeed = 18446744073709549568.0;
         if (key == "listen" && value <= 65535) {
             settings.listenPort = uint16_t(value);
-        } else if (key == "seed") {
+        } else if (key == "seed" && value <= kMaxSeed) {
             settings.seed = uint64_t(value);
-        } else if (key == "outage_ms") {
+        } else if (key == "outage_ms" && value <= kMaxMillis) {
             outageMs = value;
-        } else if (key == "outage_at") {
+        } else if (key == "outage_at" && value <= kMaxMillis) {
             const Outage outage{uint32_t(value), uint32_t(outageMs)};
             settings.up.outages.push_back(outage);
             settings.down.outages.push_back(outage);
