@@ -1,6 +1,7 @@
 #include "support/server_process.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,12 +23,26 @@ uint16_t freeUdpPort() {
     return port;
 }
 
+namespace {
+
+// `varena server`, or the headless varena-server when CTest runs a suite's second instance
+// (VARENA_SERVER_PROGRAM=headless).
+std::vector<std::string> serverCommand() {
+    const char* program = std::getenv("VARENA_SERVER_PROGRAM");
+    if (program && std::string(program) == "headless") return {VARENA_SERVER_BINARY};
+    return {VARENA_BINARY, "server"};
+}
+
+}  // namespace
+
 ServerProcess::ServerProcess(const TempDir& dir, const std::string& config,
                              const std::vector<std::string>& extraArgs)
     : m_port(freeUdpPort()) {
     dir.write("server.cfg", config);
-    std::vector<std::string> args = {VARENA_BINARY,          "server",     "net_port",
-                                     std::to_string(m_port), "net_master", "127.0.0.1"};
+    std::vector<std::string> args = serverCommand();
+    for (const std::string& word : {std::string("net_port"), std::to_string(m_port),
+                                    std::string("net_master"), std::string("127.0.0.1")})
+        args.push_back(word);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     BackgroundProcess::Options options;
     options.workDir = dir.path();
