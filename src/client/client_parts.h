@@ -14,6 +14,7 @@
 //   question      a yes-or-no question and its answer in the prompt
 //   screenshots   the next drawn frame, written where a command or a timedemo asked
 //   demos         record, demo and timedemo
+//   combat        hits, frags, the kill feed and death, from the states and the server's lines
 //   overlay       what the 2D overlay shows: console, menu, HUD, names, scores, crosshair
 //   window        the window's size, the frame caps and the fps read-out
 //   scene         the 3D pass and its camera
@@ -27,6 +28,7 @@
 
 #include "client/bindings.h"
 #include "client/client_sound.h"
+#include "client/combat_feedback.h"
 #include "client/config_files.h"
 #include "client/connection.h"
 #include "client/demo_playback.h"
@@ -75,6 +77,7 @@ public:
     Question question;
     Screenshots screenshots;
     DemoPlayback demos;
+    CombatFeedback combat;
     OverlayFilling overlay;
     WindowSettings window;
     SceneDrawing scene;
@@ -101,10 +104,10 @@ private:
     // The order every walk takes. Within a frame: the connection's time first, then the demo's,
     // the read-outs, the input and its prediction; the start-up lines, the local game and the
     // server list after them; sound starts last, once everything it reads is set.
-    const std::array<ClientComponent*, 18> m_order{
-        &window,   &connection,  &demos,        &overlay,      &input,      &prediction,
-        &bindings, &menu,        &editorBridge, &question,     &scene,      &screenshots,
-        &pointer,  &configFiles, &localGame,    &serverSearch, &favourites, &sound,
+    const std::array<ClientComponent*, 19> m_order{
+        &window,      &connection, &demos,        &combat,     &overlay, &input,       &prediction,
+        &bindings,    &menu,       &editorBridge, &question,   &scene,   &screenshots, &pointer,
+        &configFiles, &localGame,  &serverSearch, &favourites, &sound,
     };
 };
 

@@ -1,7 +1,6 @@
 #include "client/overlay_filling.h"
 
 #include "console/file_system.h"
-#include "game/death_messages.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "render/color.h"
@@ -114,6 +113,13 @@ void OverlayFilling::registerCommands(HelpTable& help) {
 
 void OverlayFilling::holdScores(const Tokens&, bool down) { m_scoresHeld = down; }
 
+// Held, or opened by itself while the player is dead; a dead player's open menu or console keeps
+// the view.
+bool OverlayFilling::scoresShown() const {
+    return m_scoresHeld ||
+           (m_sources.combat.playerDead() && !m_menuDown.on() && !m_consoleDown.on());
+}
+
 void OverlayFilling::start(const ClientStart& start) {
     m_fontFolders = start.files.folders();
     m_console.setMirror(m_mirrorConsole.on() ? &std::cerr : nullptr);
@@ -126,7 +132,6 @@ void OverlayFilling::frame(const FrameStep& step) {
 
 void OverlayFilling::serverText(const std::string& text, const std::string& info) {
     if (info == "major") showBigMessage(text);
-    noteServerText(text);
 }
 
 void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
@@ -137,17 +142,6 @@ void OverlayFilling::updateNotifyLevel(uint32_t frameMillis) {
         m_notifyLevel -= double(frameMillis) / 3000.0;
         if (m_notifyLevel > 4.0) m_notifyLevel = 4.0;
     }
-}
-
-void OverlayFilling::noteServerText(const std::string& text) {
-    const Connection& connection = m_sources.connection;
-    if (!connection.haveState() || !connection.validLocalId()) return;
-    const GameState& gs = connection.gameState();
-    const int self = connection.localId();
-    const std::string killer = killerAnnouncedIn(text, gs, self);
-    if (!killer.empty()) m_fraggedBy = killer;
-    // A death of the player's own doing names nobody.
-    if (text == deathMessage("", playerName(gs, self), true, 0)) m_fraggedBy.clear();
 }
 
 void OverlayFilling::showBigMessage(const std::string& text) {
@@ -213,8 +207,8 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
     if (followed == localId && connection.state() == kConnected) {
         // Only the player's own client knows what is at hand.
         view.hud.weapon = m_weapon.get();
-        if (gs.ent[localId].pl.dead) view.hud.fraggedBy = m_fraggedBy;
     }
+    m_sources.combat.fill(view);
     view.hud.fps = unsigned(std::max(m_fps.get(), 0));
     view.hud.bigMessage = m_bigMessage;
     const int target = crosshairTarget();
@@ -225,7 +219,7 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
         inUse(gs, follow))
         view.following = playerName(gs, follow);
     view.warmupHint = warmupHint(gs);
-    if (m_scoresHeld) fillScoreboard(gs, localId, view.scoreboard);
+    if (scoresShown()) fillScoreboard(gs, localId, view.scoreboard);
     if (m_netGraph.on() && connection.state() == kConnected)
         fillNetGraph(view.netGraph, gs, localId);
 }
@@ -348,12 +342,6 @@ void OverlayFilling::draw(const ScreenArea& area) {
     const bool playing = connected && connection.world().loaded() && connection.haveState();
     if (playing) traceCrosshairName();
     followConsole(area.centreY);
-    // Who fragged the player shows until they are back in play. The line may come before the
-    // state that has them dead.
-    const bool dead = playing && connection.validLocalId() &&
-                      connection.gameState().ent[connection.localId()].pl.dead;
-    if (m_localWasDead && !dead) m_fraggedBy.clear();
-    m_localWasDead = dead;
     OverlayRenderer& layers = renderer();
     OverlayView view;
     fill(view, area);
@@ -370,9 +358,10 @@ void OverlayFilling::draw(const ScreenArea& area) {
         layers.draw(OverlayLayer::CrosshairName, view);
         layers.draw(OverlayLayer::Following, view);
         layers.draw(OverlayLayer::WarmupHint, view);
+        if (!view.menuShown && !view.console.down) layers.draw(OverlayLayer::Combat, view);
     }
     if (!view.narration.empty()) layers.draw(OverlayLayer::Narration, view);
-    if (m_scoresHeld && connection.haveState()) layers.draw(OverlayLayer::Scoreboard, view);
+    if (scoresShown() && connection.haveState()) layers.draw(OverlayLayer::Scoreboard, view);
 }
 
 }  // namespace va

@@ -5,6 +5,7 @@
 
 #include "client/bindings.h"
 #include "client/client_component.h"
+#include "client/combat_feedback.h"
 #include "client/connection.h"
 #include "client/menus.h"
 #include "client/narration.h"
@@ -35,6 +36,7 @@ public:
         const Menu& menu;
         const Narration& narration;
         const Question& question;
+        const CombatFeedback& combat;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
     // The fonts are read from the game folders.
@@ -46,12 +48,12 @@ public:
     // the console's lines to standard error (for logs and tests).
     void frame(const FrameStep& step) override;
     double notifyLevel() const { return m_notifyLevel; }
-    // A line from the server: one that announces who fragged the player is kept for the HUD, and
-    // a "major" one shows in big letters for ui_bigmsgtime.
+    // A line from the server: a "major" one shows in big letters for ui_bigmsgtime.
     void serverText(const std::string& text, const std::string& info) override;
     const std::string& bigMessage() const { return m_bigMessage; }
     uint32_t bigMessageEnd() const { return m_bigMessageEnd; }
     bool scoresHeld() const { return m_scoresHeld; }
+    bool scoresShown() const;
 
     // Looks for another player under the crosshair, whose name then shows for a second.
     void traceCrosshairName();
@@ -68,7 +70,6 @@ public:
 private:
     void holdScores(const Tokens& tokens, bool down);
     void updateNotifyLevel(uint32_t frameMillis);
-    void noteServerText(const std::string& text);
     void showBigMessage(const std::string& text);
     void fillConsole(ConsoleView& console, int centreY) const;
     void fillLayouts(OverlayView& view) const;
@@ -93,8 +94,6 @@ private:
     uint32_t m_bigMessageEnd = 0;
     bool m_scoresHeld = false;
     bool m_consoleWasDown = false;
-    std::string m_fraggedBy;  // who made the player's last kill announced
-    bool m_localWasDead = false;
 
     VarTable m_table;
     const IntVar& m_netGraph = m_table.add<IntVar>(

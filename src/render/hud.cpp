@@ -100,8 +100,10 @@ void drawHudValues(FontSet& fonts, const HudLayouts& layouts, const HudValues& v
     drawHudText(fonts, layouts.fps, std::to_string(values.fps));
     if (!values.bigMessage.empty())
         drawHudText(fonts, layouts.bigMessage, printableText(values.bigMessage));
-    if (!values.fraggedBy.empty())
-        drawHudText(fonts, layouts.fragged, "fragged by " + printableText(values.fraggedBy));
+    if (values.fraggedBy.empty()) return;
+    std::string fragged = "fragged by " + printableText(values.fraggedBy);
+    if (!values.fraggedWith.empty()) fragged += " (" + printableText(values.fraggedWith) + ")";
+    drawHudText(fonts, layouts.fragged, fragged);
 }
 
 void drawHudName(FontSet& fonts, const HudLayout& layout, const std::string& name) {

@@ -18,8 +18,9 @@ struct HudValues {
     int best = 0;  // the best other player's score; the own score when there is none
     unsigned fps = 0;
     std::string bigMessage;
-    int weapon = 0;         // the weapon at hand, marked: 1 rail, 2 rocket, 3 lightning; 0 none
-    std::string fraggedBy;  // while dead: the player who made the kill
+    int weapon = 0;           // the weapon at hand, marked: 1 rail, 2 rocket, 3 lightning; 0 none
+    std::string fraggedBy;    // while dead: the player who made the kill
+    std::string fraggedWith;  // and the weapon, when the line that announced it named one
 };
 
 // "h:mm:ss", hours without a leading zero: 247000 ms -> "0:04:07".

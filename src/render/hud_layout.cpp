@@ -131,6 +131,15 @@ const std::vector<HudVariable>& hudVariables() {
          "who fragged you"},
         {"hud_netgraph", &HudLayouts::netGraph, "24.5 -17.5 0.04 0.04 0.7 0.7 0.7 1 1 1",
          "the net graph (cl_netgraph): the ping, and a column for each frame above it"},
+        {"hud_hitmarker", &HudLayouts::hitMarker, "0 0 0.025 0.0333 1 1 0.3 1 2 1",
+         "the hit marker around the crosshair (x y its centre, sx sy its size)"},
+        {"hud_damageflash", &HudLayouts::damageFlash, "0 0 0.12 0.16 1 0 0 1 2 1",
+         "the flash at the screen's edges when you are hurt (sx sy the width of its bands)"},
+        {"hud_fragmsg", &HudLayouts::fragMessage, "0 7.5 0.06 0.06 1 1 1 1 2 1",
+         "the message of your frag and your place"},
+        {"hud_killfeed", &HudLayouts::killFeed, "28 22.5 0.035 0.035 1 1 1 1 1 1", "the kill feed"},
+        {"hud_respawn", &HudLayouts::respawnHint, "0 -7.5 0.04 0.04 1 1 0 1 2 1",
+         "the respawn countdown while you are dead"},
     };
     return variables;
 }

@@ -40,6 +40,7 @@ struct HudLayouts {
     HudLayout crosshairNames, following, warmup;
     HudLayout scoreboardScore, scoreboardName, scoreboardPing, scoreboardTime;
     HudLayout menu, bigMessage, fragged, netGraph;
+    HudLayout hitMarker, damageFlash, fragMessage, killFeed, respawnHint;
 };
 
 // The hud_ variables with their default texts and the layout each places, in the order the

@@ -35,6 +35,9 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     case OverlayLayer::WarmupHint:
         if (!view.warmupHint.empty()) drawHudName(m_fonts, layouts.warmup, view.warmupHint);
         break;
+    case OverlayLayer::Combat:
+        drawCombat(view);
+        break;
     case OverlayLayer::Narration:
         drawNarrationPanel(m_fonts, view.narration, view.viewport);
         break;
@@ -43,6 +46,17 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
                        view.centreX, view.centreY);
         break;
     }
+}
+
+void OverlayRenderer::drawCombat(const OverlayView& view) {
+    const HudLayouts& layouts = view.layouts;
+    const CombatView& combat = view.combat;
+    if (combat.damageFlash) drawDamageFlash(layouts.damageFlash, combat.damageSide);
+    if (combat.hitMarker) drawHitMarker(layouts.hitMarker);
+    if (!combat.fragMessage.empty())
+        drawFragMessage(m_fonts, layouts.fragMessage, combat.fragMessage, combat.fragPlace);
+    drawKillFeed(m_fonts, layouts.killFeed, combat.feed);
+    if (!combat.respawnHint.empty()) drawHudName(m_fonts, layouts.respawnHint, combat.respawnHint);
 }
 
 int OverlayRenderer::menuEntryAt(const OverlayView& view, float x, float y) {

@@ -28,6 +28,8 @@ public:
     int menuEntryAt(const OverlayView& view, float x, float y);
 
 private:
+    void drawCombat(const OverlayView& view);
+
     FontSet m_fonts;
 };
 

@@ -2,6 +2,7 @@
 // into plain values each frame. The overlay never sees the client, the connection or the state.
 #pragma once
 
+#include "render/combat_hud.h"
 #include "render/console_overlay.h"
 #include "render/crosshair.h"
 #include "render/hud.h"
@@ -33,6 +34,7 @@ struct OverlayView {
     // A demo's narration on screen, oldest first, and a question waiting for its answer.
     std::vector<std::string> narration;
     NetGraphView netGraph;
+    CombatView combat;  // hits, frags, the kill feed and the respawn countdown
 };
 
 // The overlay's layers, in the order the frame draws them.
@@ -45,6 +47,7 @@ enum class OverlayLayer {
     CrosshairName,
     Following,
     WarmupHint,
+    Combat,     // given way to the menu and the console
     Narration,  // over the game, or over the title when a demo has ended
     Scoreboard
 };

@@ -156,6 +156,13 @@ TEST_F(OverlayDrawing, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
     view.menuShown = true;
     view.menu.title = "menu";
     view.menu.entries = {"a"};
+    view.combat = {true,
+                   true,
+                   DamageSide::Left,
+                   "You fragged x",
+                   "1st of 1",
+                   {{"a [b] c", true}},
+                   "respawning in 1.0 s"};
     for (int i = 0; i < 3; ++i)
         view.scoreboard.push_back(ScoreRow{i, i, std::string(25, 'x'), 5, 1000, i == 2});
     GLint modelview = 0, projection = 0;
@@ -167,7 +174,8 @@ TEST_F(OverlayDrawing, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
             view.oldScoreboard = old;
             for (const OverlayLayer layer :
                  {OverlayLayer::Crosshair, OverlayLayer::ConsoleAndMenu, OverlayLayer::HudValues,
-                  OverlayLayer::CrosshairName, OverlayLayer::Following, OverlayLayer::Scoreboard})
+                  OverlayLayer::CrosshairName, OverlayLayer::Following, OverlayLayer::Combat,
+                  OverlayLayer::Scoreboard})
                 overlay.draw(layer, view);
         }
         GLint depth = 0;
