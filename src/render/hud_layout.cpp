@@ -137,8 +137,8 @@ const std::vector<HudVariable>& hudVariables() {
          "the flash at the screen's edges when you are hurt (sx sy the width of its bands)"},
         {"hud_fragmsg", &HudLayouts::fragMessage, "0 7.5 0.06 0.06 1 1 1 1 2 1",
          "the message of your frag and your place"},
-        {"hud_killfeed", &HudLayouts::killFeed, "28 22.5 0.035 0.035 1 1 1 1 1 1", "the kill feed"},
-        {"hud_respawn", &HudLayouts::respawnHint, "0 -7.5 0.04 0.04 1 1 0 1 2 1",
+        {"hud_killfeed", &HudLayouts::killFeed, "32.5 24 0.03 0.03 1 1 1 1 1 1", "the kill feed"},
+        {"hud_respawn", &HudLayouts::respawnHint, "0 -10 0.04 0.04 1 1 0 1 2 1",
          "the respawn countdown while you are dead"},
     };
     return variables;
