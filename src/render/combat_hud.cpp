@@ -23,10 +23,7 @@ constexpr float kFeedRowStep = 1.4f;
 
 void drawHitMarker(const HudLayout& layout) {
     const float cx = layout.x * layout.sx, cy = layout.y * layout.sy;
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LINE_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    const FlatDrawing flat;
     glLineWidth(kMarkerLineWidth);
     const HudCoordinates hud;
     glColor3f(layout.color.r, layout.color.g, layout.color.b);
@@ -37,7 +34,6 @@ void drawHitMarker(const HudLayout& layout) {
             glVertex2f(cx + dx * kMarkerOuter * layout.sx, cy + dy * kMarkerOuter * layout.sy);
         }
     glEnd();
-    glPopAttrib();
 }
 
 void drawDamageFlash(const HudLayout& layout, DamageSide side) {

@@ -69,11 +69,7 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     const GlfBounds& bounds = fit.bounds;
     const float squeeze = fit.squeeze;
 
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    const FlatDrawing flat;
     const HudCoordinates hud;
     const auto drawAt = [&](float dx, float dy) {
         glLoadIdentity();
@@ -97,7 +93,6 @@ void drawHudText(FontSet& fonts, const HudLayout& layout, Color3 color, std::str
     }
     glColor3f(color.r, color.g, color.b);
     drawAt(0, 0);
-    glPopAttrib();
 }
 
 }  // namespace va

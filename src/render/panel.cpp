@@ -23,13 +23,19 @@ ScreenBox ScreenBox::grown(float dx, float dy) const {
     return {x0 - dx, y0 - dy, x1 + dx, y1 + dy, false};
 }
 
-void drawPanel(const ScreenBox& box, Color3 color, float opacity) {
-    if (box.empty) return;
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+FlatDrawing::FlatDrawing() {
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LINE_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+FlatDrawing::~FlatDrawing() { glPopAttrib(); }
+
+void drawPanel(const ScreenBox& box, Color3 color, float opacity) {
+    if (box.empty) return;
+    const FlatDrawing flat;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(color.r, color.g, color.b, std::clamp(opacity, 0.0f, 1.0f));
@@ -39,7 +45,6 @@ void drawPanel(const ScreenBox& box, Color3 color, float opacity) {
     glVertex2f(box.x1, box.y1);
     glVertex2f(box.x0, box.y1);
     glEnd();
-    glPopAttrib();
 }
 
 HudCoordinates::HudCoordinates() {

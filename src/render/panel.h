@@ -39,6 +39,16 @@ private:
     float m_projection[16], m_modelview[16];
 };
 
+// Flat colour over the scene while it lives: no texture, lighting, depth test or culling; the
+// colour, enabled, blending and line state it found come back at its end.
+class FlatDrawing {
+public:
+    FlatDrawing();
+    ~FlatDrawing();
+    FlatDrawing(const FlatDrawing&) = delete;
+    FlatDrawing& operator=(const FlatDrawing&) = delete;
+};
+
 // In the current projection's coordinates (the overlay's pixels). Blends; leaves the colour,
 // blending and enabled state as it found them.
 void drawPanel(const ScreenBox& box, Color3 color, float opacity);
