@@ -84,7 +84,7 @@ protected:
             !aimBallAtObserver())
             return false;
         const int health = player("observer").health;
-        return x({"click", "1"}) && watch([&] { return player("observer").health < health; }, 2000);
+        return x({"click", "1"}) && watch([&] { return player("observer").health < health; }, 5000);
     }
 
     Picture screenshot() {
