@@ -15,6 +15,7 @@
 //   screenshots   the next drawn frame, written where a command or a timedemo asked
 //   demos         record, demo and timedemo
 //   combat        hits, frags, the kill feed and death, from the states and the server's lines
+//   matchSummary  the end of a match: its winner and final table, until warm-up
 //   overlay       what the 2D overlay shows: console, menu, HUD, names, scores, crosshair
 //   window        the window's size, the frame caps and the fps read-out
 //   scene         the 3D pass and its camera
@@ -35,6 +36,7 @@
 #include "client/editor_bridge.h"
 #include "client/favourites.h"
 #include "client/local_game.h"
+#include "client/match_summary.h"
 #include "client/menus.h"
 #include "client/mouse_pointer.h"
 #include "client/narration.h"
@@ -78,6 +80,7 @@ public:
     Screenshots screenshots;
     DemoPlayback demos;
     CombatFeedback combat;
+    MatchSummary matchSummary;
     OverlayFilling overlay;
     WindowSettings window;
     SceneDrawing scene;
@@ -104,10 +107,10 @@ private:
     // The order every walk takes. Within a frame: the connection's time first, then the demo's,
     // the read-outs, the input and its prediction; the start-up lines, the local game and the
     // server list after them; sound starts last, once everything it reads is set.
-    const std::array<ClientComponent*, 19> m_order{
-        &window,      &connection, &demos,        &combat,     &overlay, &input,       &prediction,
-        &bindings,    &menu,       &editorBridge, &question,   &scene,   &screenshots, &pointer,
-        &configFiles, &localGame,  &serverSearch, &favourites, &sound,
+    const std::array<ClientComponent*, 20> m_order{
+        &window,     &connection,  &demos,     &combat,       &matchSummary, &overlay, &input,
+        &prediction, &bindings,    &menu,      &editorBridge, &question,     &scene,   &screenshots,
+        &pointer,    &configFiles, &localGame, &serverSearch, &favourites,   &sound,
     };
 };
 

@@ -293,12 +293,16 @@ void buildAdmin(MenuItem& root) {
                           {"add bot", "rc addbot"},
                           {"remove bot", "rc rembot"},
                       });
+    // The skill picked here is the one the local game's menu shows and starts its bots with.
     MenuItem& difficulty = *subMenu(admin, "change bot difficulty");
-    difficulty.add("0 (nightmare)", "rc set bot_inacc 0");
-    for (auto skill = std::rbegin(kBotSkills); skill != std::rend(kBotSkills); ++skill) {
-        const std::string inaccuracy = std::to_string(skill->inaccuracy);
-        difficulty.add(inaccuracy + " (" + skill->name + ")", "rc set bot_inacc " + inaccuracy);
-    }
+    const auto addSkill = [&difficulty](const std::string& name, const std::string& inaccuracy) {
+        addPick(difficulty, name,
+                "set cl_game_skill " + inaccuracy + "; rc set bot_inacc " + inaccuracy,
+                "cl_game_skill", inaccuracy);
+    };
+    addSkill("nightmare", "0");
+    for (auto skill = std::rbegin(kBotSkills); skill != std::rend(kBotSkills); ++skill)
+        addSkill(skill->name, std::to_string(skill->inaccuracy));
     difficulty.add("other...", "msgmode rc set bot_inacc");
 }
 
@@ -373,6 +377,14 @@ MenuItem* addChoice(MenuItem& menu, std::string label, const std::string& variab
     return item;
 }
 
+MenuItem* addPick(MenuItem& menu, std::string label, std::string command,
+                  const std::string& variable, const std::string& value) {
+    MenuItem* item = menu.add(std::move(label), std::move(command));
+    item->pickVariable = variable;
+    item->pickValue = value;
+    return item;
+}
+
 MenuItem* addText(MenuItem& menu, std::string label, const std::string& variable) {
     return addSetting(menu, std::move(label), variable, MenuSetting::Text,
                       "msgmode set " + variable);
@@ -397,7 +409,11 @@ std::string choiceCommand(const MenuItem& item, bool backwards) {
 
 std::string entryText(const MenuItem& item,
                       const std::function<std::string(const std::string&)>& read) {
-    if (item.setting == MenuSetting::None) return item.label;
+    if (item.setting == MenuSetting::None) {
+        const bool picked =
+            !item.pickVariable.empty() && sameValue(read(item.pickVariable), item.pickValue);
+        return picked ? item.label + " (current)" : item.label;
+    }
     const std::string value = read(item.variable);
     std::string shown;
     switch (item.setting) {

@@ -45,6 +45,8 @@ struct MenuItem {
     bool crosshairPreview = false;    // a Choice of crosshair styles, each drawn as it will look
     bool colourSwatch = false;        // a Choice of colours, each shown as a swatch
     bool tabulated = false;           // entries are rows of columns apart by tabs (servers)
+    // One value of a menu of values to pick (a plain entry): marked while the variable holds it.
+    std::string pickVariable, pickValue;
 
     MenuItem* add(std::string label, std::string command, bool leaf = true);
 };
@@ -147,6 +149,10 @@ std::string settingCommand(const std::string& variable);
 
 // Setting entries: each runs a console line like any entry, and shows the setting's value.
 MenuItem* addToggle(MenuItem& menu, std::string label, const std::string& variable);
+// An entry of a menu of values to pick from: its command runs as typed, and its label is marked
+// " (current)" while variable holds value.
+MenuItem* addPick(MenuItem& menu, std::string label, std::string command,
+                  const std::string& variable, const std::string& value);
 MenuItem* addChoice(MenuItem& menu, std::string label, const std::string& variable,
                     std::vector<MenuChoice> choices);
 MenuItem* addText(MenuItem& menu, std::string label, const std::string& variable);

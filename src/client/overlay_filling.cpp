@@ -220,6 +220,22 @@ void OverlayFilling::fill(OverlayView& view, const ScreenArea& area) const {
         view.following = playerName(gs, follow);
     view.warmupHint = warmupHint(gs);
     if (scoresShown()) fillScoreboard(gs, localId, view.scoreboard);
+    const MatchSummary& summary = m_sources.matchSummary;
+    if (summary.shown()) {
+        // The result says it all: no "Match has ended." beside it, no hints under it.
+        view.matchSummary = summary.view();
+        view.hud.bigMessage.clear();
+        view.hud.fraggedBy.clear();
+        view.warmupHint.clear();
+    }
+    // Hints give way to what the player opened: the menu and the console stay readable.
+    if (view.menuShown || view.console.down) {
+        view.hud.bigMessage.clear();
+        view.hud.fraggedBy.clear();
+        view.crosshairName.clear();
+        view.warmupHint.clear();
+        view.matchSummary.shown = false;
+    }
     if (m_netGraph.on() && connection.state() == kConnected)
         fillNetGraph(view.netGraph, gs, localId);
 }
@@ -348,7 +364,6 @@ void OverlayFilling::draw(const ScreenArea& area) {
     if (!connected) layers.draw(OverlayLayer::TitleBackdrop, view);
     // The title backdrop covers the whole screen: no crosshair over it.
     if (connected && !m_consoleDown.on()) layers.draw(OverlayLayer::Crosshair, view);
-    layers.draw(OverlayLayer::ConsoleAndMenu, view);
     if (playing) {
         layers.draw(OverlayLayer::HudValues, view);
         layers.draw(OverlayLayer::NetGraph, view);
@@ -359,9 +374,12 @@ void OverlayFilling::draw(const ScreenArea& area) {
         layers.draw(OverlayLayer::Following, view);
         layers.draw(OverlayLayer::WarmupHint, view);
         if (!view.menuShown && !view.console.down) layers.draw(OverlayLayer::Combat, view);
+        layers.draw(OverlayLayer::MatchSummary, view);
     }
-    if (!view.narration.empty()) layers.draw(OverlayLayer::Narration, view);
     if (scoresShown() && connection.haveState()) layers.draw(OverlayLayer::Scoreboard, view);
+    if (!view.narration.empty()) layers.draw(OverlayLayer::Narration, view);
+    layers.draw(OverlayLayer::Menu, view);
+    layers.draw(OverlayLayer::Console, view);
 }
 
 }  // namespace va

@@ -7,6 +7,7 @@
 #include "client/client_component.h"
 #include "client/combat_feedback.h"
 #include "client/connection.h"
+#include "client/match_summary.h"
 #include "client/menus.h"
 #include "client/narration.h"
 #include "client/player_input.h"
@@ -37,6 +38,7 @@ public:
         const Narration& narration;
         const Question& question;
         const CombatFeedback& combat;
+        const MatchSummary& matchSummary;
     };
     OverlayFilling(Console& console, VarStore& vars, const Sources& sources);
     // The fonts are read from the game folders.

@@ -33,6 +33,10 @@ enum GameEvent : int {
     kEvOutOfPlay = 16,  // a = player
 };
 
+// After a match ends the server holds its final scores this long before warm-up clears them and
+// a countdown may begin; clients show the match's result meanwhile.
+constexpr uint32_t kMatchEndMillis = 8000;
+
 class Game {
 public:
     virtual ~Game() = default;

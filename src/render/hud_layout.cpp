@@ -140,6 +140,8 @@ const std::vector<HudVariable>& hudVariables() {
         {"hud_killfeed", &HudLayouts::killFeed, "32.5 24 0.03 0.03 1 1 1 1 1 1", "the kill feed"},
         {"hud_respawn", &HudLayouts::respawnHint, "0 -10 0.04 0.04 1 1 0 1 2 1",
          "the respawn countdown while you are dead"},
+        {"hud_matchsummary", &HudLayouts::matchSummary, "0 8 0.045 0.045 1 0.85 0.3 1 2 1",
+         "the end-of-match screen: the winner, and the final table under it"},
     };
     return variables;
 }

@@ -41,6 +41,7 @@ struct HudLayouts {
     HudLayout scoreboardScore, scoreboardName, scoreboardPing, scoreboardTime;
     HudLayout menu, bigMessage, fragged, netGraph;
     HudLayout hitMarker, damageFlash, fragMessage, killFeed, respawnHint;
+    HudLayout matchSummary;
 };
 
 // The hud_ variables with their default texts and the layout each places, in the order the

@@ -15,10 +15,6 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     case OverlayLayer::Crosshair:
         drawCrosshair(view.crosshair, view.centreX, view.centreY);
         break;
-    case OverlayLayer::ConsoleAndMenu:
-        drawConsoleOverlay(view.console, view.viewport, view.centreY);
-        if (view.menuShown) drawMenu(m_fonts, layouts.menu, view.menu);
-        break;
     case OverlayLayer::HudValues:
         drawHudValues(m_fonts, layouts, view.hud);
         break;
@@ -41,9 +37,18 @@ void OverlayRenderer::draw(OverlayLayer layer, const OverlayView& view) {
     case OverlayLayer::Narration:
         drawNarrationPanel(m_fonts, view.narration, view.viewport);
         break;
+    case OverlayLayer::MatchSummary:
+        drawMatchSummary(m_fonts, layouts.matchSummary, view.matchSummary);
+        break;
     case OverlayLayer::Scoreboard:
         drawScoreboard(m_fonts, view.oldScoreboard, layouts, view.scoreboard, view.viewport,
                        view.centreX, view.centreY);
+        break;
+    case OverlayLayer::Menu:
+        if (view.menuShown) drawMenu(m_fonts, layouts.menu, view.menu);
+        break;
+    case OverlayLayer::Console:
+        drawConsoleOverlay(view.console, view.viewport, view.centreY);
         break;
     }
 }

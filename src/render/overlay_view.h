@@ -7,6 +7,7 @@
 #include "render/crosshair.h"
 #include "render/hud.h"
 #include "render/hud_layout.h"
+#include "render/match_summary_panel.h"
 #include "render/menu_drawing.h"
 #include "render/net_graph.h"
 #include "render/scoreboard.h"
@@ -31,25 +32,29 @@ struct OverlayView {
     std::string following;             // the followed player's name, or empty
     std::string warmupHint;            // how to declare ready, while the player has not
     std::vector<ScoreRow> scoreboard;  // in the order shown
+    MatchSummaryView matchSummary;     // the match that just ended
     // A demo's narration on screen, oldest first, and a question waiting for its answer.
     std::vector<std::string> narration;
     NetGraphView netGraph;
     CombatView combat;  // hits, frags, the kill feed and the respawn countdown
 };
 
-// The overlay's layers, in the order the frame draws them.
+// The overlay's layers, in the order the frame draws them: the game's read-outs first, then what
+// the player opened over them, the console last so that what a command prints is never hidden.
 enum class OverlayLayer {
     TitleBackdrop,  // connected to nothing and playing no demo: behind the menu
     Crosshair,
-    ConsoleAndMenu,
     HudValues,
     NetGraph,
     CrosshairName,
     Following,
     WarmupHint,
-    Combat,     // given way to the menu and the console
+    Combat,  // given way to the menu and the console
+    MatchSummary,
+    Scoreboard,
     Narration,  // over the game, or over the title when a demo has ended
-    Scoreboard
+    Menu,
+    Console,
 };
 
 }  // namespace va

@@ -36,10 +36,15 @@ void BotPlayers::think() {
 }
 
 void BotPlayers::cmdAddBot(const Tokens&) {
-    if (m_bots >= kMaxBots) return;
+    Console& console = m_context.console;
+    if (m_bots + m_pending >= kMaxBots) {
+        console.print("Both bot slots are taken.");
+        return;
+    }
     // server.cfg runs before the map is loaded: its bots join once it is.
     if (!worldq::loaded(m_context.world)) {
-        if (m_bots + m_pending < kMaxBots) ++m_pending;
+        ++m_pending;
+        console.print("A bot joins once the map is loaded.");
         return;
     }
     GameState& gs = m_context.gs;
@@ -56,7 +61,7 @@ void BotPlayers::cmdAddBot(const Tokens&) {
     std::memcpy(info.body_color, bot.body, 3);
     std::memcpy(info.eye_color, bot.eye, 3);
     if (!game.create_player(gs, m_context.world, slot)) {
-        std::cerr << "couldn't add bot: " << game.errorText() << std::endl;
+        console.print("Couldn't add a bot: " + game.errorText());
         game.clearError();
         if (gs.ent[slot].head.type != kEntFree) game.destroy_player(gs, m_context.world, slot);
         gs.player[slot] = player_info_t{};
@@ -64,12 +69,36 @@ void BotPlayers::cmdAddBot(const Tokens&) {
     }
     m_memory[size_t(m_bots)] = BotMemory{};
     ++m_bots;
+    console.print("Bot '" + name + "' joined the game.");
 }
 
 void BotPlayers::cmdRemBot(const Tokens&) {
-    if (m_bots == 0) return;
+    Console& console = m_context.console;
+    if (m_bots == 0) {
+        if (m_pending > 0) {
+            --m_pending;
+            console.print("A bot that was to join will not.");
+        } else {
+            console.print("There is no bot to remove.");
+        }
+        return;
+    }
     --m_bots;
-    m_context.game->destroy_player(m_context.gs, m_context.world, kFirstBotSlot + m_bots);
+    const int slot = kFirstBotSlot + m_bots;
+    const std::string name = m_sessions.playerName(slot);
+    m_context.game->destroy_player(m_context.gs, m_context.world, slot);
+    console.print("Bot '" + name + "' left the game.");
+}
+
+// Named like the skills a player picks in the menus: exact values by name, others by number.
+void BotPlayers::onSkillChanged(const std::string&, const std::string&, const std::string&) {
+    const int inaccuracy = int(m_inaccuracy.get());
+    std::string skill = inaccuracy == 0 ? "nightmare (aims true)" : "";
+    for (const BotSkill& known : kBotSkills)
+        if (known.inaccuracy == inaccuracy && double(inaccuracy) == m_inaccuracy.get())
+            skill = known.name;
+    if (skill.empty()) skill = "aiming off by " + std::to_string(inaccuracy) + " units";
+    m_context.console.print("Bot difficulty: " + skill + ".");
 }
 
 }  // namespace va

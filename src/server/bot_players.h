@@ -1,5 +1,6 @@
 // The computer players on the server: addbot and rembot, the bots' memories, and their thinking
-// once per frame before the match flow. Bots take the slots from kFirstBotSlot on, are named
+// once per frame before the match flow. Each of their commands answers on the server console,
+// which an admin's rc reads back. Bots take the slots from kFirstBotSlot on, are named
 // like anyone else, and are no connected clients: they neither vote nor lose a tournament.
 #pragma once
 
@@ -26,6 +27,9 @@ public:
 private:
     void cmdAddBot(const Tokens& tokens);
     void cmdRemBot(const Tokens& tokens);
+    // Whoever changed bot_inacc (the server's console or an admin's rc) reads what it means now.
+    void onSkillChanged(const std::string& name, const std::string& oldValue,
+                        const std::string& newValue);
 
     ServerContext& m_context;
     Sessions& m_sessions;
@@ -34,9 +38,10 @@ private:
     std::array<BotMemory, kMaxBots> m_memory{};
     CommandSet m_commands;
 
-    VarTable m_table;
+    MemberVarListener<BotPlayers> m_skillListener{this, &BotPlayers::onSkillChanged};
+    VarTable m_table{&m_skillListener};
     const FloatVar& m_inaccuracy = m_table.add<FloatVar>(
-        {"bot_inacc", "0", 0,
+        {"bot_inacc", "0", var_flags::kWatched,
          "How far bots aim off, in game units: 0 aims true, 200 is hard, 350 medium."});
     const IntVar& m_debug =
         m_table.add<IntVar>({"debugbot", "0", var_flags::kNotSaved,

@@ -29,15 +29,23 @@ void MatchFlow::registerCommands(HelpTable& help) {
     m_commands.add<MatchFlow>(m_context.console, help, this, kRows);
 }
 
-void MatchFlow::cmdMapRestart(const Tokens&) { restart(); }
+void MatchFlow::cmdMapRestart(const Tokens&) {
+    restart();
+    m_context.console.print("The map restarts: warm-up, with the scores cleared.");
+}
 
 void MatchFlow::cmdReadyAll(const Tokens&) {
     const GameState& gs = m_context.gs;
+    int asked = 0;
     for (int id = 0; id < Sessions::kSlots; ++id)
         if (m_sessions.connected(id) && gs.ent[id].head.type == kEntPlayer &&
-            !(gs.input[id].flags & input::kReady))
+            !(gs.input[id].flags & input::kReady)) {
             m_sessions.sendText("An admin has issued the 'readyall' command.",
                                 text_info::kForceReady, id);
+            ++asked;
+        }
+    m_context.console.print(asked == 0 ? "Every player is ready already."
+                                       : "Players declared ready: " + std::to_string(asked) + ".");
 }
 
 void MatchFlow::install(int mode) {
@@ -87,6 +95,11 @@ void MatchFlow::step() {
         }
         return;
     }
+    if (m_warmupAt) {
+        if (int32_t(gs.game_time - *m_warmupAt) < 0) return;
+        m_warmupAt.reset();
+        clearScores();
+    }
     if (gs.countdown_end != 0) {
         if (gs.game_time >= gs.countdown_end) {
             gs.countdown_end = 0;
@@ -130,6 +143,7 @@ void MatchFlow::end_match() {
     printScores();
     m_context.game->event(gs, m_context.world, kEvEndMatch, 0, 0, 0, nullptr);
     m_sessions.sendText("Match has ended.", text_info::kMajor, -1);
+    m_warmupAt = gs.game_time + kMatchEndMillis;
 }
 
 void MatchFlow::restart() {
@@ -139,6 +153,16 @@ void MatchFlow::restart() {
         end_match();
     else
         m_context.game->event(gs, m_context.world, kEvEndMatch, 0, 0, 0, nullptr);
+    m_warmupAt.reset();
+    clearScores();
+}
+
+void MatchFlow::clearScores() {
+    GameState& gs = m_context.gs;
+    for (int id = 0; id < Sessions::kSlots; ++id) {
+        PlayerEnt& player = gs.ent[id].pl;
+        if (player.type == kEntPlayer || player.type == kEntSpectator) player.frags = 0;
+    }
 }
 
 void MatchFlow::printScores() {

@@ -1,7 +1,8 @@
 // The match cycle on top of the simulation: warm-up with its ready announcements, the ready check,
 // the five-second countdown, the match, its end by time or frag limit, and the scoreboard. It
 // holds the join policy of the game mode and is the ClientControl the policy moves clients with
-// between playing and spectating. Its commands are maprestart and readyall.
+// between playing and spectating. Its commands are maprestart and readyall. An ended match's
+// scores stand for kMatchEndMillis before warm-up starts from cleared scores.
 #pragma once
 
 #include "console/command_table.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace va {
 
@@ -26,7 +28,7 @@ public:
     void activate();
     // Once per frame, before the simulation step.
     void step();
-    // Back to warm-up: the match ends, a countdown stops.
+    // Back to warm-up at once: the match ends, a countdown stops, the scores are cleared.
     void restart();
 
     void joined(int id);
@@ -55,6 +57,8 @@ private:
     bool all_ready() const;
     int findLoser() const;
     void printScores();
+    // Warm-up begins from nothing: every slot's frags go.
+    void clearScores();
     void cmdMapRestart(const Tokens& tokens);
     void cmdReadyAll(const Tokens& tokens);
 
@@ -63,6 +67,9 @@ private:
     std::unique_ptr<JoinPolicy> m_policy;
     std::array<Readiness, Sessions::kSlots> m_readiness{};
     CommandSet m_commands;
+    // While set, the ended match's scores stand until this game time (kMatchEndMillis after its
+    // end); then warm-up clears them.
+    std::optional<uint32_t> m_warmupAt;
 };
 
 }  // namespace va

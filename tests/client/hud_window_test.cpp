@@ -69,6 +69,20 @@ TEST_F(ClientHud, UiCondownDropsTheConsoleWithItsLines) {
     EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2, text), 100);
 }
 
+// With the menu and the console both open the console lies on top: its panel dims the menu's
+// white entries, and its own lines stand on it.
+TEST_F(ClientHud, TheConsoleIsDrawnOverTheMenu) {
+    startClient("set ui_condown 1\necho a line the console shows\nscreenshot both.png\n");
+    const Picture shot = client->screenshot("both.png");  // the menu is open at start
+    ASSERT_EQ(shot.width, kWidth) << client->log();
+    const auto white = [](uint32_t c) { return c == 0xffffffu; };
+    const auto text = [](uint32_t c) { return c == 0xccccccu; };
+    // The console covers the top half down to its rule; the menu's entries start above it.
+    EXPECT_EQ(shot.count(0, 0, kWidth, kHeight / 2 - 20, white), 0);
+    EXPECT_GT(shot.count(0, 0, kWidth, kHeight / 2 - 20, text), 100);
+    EXPECT_GT(shot.count(0, kHeight / 2 + 10, kWidth / 2, kHeight, white), 50);  // the menu below
+}
+
 // Before any connection the menu is up, an entry selected, over a dark backdrop with the
 // game's name large at the top. The colours and rows of the menu's entries are the overlay
 // renderer's test; the title backdrop only the client draws.
@@ -189,6 +203,13 @@ TEST_F(ClientHudGame, ScoreboardShowsWhileItsKeyIsHeld) {
     EXPECT_EQ(released.count(0, kHeight / 4 - 20, kWidth, kHeight / 2, cyan), 0);
 }
 
+// The warm-up line's yellow, or yellow blended into the wall behind: far more red and green than
+// blue.
+bool warmupYellow(uint32_t c) {
+    const int r = int(c >> 16), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r >= 0xa0 && g >= 0xa0 && r - b >= 0x40 && g - b >= 0x40;
+}
+
 // In warm-up the line that names the ready key stands in yellow near the top until the player
 // presses it.
 TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
@@ -202,13 +223,25 @@ TEST_F(ClientHudGame, TheWarmupLineShowsUntilTheReadyKeyIsPressed) {
     const Picture ready = client->screenshot("ready.png");
     ASSERT_EQ(waiting.width, kWidth) << client->log();
     ASSERT_EQ(ready.width, kWidth) << client->log();
-    // Yellow, or yellow blended into the wall behind: far more red and green than blue.
-    const auto yellow = [](uint32_t c) {
-        const int r = int(c >> 16), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-        return r >= 0xa0 && g >= 0xa0 && r - b >= 0x40 && g - b >= 0x40;
-    };
-    EXPECT_GT(waiting.count(0, 0, kWidth, kHeight / 2, yellow), 100);
-    EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, yellow), 0);
+    EXPECT_GT(waiting.count(0, 0, kWidth, kHeight / 2, warmupYellow), 100);
+    EXPECT_EQ(ready.count(0, 0, kWidth, kHeight / 2, warmupYellow), 0);
+}
+
+// The warm-up line gives way to the menu: its right half, where no menu entry reaches, is
+// yellow while the menu is closed and dark once it opens.
+TEST_F(ClientHudGame, TheWarmupLineIsNotDrawnOverAnOpenMenu) {
+    startPlaying("bind f1 ready\nbind 1 \"screenshot closed.png\"\n"
+                 "bind 2 \"ui_menudown 1; screenshot open.png\"\n");
+    ASSERT_TRUE(x({"key", "1"}));
+    const Picture closed = client->screenshot("closed.png");
+    ASSERT_TRUE(x({"key", "2"}));  // the menu's keys take no bindings: one key opens it and shoots
+    const Picture open = client->screenshot("open.png");
+    ASSERT_EQ(closed.width, kWidth) << client->log();
+    ASSERT_EQ(open.width, kWidth) << client->log();
+    // hud_warmup "0 10 0.03125": centred, its baseline 165 pixels down.
+    const int line[4] = {kWidth / 2 + 20, 145, kWidth / 2 + 100, 175};
+    EXPECT_GT(closed.count(line[0], line[1], line[2], line[3], warmupYellow), 20);
+    EXPECT_EQ(open.count(line[0], line[1], line[2], line[3], warmupYellow), 0);
 }
 
 // Shot dead by another player with the railgun, the player reads who did it below the centre

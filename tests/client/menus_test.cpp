@@ -217,6 +217,39 @@ TEST_F(Menu, SettingsShowTheirValuesAndEnterChangesThem) {
               "body: 0.33 0.2 0.9");
 }
 
+// A menu of values to pick marks the one the setting holds; picking one moves the mark.
+TEST_F(Menu, AMenuOfValuesMarksTheCurrentOne) {
+    const auto read = [&](const std::string& name) { return client.vars().get(name); };
+    const MenuItem* admin = nullptr;
+    for (const auto& entry : client.parts().menu.root().children)
+        if (entry->label == "admin") admin = entry.get();
+    ASSERT_NE(admin, nullptr);
+    const MenuItem* difficulty = nullptr;
+    for (const auto& entry : admin->children)
+        if (entry->label == "change bot difficulty") difficulty = entry.get();
+    ASSERT_NE(difficulty, nullptr);
+    const auto shown = [&] {
+        Strings texts;
+        for (const auto& entry : difficulty->children) texts.push_back(entryText(*entry, read));
+        return texts;
+    };
+    const struct {
+        const char* value;
+        Strings texts;
+    } cases[] = {
+        {"350", {"nightmare", "hard", "medium (current)", "easy", "other..."}},
+        {"0", {"nightmare (current)", "hard", "medium", "easy", "other..."}},
+        {"200.0", {"nightmare", "hard (current)", "medium", "easy", "other..."}},
+        {"275", {"nightmare", "hard", "medium", "easy", "other..."}},
+    };
+    for (const auto& c : cases) {
+        client.vars().set("cl_game_skill", c.value);
+        EXPECT_EQ(shown(), c.texts) << c.value;
+    }
+    run(difficulty->children[3]->command);  // easy
+    EXPECT_EQ(shown()[3], "easy (current)");
+}
+
 TEST_F(Menu, ATypedSettingOpensItsPromptAndShowsItsValue) {
     run("name Bouncer");
     select("setup");

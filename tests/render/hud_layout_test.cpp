@@ -62,7 +62,7 @@ TEST(HudLayout, ReadsTenNumbersAndKeepsTheFallbackForWhatIsMissingOrUnusable) {
 }
 
 TEST(HudLayout, EveryVariableHasItsDefault) {
-    ASSERT_EQ(hudVariables().size(), 24u);
+    ASSERT_EQ(hudVariables().size(), 25u);
     expectLayout(defaultHudLayout("hud_menu"), {-24, 8, 0.04f, 0.04f, 1, 1, 1, 1, 0, true},
                  "hud_menu");
     expectLayout(defaultHudLayout("hud_crosshairnames"),

@@ -71,7 +71,7 @@ TEST_F(OverlayDrawing, MenuTitleRedSelectedEntryYellowOthersWhite) {
     view.menu.selected = 1;
     view.menu.hasParent = true;
     view.menu.parentTitle = "top";
-    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    overlay.draw(OverlayLayer::Menu, view);
     // One glyph unit is 1/16 of the half screen: 7.5 pixels up, 10 across. The title's row is at
     // y 10 units, entries 3 units lower and 1.5 apart.
     const auto rowAt = [](float units) { return int(kHeight / 2 + units * kHeight / 32); };
@@ -96,7 +96,7 @@ TEST_F(OverlayDrawing, DroppedConsoleShowsRowsTheRuleAndTheInputLine) {
         view.console.lines.push_back({"line number " + std::to_string(i), LineKind::Text});
     view.console.input = "typed";
     view.console.cursor = 5;
-    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    overlay.draw(OverlayLayer::Console, view);
     // n = 120 / 16 = 7 rows: the rule at 8 pixels below row 7, that is y = 240 - 112 - 8.
     const int rule = kHeight - 7 * 16 - 8;
     EXPECT_GE(count(0, rule - 1, kWidth, rule + 2, cyan), kWidth);
@@ -117,7 +117,7 @@ TEST_F(OverlayDrawing, NotifyLinesFromTheTopAndThePromptBelowThem) {
     view.console.input = "say hi";
     view.console.cursor = 6;
     const auto text = [](uint32_t c) { return c == 0xccccccu; };
-    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    overlay.draw(OverlayLayer::Console, view);
     EXPECT_GT(count(0, kHeight - 2 * 16, kWidth, kHeight, text), 50);
     EXPECT_EQ(count(0, 0, kWidth, kHeight - 2 * 16 - 4, text), 0);
     EXPECT_GT(count(0, kHeight - 3 * 16 - 3, kWidth, kHeight - 2 * 16 - 4, yellow), 20);
@@ -125,7 +125,7 @@ TEST_F(OverlayDrawing, NotifyLinesFromTheTopAndThePromptBelowThem) {
     // ui_noprint hides the lines; the line being typed still shows, in the first row.
     glClear(GL_COLOR_BUFFER_BIT);
     view.console.noPrint = true;
-    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    overlay.draw(OverlayLayer::Console, view);
     EXPECT_EQ(count(0, 0, kWidth, kHeight, text), 0);
     EXPECT_GT(count(0, kHeight - 16 - 3, kWidth, kHeight, yellow), 20);
 }
@@ -165,6 +165,11 @@ TEST_F(OverlayDrawing, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
                    "respawning in 1.0 s"};
     for (int i = 0; i < 3; ++i)
         view.scoreboard.push_back(ScoreRow{i, i, std::string(25, 'x'), 5, 1000, i == 2});
+    view.matchSummary.shown = true;
+    view.matchSummary.headline = std::string(300, 'w');
+    for (int i = 0; i < 40; ++i)
+        view.matchSummary.rows.push_back(
+            {"\x02" + std::string(200, 'r'), -i, i, 0xffffffffu, i == 3});
     GLint modelview = 0, projection = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
@@ -173,9 +178,9 @@ TEST_F(OverlayDrawing, BrokenLayoutsNeverLeaveMatricesPushedOrErrors) {
         for (const bool old : {false, true}) {
             view.oldScoreboard = old;
             for (const OverlayLayer layer :
-                 {OverlayLayer::Crosshair, OverlayLayer::ConsoleAndMenu, OverlayLayer::HudValues,
-                  OverlayLayer::CrosshairName, OverlayLayer::Following, OverlayLayer::Combat,
-                  OverlayLayer::Scoreboard})
+                 {OverlayLayer::Crosshair, OverlayLayer::Menu, OverlayLayer::Console,
+                  OverlayLayer::HudValues, OverlayLayer::CrosshairName, OverlayLayer::Following,
+                  OverlayLayer::Combat, OverlayLayer::MatchSummary, OverlayLayer::Scoreboard})
                 overlay.draw(layer, view);
         }
         GLint depth = 0;
@@ -247,7 +252,7 @@ TEST_F(OverlayOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardA
              v.console.down = true;
              v.console.lines = {{"a line", LineKind::Text}};
          },
-         OverlayLayer::ConsoleAndMenu,
+         OverlayLayer::Console,
          {0, kHeight / 2 + 12, kWidth, kHeight},
          {0, 0, kWidth, kHeight / 2 - 12}},
         {"menu",
@@ -256,7 +261,7 @@ TEST_F(OverlayOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardA
              v.menu.title = "velkor arena";
              v.menu.entries = {"multiplayer", "setup", "quit"};
          },
-         OverlayLayer::ConsoleAndMenu,
+         OverlayLayer::Menu,
          // hud_menu "-24 8 0.04 0.04": from 0.04 of the width, the title 77 pixels above the
          // centre's 120, the entries below it.
          {10, 120, 60, 160},
@@ -275,7 +280,7 @@ TEST_F(OverlayOverWall, PanelsDarkenTheWallBehindTheConsoleTheMenuTheScoreboardA
              v.console.notifyLevel = 2;
              v.console.lines = {{"newest", LineKind::Text}, {"older", LineKind::Text}};
          },
-         OverlayLayer::ConsoleAndMenu,
+         OverlayLayer::Console,
          {0, kHeight - 32, 40, kHeight},
          {0, 0, kWidth, kHeight - 40}},
     };
@@ -423,7 +428,7 @@ TEST_F(OverlayDrawing, MenuAndScoreboardRowsNeverTouch) {
     view.menu.title = "title";
     view.menu.entries = {"Agjy|", "Hqp[]", "(Qg)", "Wy{}", "Éjg@", "0123456789"};
     view.menu.selected = -1;
-    overlay.draw(OverlayLayer::ConsoleAndMenu, view);
+    overlay.draw(OverlayLayer::Menu, view);
     EXPECT_EQ(rowRunsOf(white), int(view.menu.entries.size()));
 
     glClear(GL_COLOR_BUFFER_BIT);

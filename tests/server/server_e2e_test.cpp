@@ -1,6 +1,8 @@
 // The real server process on loopback, driven by scripted clients.
 #include "server_fixture.h"
 
+#include "game/bots.h"
+#include "game/game.h"
 #include "net/packet_header.h"
 #include "platform/udp_socket.h"
 
@@ -340,6 +342,78 @@ TEST_F(ServerE2E, TwoBotsFightUntilTheFragLimitEndsTheMatch) {
     ASSERT_NE(killLine, watcher.texts().end());
     EXPECT_EQ(killLine->msg.find('\n'), std::string::npos);
     EXPECT_TRUE(watcher.hasText("score name             time "));
+    // The result stands while clients show it, then warm-up starts from cleared scores.
+    const auto topFrags = [&] {
+        int top = 0;
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            if (watcher.state().ent[slot].head.type == kEntPlayer)
+                top = std::max(top, int(watcher.state().ent[slot].pl.frags));
+        return top;
+    };
+    watcher.pump(200);
+    EXPECT_FALSE(watcher.state().match_on);
+    EXPECT_GE(topFrags(), 2);
+    EXPECT_TRUE(watcher.waitFor(
+        [&] {
+            watcher.sendInput(0);
+            return topFrags() == 0;
+        },
+        int(kMatchEndMillis) + 5000));
+}
+
+// Every bot command answers where it was given: on the server's console, or through rc to the
+// admin who asked and nobody else. maprestart answers too and leaves warm-up with no scores.
+TEST_F(ServerE2E, BotCommandsAndMapRestartAnswerWhoeverGaveThem) {
+    start("set sv_adminpass pw\naddbot\naddbot\naddbot\n");
+    // On the server's own console: two bots join, a third finds no slot.
+    EXPECT_TRUE(server->waitForLog("Bot 'the fox' joined the game."));
+    EXPECT_TRUE(server->waitForLog("Both bot slots are taken."));
+    auto a = join("alpha");
+    auto b = join("beta");
+    a->send(C2S_ADMIN, params({{"arg", "pw"}}));
+    ASSERT_TRUE(a->waitForText("'alpha' has become an admin."));
+    const struct {
+        const char* command;
+        const char* answer;
+    } cases[] = {
+        {"addbot", "Both bot slots are taken."},
+        {"rembot", "Bot 'the fox' left the game."},
+        {"addbot", "Bot 'the fox' joined the game."},
+        {"set bot_inacc 350", "Bot difficulty: medium."},
+        {"set bot_inacc 0", "Bot difficulty: nightmare (aims true)."},
+        {"set bot_inacc 123", "Bot difficulty: aiming off by 123 units."},
+        {"rembot;rembot;rembot", "There is no bot to remove."},
+        {"readyall", "Players declared ready: 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        a->send(C2S_RCON, params({{"cmd", c.command}}));
+        EXPECT_TRUE(a->waitForText(c.answer));
+    }
+    // An outsider's rc reaches nobody but himself.
+    b->send(C2S_RCON, params({{"cmd", "addbot"}}));
+    ASSERT_TRUE(b->waitForText("You are not an admin."));
+    a->pump(300);
+    for (const char* answer : {"Both bot slots", "joined the game", "left the game", "difficulty"})
+        EXPECT_FALSE(b->hasText(answer)) << answer;
+
+    // Frags count in a match only: a bot that aims true soon has some to clear.
+    a->send(C2S_RCON, params({{"cmd", "set bot_inacc 0;addbot"}}));
+    ASSERT_TRUE(a->waitFor(
+        [&] {
+            a->sendInput(input::kReady);
+            b->sendInput(input::kReady);
+            return a->state().match_on && a->state().ent[kFirstBotSlot].pl.frags != 0;
+        },
+        30000));
+    a->send(C2S_RCON, params({{"cmd", "maprestart"}}));
+    ASSERT_TRUE(a->waitForText("The map restarts: warm-up, with the scores cleared."));
+    ASSERT_TRUE(a->waitFor([&] {
+        a->sendInput(0);
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            if (a->state().ent[slot].pl.frags != 0) return false;
+        return !a->state().match_on;
+    }));
 }
 
 // With nobody connected the server runs no frames: the game, its bots and its clock stand still
