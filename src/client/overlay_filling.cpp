@@ -115,9 +115,11 @@ void OverlayFilling::holdScores(const Tokens&, bool down) { m_scoresHeld = down;
 
 // Held, or opened by itself while the player is dead; a dead player's open menu or console keeps
 // the view.
+// Held by its key, or opened by itself while the player is dead, unless the menu, the console or
+// a match's result is on screen.
 bool OverlayFilling::scoresShown() const {
-    return m_scoresHeld ||
-           (m_sources.combat.playerDead() && !m_menuDown.on() && !m_consoleDown.on());
+    return m_scoresHeld || (m_sources.combat.playerDead() && !m_menuDown.on() &&
+                            !m_consoleDown.on() && !m_sources.matchSummary.shown());
 }
 
 void OverlayFilling::start(const ClientStart& start) {
